@@ -1,0 +1,3 @@
+#include "frontend/startup.h"
+
+int main(int argc, char** argv) { return pimbly_main(argc, argv); }

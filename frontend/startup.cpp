@@ -1,0 +1,3 @@
+#include "frontend/startup.h"
+
+int pimbly_main(int, char**) { return 0; }
