@@ -105,7 +105,8 @@ TEST_F(FinalPicture, CrtBowsOutwardAndMasksTheColumns)
         const uint32_t c[3] = {px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF};
         const int favoured = j % 3;
         for (int k = 0; k < 3; k++) {
-            if (k != favoured) EXPECT_GT(c[favoured], c[k]) << "column " << j;
+            if (k == favoured) continue;
+            EXPECT_GT(c[favoured], c[k]) << "column " << j;
         }
     }
 }
