@@ -100,7 +100,7 @@ static void apply_setting(const char* key, const char* value)
 
 void load_settings(int argc, const char* const* argv)
 {
-    for (int i = 0; i < argc; i++)
+    for (int i = 1; i < argc; i++)
         if (argv[i] && std::strcmp(argv[i], "--screenshot") == 0)
             return;
 

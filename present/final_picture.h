@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// frame is the picture_width x 240 wide frame. Returns the final picture and
-// its size; it points at frame itself when there is nothing to do, otherwise
-// at a process-wide buffer that the next call overwrites.
+// frame is the wide frame, picture_width (one of the four picture widths) by
+// 240. Returns the final picture and its size: frame itself when there is
+// nothing to do, otherwise a process-wide buffer that the next call overwrites.
 const uint32_t* build_final_picture(const uint32_t* frame, int picture_width, int* width, int* height);
