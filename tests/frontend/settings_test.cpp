@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         std::remove(path().c_str());
-        chmod(dir.c_str(), 0700);
         rmdir(dir.c_str());
         settings = Settings{};
     }
