@@ -1,5 +1,7 @@
 #include "audio/mixer.h"
 
+#include <cstring>
+
 int16_t output_buffer[OUTPUT_CAPACITY];
 
 namespace {
@@ -15,24 +17,47 @@ double pulse_group(double q) { return q > 0.0001 ? 95.88 / (8128.0 / q + 100.0) 
 
 int32_t gain_from_setting(int32_t percent) { return percent * 256 / 100; }
 
-StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT])
+StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CHANNEL_COUNT], bool stereo)
 {
     double scaled[CHANNEL_COUNT];
-    for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        int32_t gain = apu.channel_is_effect[c] ? apu.effect_volume : apu.music_volume;
-        scaled[c] = gain / 256.0 * level[c];
-    }
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        scaled[c] = gain[c] / 256.0 * level[c];
 
     double s = scaled[CHANNEL_DMC] / 22638.0 + (scaled[CHANNEL_TRIANGLE] / 8227.0 + scaled[CHANNEL_NOISE] / 12241.0);
     double tnd = s > 0.0 ? 159.79 / (1.0 / s + 100.0) : 0.0;
 
     double p1 = scaled[CHANNEL_PULSE1];
     double p2 = scaled[CHANNEL_PULSE2];
-    if (!apu.stereo) {
+    if (!stereo) {
         double pulse = pulse_group(p1 + p2);
         return {pulse + tnd, pulse + tnd};
     }
     return {pulse_group((p1 + PAN_BLEED * p2) * PAN_BOOST) + tnd, pulse_group((p2 + PAN_BLEED * p1) * PAN_BOOST) + tnd};
+}
+
+StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT])
+{
+    // Levels change only every few dozen cycles, so the last mix is kept
+    // with everything it was computed from and reused while they match.
+    struct Inputs {
+        int32_t level[CHANNEL_COUNT];
+        int32_t gain[CHANNEL_COUNT];
+        int32_t stereo;
+    };
+    static Inputs last_inputs = {{-1}, {}, 0};
+    static StereoLevel last_mix = mix_levels(last_inputs.level, last_inputs.gain, false);
+
+    Inputs in;
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        in.level[c] = level[c];
+        in.gain[c] = apu.channel_is_effect[c] ? apu.effect_volume : apu.music_volume;
+    }
+    in.stereo = apu.stereo != 0;
+    if (std::memcmp(&in, &last_inputs, sizeof in) != 0) {
+        last_inputs = in;
+        last_mix = mix_levels(in.level, in.gain, in.stereo);
+    }
+    return last_mix;
 }
 
 int16_t to_sample(double level)

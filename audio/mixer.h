@@ -27,7 +27,11 @@ struct StereoLevel {
     double right;
 };
 
-// Channel levels in the order pulse 1, pulse 2, triangle, noise, DMC.
+// Channel levels in the order pulse 1, pulse 2, triangle, noise, DMC, with
+// each channel's gain (256 = unity); pulse 1 leans left, pulse 2 right in stereo.
+StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CHANNEL_COUNT], bool stereo);
+
+// The same with the gains and stereo flag of the unit.
 StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT]);
 
 // Adds one CPU cycle's mix; every output period appends one filtered stereo
