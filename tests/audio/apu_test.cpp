@@ -225,7 +225,6 @@ TEST_F(Dmc, ReadsSampleBytesThroughTheInstalledConsole)
     EXPECT_EQ(bus_read(console.get(), 0x4015) & 0x10, 0);
 
     apu_install(nullptr);
-    set_audio_hooks(nullptr, nullptr);
     EXPECT_EQ(dmc_read(0xC040), 0);
 }
 

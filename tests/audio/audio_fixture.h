@@ -11,6 +11,7 @@
 
 #include "audio/apu.h"
 #include "audio/mixer.h"
+#include "core/console.h"
 #include "frontend/settings.h"
 
 constexpr uint64_t FRAME_CYCLES = 29781;
@@ -30,7 +31,8 @@ protected:
     void TearDown() override
     {
         settings = saved_;
-        apu_reset();
+        apu_install(nullptr);
+        set_audio_hooks(nullptr, nullptr);
     }
 
     static void write(uint16_t address, uint8_t value, uint16_t pc = MUSIC_PC, uint8_t x = 0)

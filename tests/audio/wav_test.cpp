@@ -2,10 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/wav.h"
+#include "core/console.h"
+#include "core/cpu.h"
+#include "tests/support/rom_builder.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
@@ -148,8 +153,48 @@ TEST_F(Wav, ValuesAreStoredLittleEndianAsGiven)
     std::remove(path.c_str());
 }
 
+struct RegisterWrite {
+    uint16_t address;
+    uint8_t value;
+};
+
+// A cartridge whose program writes the given registers and then loops; the
+// CPU runs it frame by frame with the unit on the bus, as the player does,
+// and the recording's left channel comes back.
+std::vector<int16_t> record_program(const std::vector<RegisterWrite>& writes, const std::string& path, int frames)
+{
+    RomSpec spec;
+    spec.mapper = 0;
+    std::vector<uint8_t> image = build_rom(spec);
+    std::vector<uint8_t> code;
+    for (const RegisterWrite& w : writes) {
+        const uint8_t lda_sta[] = {0xA9, w.value, 0x8D, static_cast<uint8_t>(w.address),
+                                   static_cast<uint8_t>(w.address >> 8)};
+        code.insert(code.end(), std::begin(lda_sta), std::end(lda_sta));
+    }
+    uint16_t loop = static_cast<uint16_t>(0xE000 + code.size());
+    code.insert(code.end(), {0x4C, static_cast<uint8_t>(loop), static_cast<uint8_t>(loop >> 8)});
+    std::copy(code.begin(), code.end(), image.begin() + static_cast<long>(prg_at(spec, 0x6000)));
+    set_vectors(image, spec, 0xE000);
+
+    std::unique_ptr<Console, void (*)(Console*)> console(create(), destroy);
+    EXPECT_TRUE(load(console.get(), image.data(), image.size()));
+    apu_install(console.get());
+
+    WavWriter wav;
+    EXPECT_TRUE(wav_open(wav, path.c_str()));
+    for (int f = 0; f < frames; ++f) {
+        EXPECT_TRUE(run_frame(console.get()));
+        apu_run(console->cycles);
+        wav_append(wav, apu.sample_buffer, apu.sample_count);
+        apu.sample_count = 0;
+    }
+    wav_close(wav);
+    return parse_wav(read_file(path));
+}
+
 // The pitch heard in the recording, against the hardware's formula.
-TEST_F(Wav, PulseAndTrianglePlayTheirPitchInTheRecording)
+TEST_F(Wav, ProgramPlayingPulseOrTriangleGivesItsPitchInTheRecording)
 {
     struct Case {
         bool triangle;
@@ -161,22 +206,14 @@ TEST_F(Wav, PulseAndTrianglePlayTheirPitchInTheRecording)
     std::string path = temp_path("pimbly_pitch.wav");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.triangle ? "triangle " : "pulse ") << c.period);
-        apu_reset();
         uint8_t low = c.period & 0xFF;
         uint8_t high = static_cast<uint8_t>(0xF8 | (c.period >> 8));
-        if (c.triangle) {
-            write(0x4015, 0x04);
-            write(0x4008, 0xFF);
-            write(0x400A, low);
-            write(0x400B, high);
-        } else {
-            write(0x4015, 0x01);
-            write(0x4000, 0xBF);
-            write(0x4001, 0x08);  // negate keeps the sweep target in range for long periods
-            write(0x4002, low);
-            write(0x4003, high);
-        }
-        std::vector<int16_t> left = record(path, 90);
+        std::vector<RegisterWrite> writes;
+        if (c.triangle)
+            writes = {{0x4015, 0x04}, {0x4008, 0xFF}, {0x400A, low}, {0x400B, high}};
+        else  // negate keeps the sweep target in range for long periods
+            writes = {{0x4015, 0x01}, {0x4000, 0xBF}, {0x4001, 0x08}, {0x4002, low}, {0x4003, high}};
+        std::vector<int16_t> left = record_program(writes, path, 90);
         double expected = 1789773.0 / ((c.triangle ? 32 : 16) * (c.period + 1.0));
         EXPECT_NEAR(measure_frequency(left, 9600), expected, expected * 0.01);
     }
