@@ -1,0 +1,3 @@
+#include "render/wide_frame.h"
+
+WideFrame wide_frame = {256, {}, {}};
