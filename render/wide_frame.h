@@ -1,5 +1,4 @@
-// The wide picture: its buffers, the view over the game world, and the
-// per-frame choice of how it is composed.
+// The wide picture: its buffers and the pixel helpers every drawing step shares.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +14,21 @@ struct WideFrame {
 };
 
 extern WideFrame wide_frame;
+
+// Column of the wide frame where the PPU's column 0 sits when shown centred.
+inline int centre_offset(int width) { return (width - 256) / 2; }
+
+// Brightness measure of every threshold in the renderer, 0..2550.
+inline int luma(uint32_t colour)
+{
+    return 3 * int((colour >> 16) & 0xFF) + 6 * int((colour >> 8) & 0xFF) + int(colour & 0xFF);
+}
+
+// Colour of PPU picture pixel (x, y), x 0..255, y 0..239, through the current palette.
+uint32_t ppu_pixel_colour(int x, int y);
+
+// Sets rows [first, last) of the wide frame to one colour over the full width.
+void fill_rows(int first, int last, uint32_t colour);
+
+// Copies PPU columns first_column..255 to wide-frame columns centre + x, all rows.
+void paste_ppu_picture(int centre, int first_column);
