@@ -5,6 +5,7 @@
 #include "audio/mixer.h"
 #include "core/console.h"
 #include "frontend/settings.h"
+#include "game/memory_map.h"
 
 ApuState apu;
 ApuWriteCounts apu_write_counts;
@@ -30,11 +31,8 @@ constexpr int32_t NOISE_TABLE[16] = {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 3
 
 constexpr int32_t DMC_TABLE[16] = {428, 380, 340, 320, 286, 254, 226, 214, 190, 160, 142, 128, 106, 84, 72, 54};
 
-constexpr uint16_t SOUND_EFFECT_CALLER_FIRST = 0x86A0;
-constexpr uint16_t SOUND_EFFECT_CALLER_LAST = 0x86F2;
+// The shared sound routine plays an effect when called with this X.
 constexpr uint8_t SOUND_EFFECT_CALLER_X = 4;
-constexpr uint16_t SOUND_EFFECT_CODE_FIRST = 0x8100;
-constexpr uint16_t SOUND_EFFECT_CODE_LAST = 0x823D;
 
 // Counters only count down while positive, so a negative value from a stored
 // record reloads instead of running down towards overflow.
@@ -257,9 +255,9 @@ void step_cycle()
 
 bool written_by_effect_code(uint16_t pc, uint8_t x)
 {
-    if (pc >= SOUND_EFFECT_CALLER_FIRST && pc <= SOUND_EFFECT_CALLER_LAST)
+    if (SOUND_CODE_SHARED.contains(pc))
         return x == SOUND_EFFECT_CALLER_X;
-    return pc >= SOUND_EFFECT_CODE_FIRST && pc <= SOUND_EFFECT_CODE_LAST;
+    return SOUND_CODE_EFFECTS.contains(pc);
 }
 
 void attribute_write(uint16_t address, uint16_t pc, uint8_t x)

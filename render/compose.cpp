@@ -6,6 +6,7 @@
 
 #include "frontend/settings.h"
 #include "frontend/startup.h"
+#include "game/memory_map.h"
 #include "render/background.h"
 #include "render/extras.h"
 #include "render/objects.h"
@@ -16,21 +17,6 @@
 WideView wide_view;
 
 namespace {
-
-// Game RAM read here (to be taken from the game memory map once it is on main).
-constexpr uint16_t RAM_WORLD_MAP_FLAG = 0x0090;
-constexpr uint16_t RAM_PPU_MASK_COPY = 0x0316;
-constexpr uint16_t RAM_OBJ_ACTIVE = 0x0430;
-constexpr uint16_t RAM_OBJ_Y_HI = 0x0440;
-constexpr uint16_t RAM_OBJ_X_HI = 0x0450;
-constexpr uint16_t RAM_OBJ_Y_LO = 0x0460;
-constexpr uint16_t RAM_OBJ_X_LO = 0x0470;
-constexpr uint16_t RAM_OBJ_FLAGS = 0x0594;
-constexpr uint16_t RAM_OBJ_X_OFFSET = 0x05B4;
-constexpr uint16_t RAM_OBJ_Y_OFFSET = 0x05C4;
-constexpr uint16_t RAM_LEVEL = 0x077A;
-constexpr uint16_t RAM_MAP_WIDTH = 0x077B;
-constexpr uint16_t RAM_MAP_HEIGHT = 0x077C;
 
 constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
 constexpr uint8_t CAMERA_X_SCREEN_LEFT = 0x02;
