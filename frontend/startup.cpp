@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/apu.h"
 #include "frontend/settings.h"
+#include "present/palette.h"
 
 StartOptions start_options;
 RomImage rom_image;
@@ -43,14 +45,6 @@ int to_int(const char* text)
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
-int index_of(const char* value, const char* const* names, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (std::strcmp(value, names[i]) == 0)
-            return i;
-    return -1;
-}
-
 // A fatal error box. Without a display there is no box, so the text goes to
 // standard error instead; the run ends the same way either way.
 void error_box(const char* text)
@@ -72,8 +66,6 @@ int fail_rom(const char* message)
 
 bool parse_command_line(int argc, char** argv, StartOptions& o)
 {
-    static const char* const aspects[] = {"4:3", "16:9", "16:10", "21:9"};
-    static const char* const filters[] = {"none", "scale2x", "scale3x", "scale4x", "scale6x", "nearest"};
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -95,14 +87,16 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
         } else if (is("--colours", true)) {
             int n = to_int(argv[++i]) % 3;
             settings.colours = n < 0 ? n + 3 : n;
+            rebuild_palette();
         } else if (is("--aspect", true)) {
-            int aspect = index_of(argv[++i], aspects, 4);
+            int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
                 settings.aspect = aspect;
         } else if (is("--filter", true)) {
-            int filter = index_of(argv[++i], filters, 6);
+            const char* name = argv[++i];
+            int filter = std::strcmp(name, "nearest") == 0 ? FILTER_NONE : filter_from_name(name);
             if (filter >= 0)
-                settings.filter = filter == 5 ? FILTER_NONE : filter;
+                settings.filter = filter;
         } else if (is("--scanlines", false)) {
             settings.scanlines = TV_SCANLINES;
         } else if (is("--crt", false)) {
@@ -134,6 +128,8 @@ int pimbly_main(int argc, char** argv)
         snprintf(settings.base_path, sizeof settings.base_path, "%s", base);
         SDL_free(base);
     }
+    load_settings(argc, argv);
+    rebuild_palette();
 
     if (!parse_command_line(argc, argv, start_options)) {
         print_usage();
@@ -171,5 +167,6 @@ int pimbly_main(int argc, char** argv)
         return fail_rom("emulator core rejected the ROM\n");
 
     settings.picture_width = picture_width_for(settings.aspect);
+    apu_install(console);
     return 0;
 }
