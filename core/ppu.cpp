@@ -66,7 +66,7 @@ void increment_y(Console* c)
     c->v = uint16_t((v & ~0x3E0u) | (coarse_y << 5));
 }
 
-void background_fetch(Console* c, int dot)
+inline void background_fetch(Console* c, int dot)
 {
     c->shift_lo = uint16_t(c->shift_lo << 1);
     c->shift_hi = uint16_t(c->shift_hi << 1);
@@ -128,7 +128,7 @@ void evaluate_sprites(Console* c, int line)
     no_flicker_list.count = all;
 }
 
-void render_pixel(Console* c, int line, int x)
+inline void render_pixel(Console* c, int line, int x)
 {
     int at = line * FRAME_WIDTH + x;
     bool left = x < 8;
@@ -193,17 +193,18 @@ void render_pixel(Console* c, int line, int x)
         }
     }
 
-    // The index frame holds 6-bit colour indices whatever the palette bytes hold.
-    c->index_frame[at] = c->palette[palette_index(unsigned(entry))] & 0x3F;
+    // Entries made here are never $10, $14, $18 or $1C, so they need no
+    // mirroring; the index frame holds 6-bit colour indices whatever the
+    // palette bytes hold.
+    c->index_frame[at] = c->palette[entry] & 0x3F;
     entry_frame[at] = uint8_t(entry);
 }
 
-// Step 2 of a dot on a rendering line (0-239 or 261), rendering enabled.
-void render_dot(Console* c, int line, int dot)
+// Step 2 of a dot on a rendering line (0-239 or 261) outside the visible
+// dots 1-256 of lines 0-239, with rendering enabled.
+void render_other_dot(Console* c, int line, int dot)
 {
     if (dot <= 256) {
-        if (line < 240)
-            render_pixel(c, line, dot - 1);
         background_fetch(c, dot);
     } else if (dot == 257) {
         c->v = uint16_t((c->v & 0xFBE0) | (c->t & 0x041F));
@@ -313,8 +314,10 @@ void ppu_write_register(Console* c, uint16_t reg, uint8_t value)
 
 void ppu_dot(Console* c, bool& frame_done)
 {
-    bool rendering = c->show_bg || c->show_sprites;
-    if (rendering && c->odd_frame && c->scanline == 261 && c->dot == 339) {
+    int dot = c->dot;
+    int line = c->scanline;
+    bool rendering = (c->show_bg | c->show_sprites) != 0;
+    if (dot == 339 && line == 261 && rendering && c->odd_frame) {
         c->scanline = 0;
         c->dot = 0;
         c->odd_frame = 0;
@@ -322,8 +325,7 @@ void ppu_dot(Console* c, bool& frame_done)
     }
     // Unsigned comparisons also carry a stored out-of-range position back into
     // the frame at the next line or frame boundary.
-    int dot = c->dot + 1;
-    int line = c->scanline;
+    ++dot;
     if (unsigned(dot) > 340) {
         dot = 0;
         if (unsigned(++line) > 261) {
@@ -333,12 +335,17 @@ void ppu_dot(Console* c, bool& frame_done)
         c->scanline = line;
     }
     c->dot = dot;
-    if (dot == 0)
-        return;
 
-    if (rendering && (unsigned(line) < 240 || line == 261))
-        render_dot(c, line, dot);
-
+    if (rendering && dot != 0) {
+        // The visible dots: nothing else happens on them.
+        if (unsigned(line) < 240 && dot <= 256) {
+            render_pixel(c, line, dot - 1);
+            background_fetch(c, dot);
+            return;
+        }
+        if (unsigned(line) < 240 || line == 261)
+            render_other_dot(c, line, dot);
+    }
     if (dot == 1) {
         if (line == 261) {
             c->sprite0_hit = 0;
