@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/cpu.h"
 #include "core/ppu.h"
 #include "tests/support/rom_builder.h"
 
@@ -22,10 +23,17 @@ struct Rig {
     std::unique_ptr<Console, ConsoleDeleter> owner;
     Console* c = nullptr;
 
-    explicit Rig(bool vertical = false)
+    explicit Rig(bool vertical = false, std::vector<uint8_t> program = {})
     {
         spec.vertical = vertical;
         image = build_rom(spec);
+        if (!program.empty()) {
+            // The program runs from $E000, the fixed last bank; NMI and IRQ
+            // handlers at the offsets the program's first bytes do not use.
+            size_t last = size_t(spec.prg_banks) * 16384 - 8192;
+            for (size_t i = 0; i < program.size(); ++i)
+                image[prg_at(spec, last + i)] = program[i];
+        }
         owner.reset(create());
         c = owner.get();
         EXPECT_TRUE(load(c, image.data(), image.size()));
@@ -571,6 +579,49 @@ TEST(Ppu, Mmc3ClockDotFollowsBackgroundTable)
         EXPECT_EQ(r.c->scanline, 261);
         EXPECT_EQ(clocked_at, ctrl ? 324 : 270);
     }
+}
+
+TEST(Ppu, Mmc3IrqOncePerFrameAtTheLatchedLineFromAProgram)
+{
+    const uint8_t latch = 120;
+    std::vector<uint8_t> program = {
+        0x78,                   // E000 SEI
+        0xA2, 0xFF, 0x9A,       // E001 LDX #$FF; TXS
+        0xA9, latch,            // E004 LDA #latch
+        0x8D, 0x00, 0xC0,       // E006 STA $C000
+        0xA9, 0x80,             // E009 LDA #$80
+        0x8D, 0x00, 0x20,       // E00B STA $2000   NMI on
+        0x58,                   // E00E CLI
+        0x4C, 0x0F, 0xE0,       // E00F JMP $E00F
+        0x8D, 0x01, 0xC0,       // E012 NMI: STA $C001  counter reloads at the next clock
+        0x8D, 0x01, 0xE0,       // E015 STA $E001       IRQ on
+        0xA9, 0x18,             // E018 LDA #$18
+        0x8D, 0x01, 0x20,       // E01A STA $2001       both layers on
+        0x40,                   // E01D RTI
+        0x8D, 0x00, 0xE0,       // E01E IRQ: STA $E000  acknowledge
+        0xE6, 0x10,             // E021 INC $10
+        0x40,                   // E023 RTI
+    };
+    Rig r(false, program);
+    set_vectors(r.image, r.spec, 0xE000, 0xE012, 0xE01E);
+    ASSERT_TRUE(load(r.c, r.image.data(), r.image.size()));
+
+    std::vector<std::vector<int>> frames;
+    for (int f = 0; f < 5; ++f) {
+        std::vector<int> lines;
+        bool done = false;
+        while (!done) {
+            uint8_t before = r.c->ram[0x10];
+            ASSERT_TRUE(step(r.c, done));
+            if (r.c->ram[0x10] != before)
+                lines.push_back(r.c->scanline);
+        }
+        frames.push_back(lines);
+    }
+    // Rendering starts in the first frame's vertical blank; from then on one
+    // IRQ per frame, handled in the horizontal blank before line `latch`.
+    for (int f = 1; f < 5; ++f)
+        EXPECT_EQ(frames[f], (std::vector<int>{latch - 1})) << "frame " << f;
 }
 
 TEST(Ppu, StoredRecordWithOutOfRangeFieldsStaysInBounds)
