@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "game/frame_runner.h"
+#include "tests/support/rom_builder.h"
 
 namespace {
 
@@ -166,6 +171,113 @@ TEST(DebugPoke, WritesOnlyInsideItsFrameWindowAndToWorkRam)
         EXPECT_EQ(changed, k.expected < 0 || k.expected == 0xAA ? 0 : 1);
     }
     apply_debug_poke(&c, 1, nullptr);
+}
+
+struct ConsoleDeleter {
+    void operator()(Console* c) const { destroy(c); }
+};
+
+// A game whose NMI handler copies what it finds in RAM at the start of each
+// frame to $0301-$0303, and lowers $0070 by 2 per frame.
+struct Game {
+    RomSpec spec;
+    std::vector<uint8_t> image;
+    std::unique_ptr<Console, ConsoleDeleter> console;
+
+    explicit Game(std::vector<uint8_t> program)
+    {
+        image = build_rom(spec);
+        size_t last = size_t(spec.prg_banks) * 16384 - 8192;
+        for (size_t i = 0; i < program.size(); ++i)
+            image[prg_at(spec, last + i)] = program[i];
+        set_vectors(image, spec, 0xE000, 0xE009, 0xE000);
+        console.reset(create());
+        EXPECT_TRUE(load(console.get(), image.data(), image.size()));
+    }
+};
+
+const std::vector<uint8_t> OBSERVER = {
+    0x78, 0xA9, 0x80, 0x8D, 0x00, 0x20, // E000 SEI; LDA #$80; STA $2000
+    0x4C, 0x06, 0xE0,                   // E006 JMP $E006
+    0xAD, 0x7F, 0x05, 0x8D, 0x01, 0x03, // E009 NMI: LDA $057F; STA $0301
+    0xAD, 0x80, 0x05, 0x8D, 0x02, 0x03, // E00F LDA $0580; STA $0302
+    0xAD, 0x7B, 0x07, 0x8D, 0x03, 0x03, // E015 LDA $077B; STA $0303
+    0xC6, 0x70, 0xC6, 0x70,             // E01B DEC $70; DEC $70
+    0x40,                               // E01F RTI
+};
+
+struct FrameRunnerState : ::testing::Test {
+    void SetUp() override
+    {
+        cheats = {};
+        slider_tracker = {};
+        sprite_ages = {};
+        unsetenv("PMB_POKE");
+    }
+    void TearDown() override
+    {
+        cheats = {};
+        unsetenv("PMB_POKE");
+    }
+};
+
+TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
+{
+    Game g(OBSERVER);
+    Console* c = g.console.get();
+    uint32_t start = frame_counter;
+    run_game_frame(c); // from reset to the first vertical blank; the NMI comes next frame
+    EXPECT_EQ(frame_counter, start + 1);
+
+    cheats.infinite_lives = true;
+    cheats.infinite_health = true;
+    std::string poke = std::to_string(start + 2) + ":" + std::to_string(start + 2) + ":77b=5";
+    setenv("PMB_POKE", poke.c_str(), 1);
+    c->ram[0x057F] = 1;
+    c->ram[0x0580] = 0;
+    run_game_frame(c);
+    EXPECT_EQ(c->ram[0x0301], 0x98);
+    EXPECT_EQ(c->ram[0x0302], 3);
+    EXPECT_EQ(c->ram[0x0303], 5);
+
+    // Outside its frame window the poke does nothing; cheats off leave RAM alone.
+    cheats = {};
+    c->ram[0x077B] = 9;
+    c->ram[0x057F] = 1;
+    run_game_frame(c);
+    EXPECT_EQ(c->ram[0x0303], 9);
+    EXPECT_EQ(c->ram[0x0301], 1);
+    EXPECT_EQ(frame_counter, start + 3);
+}
+
+TEST_F(FrameRunnerState, TrackerAndAgesFollowTheFrame)
+{
+    Game g(OBSERVER);
+    Console* c = g.console.get();
+    c->ram[0x70] = 0x60;
+    run_game_frame(c);
+    EXPECT_EQ(slider_tracker.previous_source, 0x60);
+    run_game_frame(c);
+    EXPECT_TRUE(slider_tracker.following);
+    EXPECT_EQ(slider_tracker.slider_x, 0x5E);
+    run_game_frame(c);
+    EXPECT_EQ(slider_tracker.slider_x, 0x5C);
+    EXPECT_EQ(slider_tracker.slide_frame_count, 2);
+    // OAM stays all zero in this game, which also matches the zeroed keys the
+    // ages start from, so every slot ages by one in each of the three frames.
+    EXPECT_EQ(sprite_ages.age[0], 3);
+    EXPECT_EQ(sprite_ages.age[63], 3);
+}
+
+TEST_F(FrameRunnerState, UndefinedOpcodeEndsTheFrameEarly)
+{
+    Game g({0x02});
+    Console* c = g.console.get();
+    uint32_t start = frame_counter;
+    run_game_frame(c);
+    run_game_frame(c);
+    EXPECT_EQ(frame_counter, start + 2);
+    EXPECT_LT(c->scanline, 241) << "the PPU never reached vertical blank";
 }
 
 } // namespace
