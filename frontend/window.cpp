@@ -1,0 +1,4 @@
+#include "frontend/window.h"
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
