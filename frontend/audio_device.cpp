@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/mixer.h"
 #include "frontend/settings.h"
 
 SDL_AudioDeviceID audio_device = 0;
@@ -22,16 +23,10 @@ void open_audio_device()
     SDL_PauseAudioDevice(audio_device, 0);
 }
 
-void apply_master_volume(int16_t* samples, int count, int volume)
-{
-    for (int i = 0; i < count; ++i)
-        samples[i] = int16_t(samples[i] * volume / 100);
-}
-
 void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
 {
-    if (audio_device != 0 && !fast_forward && SDL_GetQueuedAudioSize(audio_device) <= AUDIO_QUEUE_LIMIT) {
-        apply_master_volume(samples, count, settings.volume);
+    if (audio_device != 0 && !fast_forward && queue_has_room(SDL_GetQueuedAudioSize(audio_device))) {
+        scale_by_master_volume(samples, count, settings.volume);
         SDL_QueueAudio(audio_device, samples, uint32_t(count) * 2);
     }
     count = 0;

@@ -6,17 +6,11 @@
 
 #include <cstdint>
 
-// Above this many queued bytes (about 125 ms) a frame's sound is dropped.
-constexpr uint32_t AUDIO_QUEUE_LIMIT = 23999;
-
 extern SDL_AudioDeviceID audio_device;
 
 // Opens and unpauses the default output; on failure says "no audio" and the
 // run goes on silent.
 void open_audio_device();
-
-// Scales each value by the master volume in percent, truncating toward zero.
-void apply_master_volume(int16_t* samples, int count, int volume);
 
 // Queues one emulated frame's samples when a device is open, the game is not
 // fast-forwarding and the queue is short; `count` is emptied in every case.

@@ -60,23 +60,6 @@ TEST(FramePacing, RemaindersCarrySoTheRateFollowsRealTime)
     }
 }
 
-TEST(AudioOutput, MasterVolumeScalesTowardZero)
-{
-    struct Case {
-        int volume;
-        int16_t in, out;
-    };
-    const Case cases[] = {
-        {100, 32767, 32767}, {100, -32768, -32768}, {0, 12345, 0}, {0, -1, 0},
-        {80, 1001, 800},     {80, -1001, -800},     {50, -3, -1},  {33, 32767, 10813},
-    };
-    for (const Case& c : cases) {
-        int16_t sample = c.in;
-        apply_master_volume(&sample, 1, c.volume);
-        EXPECT_EQ(sample, c.out) << c.volume << " " << c.in;
-    }
-}
-
 TEST(AudioOutput, WithoutADeviceTheFrameSamplesAreDroppedNotKept)
 {
     ASSERT_EQ(audio_device, 0u);
