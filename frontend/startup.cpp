@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "audio/apu.h"
+#include "frontend/headless.h"
 #include "frontend/settings.h"
+#include "frontend/window.h"
+#include "game/rom_patches.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -168,5 +171,14 @@ int pimbly_main(int argc, char** argv)
 
     settings.picture_width = picture_width_for(settings.aspect);
     apu_install(console);
-    return 0;
+
+    if (start_options.warp_level >= 0 &&
+        !apply_warp_patch(rom_image.prg, rom_image.prg_size, start_options.warp_level))
+        fputs("note: --warp not supported on this ROM\n", stderr);
+    if (!apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width))
+        fputs("note: unknown ROM revision, widescreen spawn patch skipped\n", stderr);
+
+    if (start_options.screenshot_path)
+        return run_headless(start_options);
+    return run_windowed();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/apu.h"
 #include "core/cpu.h"
 #include "game/memory_map.h"
 
@@ -22,9 +23,6 @@ constexpr int SLIDER_BAND_LOW = -399;
 constexpr int SLIDER_BAND_HIGH = 7;
 constexpr int SLIDER_IDLE_LIMIT = 30;
 
-// Brings the audio unit up to the CPU cycle counter, producing this frame's
-// samples. Connect to the audio unit's `apu_run(console->cycles)` when it lands.
-void run_audio(const Console*) {}
 
 } // namespace
 
@@ -102,7 +100,7 @@ void run_game_frame(Console* c)
     ++frame_counter;
     apply_debug_poke(c, frame_counter, std::getenv("PMB_POKE"));
     run_frame(c);
-    run_audio(c);
+    apu_run(c->cycles);
     update_slider_tracker(slider_tracker, c->ram[RAM_SLIDER_SOURCE]);
     update_sprite_ages(sprite_ages, c->oam);
 }

@@ -169,7 +169,10 @@ TEST(Headless, WavHoldsAboutOneSecondPerSixtyFramesAndRunsRepeatExactly)
     EXPECT_EQ(le32(w, 4), w.size() - 8);
     EXPECT_EQ(le32(w, 40), w.size() - 44);
     double stereo_frames = double(w.size() - 44) / 4;
-    EXPECT_NEAR(stereo_frames, 60 * 48000 / 60.0988, 20);
+    // The first frame runs from power-on to the start of vertical blank, 241
+    // lines; the other 59 are whole frames of 89,342 or 89,341 dots.
+    double cpu_cycles = (241 * 341 + 59 * 89341.5) / 3;
+    EXPECT_NEAR(stereo_frames, cpu_cycles / (1789773.0 / 48000), 2);
     // The tone is really there: some samples are far from silence.
     int loud = 0;
     for (size_t i = 44; i + 1 < w.size(); i += 2)

@@ -10,6 +10,8 @@ namespace {
 
 const char* const BAD_ROM_BOX = "That file isn't a usable Pimbly NES ROM (needs the US/EU cartridge dump, mapper 4).\n";
 
+const char* const UNKNOWN_REVISION = "note: unknown ROM revision, widescreen spawn patch skipped\n";
+
 std::vector<uint8_t> valid_rom()
 {
     RomSpec spec;
@@ -72,9 +74,10 @@ TEST(Startup, ValidImagesLoad)
         for (bool bare : {false, true}) {
             std::vector<std::string> args = bare ? std::vector<std::string>{name}
                                                  : std::vector<std::string>{"--rom", name};
+            args.insert(args.end(), {"--screenshot", "shot.bmp"});
             ProgramRun run = run_pimbly(args, dir);
             EXPECT_EQ(run.exit_code, 0) << name << " bare=" << bare;
-            EXPECT_EQ(run.err, "") << name;
+            EXPECT_EQ(run.err, UNKNOWN_REVISION) << name;
         }
     }
 }
@@ -106,9 +109,9 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
     fs::create_directories(deep / "three");
     write_file(top / "pimbly.nes", valid_rom());
     // From two folders down the ROM at the top is "../../pimbly.nes".
-    ProgramRun found = run_pimbly({}, deep);
+    ProgramRun found = run_pimbly({"--screenshot", "shot.bmp"}, deep);
     EXPECT_EQ(found.exit_code, 0);
-    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.err, UNKNOWN_REVISION);
 
     ProgramRun lost = run_pimbly({}, deep / "three");
     EXPECT_EQ(lost.exit_code, 1);
