@@ -14,10 +14,11 @@ int32_t prg_bank_offset(const Console* c, uint32_t bank, int32_t bank_size)
     return banks > 0 ? int32_t(bank % banks) * bank_size : 0;
 }
 
+// A cartridge without CHR ROM has its 8 KiB of CHR RAM instead.
 int32_t chr_bank_offset(const Console* c, uint32_t bank, int32_t bank_size)
 {
-    uint32_t banks = uint32_t(c->chr_banks * 8192 / bank_size);
-    return banks > 0 ? int32_t(bank % banks) * bank_size : 0;
+    uint32_t banks = uint32_t((c->chr_banks ? c->chr_banks * 8192 : CHR_RAM_SIZE) / bank_size);
+    return int32_t(bank % banks) * bank_size;
 }
 
 uint8_t prg_byte(const Console* c, int32_t offset) { return c->rom[c->prg_offset + offset]; }
@@ -175,8 +176,11 @@ void mmc3_windows(Console* c)
 {
     Mmc3State& m = c->map.mmc3;
     const uint8_t* r = m.bank;
-    int32_t pairs[4] = {(r[0] & 0xFE) * 1024, (r[0] | 1) * 1024, (r[1] & 0xFE) * 1024, (r[1] | 1) * 1024};
-    int32_t singles[4] = {r[2] * 1024, r[3] * 1024, r[4] * 1024, r[5] * 1024};
+    // Windows wrap within CHR ROM (or RAM) here, so a read needs no bounds check.
+    int32_t pairs[4] = {chr_bank_offset(c, r[0] & 0xFE, 1024), chr_bank_offset(c, r[0] | 1, 1024),
+                        chr_bank_offset(c, r[1] & 0xFE, 1024), chr_bank_offset(c, r[1] | 1, 1024)};
+    int32_t singles[4] = {chr_bank_offset(c, r[2], 1024), chr_bank_offset(c, r[3], 1024),
+                          chr_bank_offset(c, r[4], 1024), chr_bank_offset(c, r[5], 1024)};
     int32_t* low = m.chr_mode ? singles : pairs;
     int32_t* high = m.chr_mode ? pairs : singles;
     for (int i = 0; i < 4; ++i) {
@@ -196,9 +200,7 @@ uint8_t mmc3_read(Console* c, uint16_t address)
     Mmc3State& m = c->map.mmc3;
     if (address < 0x2000) {
         int32_t offset = m.chr_window[address >> 10] + (address & 0x3FF);
-        if (m.chr_is_ram)
-            return m.chr_ram[offset & 0x1FFF];
-        return chr_byte(c, offset % (c->chr_banks * 8192));
+        return m.chr_is_ram ? m.chr_ram[offset] : chr_byte(c, offset);
     }
     if (address < 0x6000)
         return 0;
@@ -212,7 +214,7 @@ void mmc3_write(Console* c, uint16_t address, uint8_t value)
     Mmc3State& m = c->map.mmc3;
     if (address < 0x2000) {
         if (m.chr_is_ram)
-            m.chr_ram[(m.chr_window[address >> 10] + (address & 0x3FF)) & 0x1FFF] = value;
+            m.chr_ram[m.chr_window[address >> 10] + (address & 0x3FF)] = value;
         return;
     }
     if (address < 0x6000)

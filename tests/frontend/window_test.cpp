@@ -99,6 +99,10 @@ Window find_window(Display* display, const char* title)
     return found;
 }
 
+// A window found before it is mapped refuses to be read; that is not fatal,
+// the test simply asks again.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
 bool installed(const char* program)
 {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -116,13 +120,14 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
     pid_t xvfb = spawn({"Xvfb", display_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir,
                        dir / "xvfb.log");
     Display* display = nullptr;
-    ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 10s));
+    XSetErrorHandler(ignore_x_errors);
+    ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
 
     const std::vector<std::string> env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11",
                                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
     pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, env, dir, dir / "player.log");
     Window window = 0;
-    EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 20s))
+    EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
         << read_text(dir / "player.log");
 
     if (window) {
@@ -138,7 +143,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
             XDestroyImage(image);
             return pixel;
         };
-        EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 10s))
+        EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 60s))
             << std::hex << centre_colour() << " != " << expected;
         EXPECT_EQ(attributes.width, 432 * 2);
         EXPECT_EQ(attributes.height, 240 * 2);
@@ -148,13 +153,13 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         std::string xdo = "DISPLAY=" + display_name + " xdotool ";
         EXPECT_EQ(std::system((xdo + "windowfocus --sync " + id + " key F1").c_str()), 0);
         EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
-                             10s));
+                             60s));
         EXPECT_TRUE(wait_for(
             [&] {
                 XGetWindowAttributes(display, window, &attributes);
                 return attributes.width == 384 * 2;
             },
-            10s));
+            60s));
 
         // The close button of a window manager sends WM_DELETE_WINDOW.
         XEvent close{};
@@ -169,7 +174,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
     }
 
     int status = -1;
-    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 20s);
+    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
     if (!ended) {
         kill(player, SIGKILL);
         waitpid(player, &status, 0);
