@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "audio/apu.h"
+#include "core/ppu.h"
 #include "frontend/headless.h"
 #include "frontend/settings.h"
 #include "frontend/window.h"
@@ -170,6 +171,7 @@ int pimbly_main(int argc, char** argv)
         return fail_rom("emulator core rejected the ROM\n");
 
     settings.picture_width = picture_width_for(settings.aspect);
+    ppu_set_no_flicker(settings.noflicker);
     apu_install(console);
 
     if (start_options.warp_level >= 0 &&
