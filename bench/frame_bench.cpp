@@ -8,26 +8,16 @@
 #include "core/console.h"
 #include "core/cpu.h"
 #include "core/ppu.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
-
-struct Machine {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> console;
-};
 
 // Sprite page with four sprites on most lines, copied to OAM by DMA in every
 // NMI; the main loop does some arithmetic meanwhile.
-Machine busy_machine()
+TestCart busy_machine()
 {
-    Machine m;
-    m.image = build_rom(m.spec);
+    TestCart m;
     const std::vector<uint8_t> program = {
         0x78, 0xA2, 0xFF, 0x9A,       // E000 SEI; LDX #$FF; TXS
         0xA2, 0x00,                   // E004 LDX #0
@@ -50,8 +40,7 @@ Machine busy_machine()
     set_vectors(m.image, m.spec, 0xE000, 0xE024, 0xE000);
     for (size_t a = 0; a < 0x2000; ++a)
         m.image[chr_at(m.spec, a)] = uint8_t(a * 37 + (a >> 4));
-    m.console.reset(create());
-    load(m.console.get(), m.image.data(), m.image.size());
+    m.boot();
     for (int i = 0; i < 3; ++i)
         run_frame(m.console.get());
     return m;
@@ -59,7 +48,7 @@ Machine busy_machine()
 
 void BM_EmulatedFrame(benchmark::State& state)
 {
-    Machine m = busy_machine();
+    TestCart m = busy_machine();
     for (auto _ : state)
         benchmark::DoNotOptimize(run_frame(m.console.get()));
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -69,7 +58,7 @@ BENCHMARK(BM_EmulatedFrame)->Unit(benchmark::kMicrosecond);
 // 89,342 dots: one frame of the PPU without the CPU.
 void BM_PpuFrameOfDots(benchmark::State& state)
 {
-    Machine m = busy_machine();
+    TestCart m = busy_machine();
     Console* c = m.console.get();
     for (auto _ : state) {
         bool done = false;

@@ -5,27 +5,17 @@
 
 #include "core/console.h"
 #include "core/mapper.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
-using ConsolePtr = std::unique_ptr<Console, ConsoleDeleter>;
-
-struct Loaded {
-    std::vector<uint8_t> image;
-    ConsolePtr console;
-};
-
-Loaded load_rom(const RomSpec& spec, std::vector<uint8_t> image = {})
+TestCart load_rom(const RomSpec& spec, std::vector<uint8_t> image = {})
 {
-    if (image.empty())
-        image = build_rom(spec);
-    Loaded l{std::move(image), ConsolePtr(create())};
-    EXPECT_TRUE(load(l.console.get(), l.image.data(), l.image.size()));
-    return l;
+    TestCart cart(spec);
+    if (!image.empty())
+        cart.image = std::move(image);
+    EXPECT_TRUE(cart.boot());
+    return cart;
 }
 
 TEST(Console, FreshRecordHoldsFFInRamAlsoAfterLoad)
@@ -35,7 +25,7 @@ TEST(Console, FreshRecordHoldsFFInRamAlsoAfterLoad)
         ASSERT_EQ(b, 0xFF);
     EXPECT_EQ(record_size(), 84560u);
 
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     for (int a = 0; a < 0x800; ++a)
         ASSERT_EQ(bus_read(l.console.get(), uint16_t(a)), 0xFF);
 }
@@ -45,7 +35,7 @@ TEST(Console, LoadSetsResetStateFromTheResetVector)
     RomSpec spec;
     auto image = build_rom(spec);
     set_vectors(image, spec, 0xE123);
-    Loaded l = load_rom(spec, image);
+    TestCart l = load_rom(spec, image);
     Console* c = l.console.get();
     EXPECT_EQ(c->pc, 0xE123);
     EXPECT_EQ(c->sp, 0xFD);
@@ -97,7 +87,7 @@ TEST(Console, LoadAcceptsTrainerAndExactLength)
     spec.trainer = true;
     auto image = build_rom(spec);
     set_vectors(image, spec, 0xF000);
-    Loaded l = load_rom(spec, image);
+    TestCart l = load_rom(spec, image);
     EXPECT_EQ(l.console->prg_offset, 528u);
     EXPECT_EQ(l.console->chr_offset, 528u + 2 * 16384);
     EXPECT_EQ(l.console->pc, 0xF000);
@@ -105,7 +95,7 @@ TEST(Console, LoadAcceptsTrainerAndExactLength)
 
 TEST(Console, RamMirrorsEvery2K)
 {
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     Console* c = l.console.get();
     for (uint16_t mirror : {0x0800, 0x1000, 0x1800}) {
         bus_write(c, mirror, uint8_t(mirror >> 8));
@@ -117,7 +107,7 @@ TEST(Console, RamMirrorsEvery2K)
 
 TEST(Console, ControllerShiftsOutButtonsThenZeros)
 {
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     Console* c = l.console.get();
     c->pad1_buttons = BUTTON_A | BUTTON_START | BUTTON_LEFT | BUTTON_RIGHT;
     bus_write(c, 0x4016, 1);
@@ -144,7 +134,7 @@ TEST(Console, ControllerShiftsOutButtonsThenZeros)
 
 TEST(Console, SpriteDmaCopiesAPageAndStalls)
 {
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     Console* c = l.console.get();
     for (int i = 0; i < 256; ++i)
         c->ram[0x200 + i] = uint8_t(i);
@@ -181,7 +171,7 @@ uint8_t report_status(uint64_t cycle) { return uint8_t(cycle); }
 
 TEST(Console, AudioRegistersGoToTheHooks)
 {
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     Console* c = l.console.get();
     // Without hooks, writes are dropped and $4015 reads 0.
     set_audio_hooks(nullptr, nullptr);
@@ -213,8 +203,8 @@ TEST(Console, AudioRegistersGoToTheHooks)
 
 TEST(Console, CopyOutClearsPointersAndCopyInKeepsTheLiveRom)
 {
-    Loaded a = load_rom(RomSpec{});
-    Loaded b = load_rom(RomSpec{});
+    TestCart a = load_rom(RomSpec{});
+    TestCart b = load_rom(RomSpec{});
     a.console->ram[0x10] = 0x42;
     std::vector<uint8_t> stored(record_size());
     copy_out(a.console.get(), stored.data());
@@ -235,7 +225,7 @@ TEST(Console, CopyOutClearsPointersAndCopyInKeepsTheLiveRom)
 
 TEST(Console, NametableArrangements)
 {
-    Loaded l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{});
     Console* c = l.console.get();
     struct Case {
         int32_t arrangement;
@@ -272,7 +262,7 @@ TEST(Console, CopyInOfArbitraryBytesKeepsCartridgeAccessInBounds)
         spec.mapper = mapper;
         spec.prg_banks = mapper == 0 ? 1 : 4;
         spec.chr_banks = mapper == 2 ? 0 : 2;
-        Loaded l = load_rom(spec);
+        TestCart l = load_rom(spec);
         Console* c = l.console.get();
         std::vector<uint8_t> junk(record_size());
         for (int round = 0; round < 20; ++round) {

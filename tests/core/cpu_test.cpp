@@ -6,32 +6,25 @@
 
 #include "core/console.h"
 #include "core/cpu.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
-
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
 
 constexpr uint16_t NMI_HANDLER = 0xE100;
 constexpr uint16_t IRQ_HANDLER = 0xE200;
 
 // An MMC3 cartridge with 32 KiB of PRG, which at power-on maps CPU
 // $8000-$FFFF straight onto PRG offsets 0-$7FFF.
-struct Machine {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> console;
+struct Machine : TestCart {
     bool frame_done = false;
 
-    Machine() : image(build_rom(spec)), console(create())
+    Machine()
     {
         set_vectors(image, spec, 0x8000, NMI_HANDLER, IRQ_HANDLER);
         // Each handler starts with a NOP, so the first handler instruction is 2 cycles.
         code(NMI_HANDLER, {0xEA});
         code(IRQ_HANDLER, {0xEA});
-        EXPECT_TRUE(load(console.get(), image.data(), image.size()));
+        EXPECT_TRUE(boot());
     }
 
     // The console reads PRG from the image, so code may be placed after loading.
@@ -41,9 +34,6 @@ struct Machine {
         for (uint8_t b : bytes)
             image.at(at++) = b;
     }
-
-    Console* operator->() { return console.get(); }
-    Console* get() { return console.get(); }
 
     // Runs one instruction at `address` and returns the cycles it took.
     uint64_t run_at(uint16_t address)

@@ -5,31 +5,21 @@
 
 #include "core/console.h"
 #include "core/mapper.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
-
 // A cartridge whose every PRG 8 KiB bank and CHR 1 KiB bank starts with its
 // own number, so a read tells which bank a window points at.
-struct Cart {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> console;
-
-    explicit Cart(RomSpec s) : spec(s), image(build_rom(s)), console(create())
+struct Cart : TestCart {
+    explicit Cart(RomSpec s) : TestCart(s)
     {
         for (int b = 0; b < spec.prg_banks * 2; ++b)
             image[prg_at(spec, size_t(b) * 8192)] = uint8_t(b);
         for (int b = 0; b < spec.chr_banks * 8; ++b)
             image[chr_at(spec, size_t(b) * 1024)] = uint8_t(b);
-        EXPECT_TRUE(load(console.get(), image.data(), image.size()));
+        EXPECT_TRUE(boot());
     }
-    Console* operator->() { return console.get(); }
-    Console* get() { return console.get(); }
 };
 
 RomSpec mmc3(int prg_banks = 8, int chr_banks = 8)

@@ -11,12 +11,10 @@
 
 #include "core/console.h"
 #include "core/cpu.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
 
 std::vector<uint8_t> read_file(const std::string& path)
 {
@@ -67,7 +65,7 @@ TEST(Nestest, DocumentedOpcodesMatchTheReferenceTrace)
     std::ifstream log(dir + "/nestest.log");
     ASSERT_TRUE(log) << "cannot read " << dir << "/nestest.log";
 
-    std::unique_ptr<Console, ConsoleDeleter> console(create());
+    ConsolePtr console(create());
     Console* c = console.get();
     ASSERT_TRUE(load(c, image.data(), image.size()));
     // The reference run starts from cleared RAM (its trace shows the memory

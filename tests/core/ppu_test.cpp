@@ -8,25 +8,23 @@
 #include "core/console.h"
 #include "core/cpu.h"
 #include "core/ppu.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
+RomSpec arranged(bool vertical)
+{
+    RomSpec spec;
+    spec.vertical = vertical;
+    return spec;
+}
 
 // A loaded MMC3 Console with 8 KiB of CHR ROM that the test fills in place.
-struct Rig {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> owner;
+struct Rig : TestCart {
     Console* c = nullptr;
 
-    explicit Rig(bool vertical = false, std::vector<uint8_t> program = {})
+    explicit Rig(bool vertical = false, std::vector<uint8_t> program = {}) : TestCart(arranged(vertical))
     {
-        spec.vertical = vertical;
-        image = build_rom(spec);
         if (!program.empty()) {
             // The program runs from $E000, the fixed last bank; NMI and IRQ
             // handlers at the offsets the program's first bytes do not use.
@@ -34,9 +32,8 @@ struct Rig {
             for (size_t i = 0; i < program.size(); ++i)
                 image[prg_at(spec, last + i)] = program[i];
         }
-        owner.reset(create());
-        c = owner.get();
-        EXPECT_TRUE(load(c, image.data(), image.size()));
+        EXPECT_TRUE(boot());
+        c = get();
     }
 
     // Pattern memory at $0000-$1FFF (identity-mapped by the MMC3's power-on banks).

@@ -8,7 +8,7 @@
 
 #include "core/console.h"
 #include "game/frame_runner.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
@@ -173,26 +173,16 @@ TEST(DebugPoke, WritesOnlyInsideItsFrameWindowAndToWorkRam)
     apply_debug_poke(&c, 1, nullptr);
 }
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
-
 // A game whose NMI handler copies what it finds in RAM at the start of each
 // frame to $0301-$0303, and lowers $0070 by 2 per frame.
-struct Game {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> console;
-
+struct Game : TestCart {
     explicit Game(std::vector<uint8_t> program)
     {
-        image = build_rom(spec);
         size_t last = size_t(spec.prg_banks) * 16384 - 8192;
         for (size_t i = 0; i < program.size(); ++i)
             image[prg_at(spec, last + i)] = program[i];
         set_vectors(image, spec, 0xE000, 0xE009, 0xE000);
-        console.reset(create());
-        EXPECT_TRUE(load(console.get(), image.data(), image.size()));
+        EXPECT_TRUE(boot());
     }
 };
 

@@ -6,24 +6,12 @@
 #include "core/console.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_cart.h"
 
 namespace {
 
-struct ConsoleDeleter {
-    void operator()(Console* c) const { destroy(c); }
-};
-
-struct Cart {
-    RomSpec spec;
-    std::vector<uint8_t> image;
-    std::unique_ptr<Console, ConsoleDeleter> console;
-
-    explicit Cart(RomSpec s) : spec(s), image(build_rom(s)), console(create())
-    {
-        EXPECT_TRUE(load(console.get(), image.data(), image.size()));
-    }
-    Console* get() { return console.get(); }
+struct Cart : TestCart {
+    explicit Cart(RomSpec s) : TestCart(s) { EXPECT_TRUE(boot()); }
 };
 
 RomSpec with_trainer()

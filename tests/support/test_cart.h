@@ -1,0 +1,34 @@
+// A cartridge image built in memory and a Console loaded from it, for tests
+// and benchmarks that run code of their own.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/console.h"
+#include "tests/support/rom_builder.h"
+
+struct ConsoleDeleter {
+    void operator()(Console* c) const { destroy(c); }
+};
+using ConsolePtr = std::unique_ptr<Console, ConsoleDeleter>;
+
+struct TestCart {
+    RomSpec spec;
+    std::vector<uint8_t> image;
+    ConsolePtr console;
+
+    explicit TestCart(const RomSpec& s = RomSpec{}) : spec(s), image(build_rom(s)) {}
+
+    // A fresh Console loaded from the image as it stands now. The Console
+    // reads PRG and CHR from the image, so code and graphics may also be
+    // changed after booting; the reset vector is read here.
+    bool boot()
+    {
+        console.reset(create());
+        return load(console.get(), image.data(), image.size());
+    }
+
+    Console* get() const { return console.get(); }
+    Console* operator->() const { return console.get(); }
+};
