@@ -11,14 +11,6 @@ namespace {
 ApuWriteHook apu_write_hook = nullptr;
 ApuStatusHook apu_status_hook = nullptr;
 
-void set_owners(Console* c)
-{
-    c->bus_owner = c;
-    c->ppu_owner = c;
-    if (c->mapper == 0 || c->mapper == 1 || c->mapper == 2 || c->mapper == 4)
-        c->map.mmc3.owner = c;
-}
-
 uint8_t read_port(Console* c, uint8_t& shift, uint8_t buttons)
 {
     if (c->strobe)
@@ -106,16 +98,27 @@ void copy_out(const Console* c, void* destination)
     copy->bus_owner = nullptr;
     copy->ppu_owner = nullptr;
     copy->rom = nullptr;
-    if (c->mapper == 0 || c->mapper == 1 || c->mapper == 2 || c->mapper == 4)
-        copy->map.mmc3.owner = nullptr;
+    copy->map.mmc3.owner = nullptr;
 }
 
 void copy_in(Console* c, const void* source)
 {
+    // The cartridge is the one loaded, whatever the copy says about it.
     const uint8_t* rom = c->rom;
+    uint32_t prg_offset = c->prg_offset, chr_offset = c->chr_offset;
+    int32_t prg_banks = c->prg_banks, chr_banks = c->chr_banks;
+    uint8_t mapper = c->mapper;
     std::memcpy(c, source, sizeof(Console));
     c->rom = rom;
-    set_owners(c);
+    c->prg_offset = prg_offset;
+    c->chr_offset = chr_offset;
+    c->prg_banks = prg_banks;
+    c->chr_banks = chr_banks;
+    c->mapper = mapper;
+    c->bus_owner = c;
+    c->ppu_owner = c;
+    c->map.mmc3.owner = c; // every mapper keeps its owner first
+    mapper_refresh(c);
 }
 
 uint8_t bus_read(Console* c, uint16_t address)

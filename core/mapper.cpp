@@ -6,16 +6,18 @@ namespace {
 
 // Bank numbers beyond the ROM wrap modulo its size, so a register value can
 // never point a window outside the image.
-int32_t prg_bank_offset(const Console* c, int32_t bank, int32_t bank_size)
+// Register values are taken as unsigned so that whatever a stored record holds
+// still lands on a bank.
+int32_t prg_bank_offset(const Console* c, uint32_t bank, int32_t bank_size)
 {
-    int32_t banks = c->prg_banks * 16384 / bank_size;
-    return banks > 0 ? (bank % banks) * bank_size : 0;
+    uint32_t banks = uint32_t(c->prg_banks * 16384 / bank_size);
+    return banks > 0 ? int32_t(bank % banks) * bank_size : 0;
 }
 
-int32_t chr_bank_offset(const Console* c, int32_t bank, int32_t bank_size)
+int32_t chr_bank_offset(const Console* c, uint32_t bank, int32_t bank_size)
 {
-    int32_t banks = c->chr_banks * 8192 / bank_size;
-    return banks > 0 ? (bank % banks) * bank_size : 0;
+    uint32_t banks = uint32_t(c->chr_banks * 8192 / bank_size);
+    return banks > 0 ? int32_t(bank % banks) * bank_size : 0;
 }
 
 uint8_t prg_byte(const Console* c, int32_t offset) { return c->rom[c->prg_offset + offset]; }
@@ -57,7 +59,7 @@ void mmc1_chr_windows(Console* c)
         m.chr_window[0] = chr_bank_offset(c, m.chr_bank0, 4096);
         m.chr_window[1] = chr_bank_offset(c, m.chr_bank1, 4096);
     } else {
-        m.chr_window[0] = chr_bank_offset(c, m.chr_bank0 >> 1, 8192);
+        m.chr_window[0] = chr_bank_offset(c, uint32_t(m.chr_bank0) >> 1, 8192);
         m.chr_window[1] = m.chr_window[0] + 4096;
     }
 }
@@ -70,7 +72,7 @@ void mmc1_windows(Console* c)
     switch (m.prg_mode) {
     case 0:
     case 1:
-        m.prg_window[0] = prg_bank_offset(c, m.prg_bank >> 1, 32768);
+        m.prg_window[0] = prg_bank_offset(c, uint32_t(m.prg_bank) >> 1, 32768);
         m.prg_window[1] = m.prg_window[0] + 16384;
         break;
     case 2:
@@ -121,7 +123,7 @@ void mmc1_write(Console* c, uint16_t address, uint8_t value)
         m.prg_mode = 3;
         m.chr_mode = (m.control >> 4) & 1;
         mmc1_chr_windows(c);
-        m.prg_window[0] = prg_bank_offset(c, m.prg_bank, 16384);
+        m.prg_window[0] = prg_bank_offset(c, uint32_t(m.prg_bank), 16384);
         m.prg_window[1] = (c->prg_banks - 1) * 16384;
         return;
     }
@@ -164,7 +166,7 @@ void uxrom_write(Console* c, uint16_t address, uint8_t value)
     if (address < 0x2000)
         m.chr_ram[address] = value;
     else if (address >= 0x8000)
-        m.prg_window_8000 = (value % c->prg_banks) * 16384;
+        m.prg_window_8000 = prg_bank_offset(c, value, 16384);
 }
 
 // ---- Mapper 4 ----
@@ -249,16 +251,38 @@ void mmc3_write(Console* c, uint16_t address, uint8_t value)
 
 } // namespace
 
-bool mapper_setup(Console* c)
+void mapper_refresh(Console* c)
 {
     bool chr_is_ram = c->chr_banks == 0;
     switch (c->mapper) {
     case 0:
-        c->map.nrom.owner = c;
         c->map.nrom.prg_window_8000 = 0;
         c->map.nrom.prg_window_c000 = c->prg_banks >= 2 ? 16384 : 0;
         c->map.nrom.chr_is_ram = chr_is_ram;
-        return true;
+        break;
+    case 1:
+        c->map.mmc1.chr_is_ram = chr_is_ram;
+        mmc1_windows(c);
+        break;
+    case 2:
+        c->map.uxrom.prg_window_8000 = prg_bank_offset(c, uint32_t(c->map.uxrom.prg_window_8000) / 16384, 16384);
+        c->map.uxrom.prg_window_c000 = (c->prg_banks - 1) * 16384;
+        break;
+    case 4:
+        c->map.mmc3.chr_is_ram = chr_is_ram;
+        mmc3_windows(c);
+        break;
+    default:
+        break;
+    }
+}
+
+bool mapper_setup(Console* c)
+{
+    switch (c->mapper) {
+    case 0:
+        c->map.nrom.owner = c;
+        break;
     case 1: {
         Mmc1State& m = c->map.mmc1;
         m.owner = c;
@@ -268,18 +292,12 @@ bool mapper_setup(Console* c)
         m.prg_mode = 3;
         m.chr_mode = 0;
         m.chr_bank0 = m.chr_bank1 = m.prg_bank = 0;
-        m.chr_window[0] = 0;
-        m.chr_window[1] = 4096;
-        m.prg_window[0] = 0;
-        m.prg_window[1] = (c->prg_banks - 1) * 16384;
-        m.chr_is_ram = chr_is_ram;
-        return true;
+        break;
     }
     case 2:
         c->map.uxrom.owner = c;
         c->map.uxrom.prg_window_8000 = 0;
-        c->map.uxrom.prg_window_c000 = (c->prg_banks - 1) * 16384;
-        return true;
+        break;
     case 4: {
         Mmc3State& m = c->map.mmc3;
         static const uint8_t power_on[8] = {0, 2, 4, 5, 6, 7, 0, 1};
@@ -291,13 +309,13 @@ bool mapper_setup(Console* c)
         std::memcpy(m.bank, power_on, sizeof power_on);
         m.irq_counter = 0;
         m.irq_latch = 0;
-        m.chr_is_ram = chr_is_ram;
-        mmc3_windows(c);
-        return true;
+        break;
     }
     default:
         return false;
     }
+    mapper_refresh(c);
+    return true;
 }
 
 uint8_t cartridge_read(Console* c, uint16_t address)

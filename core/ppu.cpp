@@ -1,19 +1,361 @@
 #include "core/ppu.h"
 
-// Timing only: the dot and scanline counters and the start of vertical blank.
-uint8_t ppu_read_register(Console*, uint16_t) { return 0; }
+#include "core/mapper.h"
 
-void ppu_write_register(Console* c, uint16_t, uint8_t value) { c->last_write = value; }
+// Every index taken from the record is masked or range-checked where it is
+// used: a loaded state may hold any bytes in these fields.
+
+namespace {
+
+constexpr int MAX_NO_FLICKER = 64;
+
+// Sprites in range of the next line when flicker is removed.
+struct NoFlickerList {
+    uint8_t entries[MAX_NO_FLICKER * 4];
+    int32_t slots[MAX_NO_FLICKER];
+    int32_t count;
+};
+
+uint8_t entry_frame[FRAME_WIDTH * FRAME_HEIGHT];
+NoFlickerList no_flicker_list;
+bool no_flicker;
+
+// $3F10, $3F14, $3F18 and $3F1C are the same bytes as $3F00, $3F04, $3F08, $3F0C.
+inline int palette_index(unsigned address)
+{
+    int i = address & 0x1F;
+    return (i & 0x13) == 0x10 ? i & 0x0F : i;
+}
+
+inline uint8_t pattern_read(Console* c, unsigned address) { return cartridge_read(c, uint16_t(address & 0x1FFF)); }
+
+inline uint8_t& nametable_byte(Console* c, unsigned address) { return c->nametable[nametable_index(c, uint16_t(address))]; }
+
+// Everything below $3F00 that is not pattern data is nametable RAM ($3000-$3EFF
+// mirrors $2000-$2EFF through the index).
+uint8_t vram_read(Console* c, unsigned address)
+{
+    return address < 0x2000 ? pattern_read(c, address) : nametable_byte(c, address);
+}
+
+void increment_x(Console* c)
+{
+    if ((c->v & 0x1F) == 31)
+        c->v = uint16_t((c->v & ~0x1F) ^ 0x400);
+    else
+        ++c->v;
+}
+
+void increment_y(Console* c)
+{
+    unsigned v = c->v;
+    if ((v & 0x7000) != 0x7000) {
+        c->v = uint16_t(v + 0x1000);
+        return;
+    }
+    v &= ~0x7000u;
+    unsigned coarse_y = (v >> 5) & 0x1F;
+    if (coarse_y == 29) {
+        coarse_y = 0;
+        v ^= 0x800;
+    } else if (coarse_y == 31) {
+        coarse_y = 0;
+    } else {
+        ++coarse_y;
+    }
+    c->v = uint16_t((v & ~0x3E0u) | (coarse_y << 5));
+}
+
+inline void background_fetch(Console* c, int dot)
+{
+    c->shift_lo = uint16_t(c->shift_lo << 1);
+    c->shift_hi = uint16_t(c->shift_hi << 1);
+    c->at_shift = uint16_t((c->at_shift << 2) | (c->at_latch & 3));
+    unsigned v = c->v;
+    switch (dot & 7) {
+    case 1: c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF)); break;
+    case 3: {
+        uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+        if (v & 0x40)
+            at >>= 4;
+        if (v & 0x02)
+            at >>= 2;
+        c->at_bits = at;
+        break;
+    }
+    case 5: c->pattern_lo = pattern_read(c, c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7)); break;
+    case 7: c->pattern_hi = pattern_read(c, c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7) + 8); break;
+    case 0:
+        c->shift_lo = uint16_t((c->shift_lo & 0xFF00) | c->pattern_lo);
+        c->shift_hi = uint16_t((c->shift_hi & 0xFF00) | c->pattern_hi);
+        c->at_latch = c->at_bits & 3;
+        if (dot == 256)
+            increment_y(c);
+        else
+            increment_x(c);
+        break;
+    default: break;
+    }
+}
+
+// Sprites in range of line `line` + 1, into the line list (and with flicker
+// removed, all of them into the no-flicker list).
+void evaluate_sprites(Console* c, int line)
+{
+    unsigned height = c->sprite_8x16 ? 16 : 8;
+    int count = 0;
+    int all = 0;
+    for (int slot = 0; slot < 64; ++slot) {
+        const uint8_t* s = &c->oam[slot * 4];
+        if (s[0] > 239 || unsigned(line - s[0]) >= height)
+            continue;
+        if (count == 8) {
+            c->sprite_overflow = 1;
+            if (!no_flicker)
+                break;
+        } else {
+            for (int k = 0; k < 4; ++k)
+                c->line_sprites[count * 4 + k] = s[k];
+            c->line_slots[count++] = slot;
+        }
+        if (no_flicker) {
+            for (int k = 0; k < 4; ++k)
+                no_flicker_list.entries[all * 4 + k] = s[k];
+            no_flicker_list.slots[all++] = slot;
+        }
+    }
+    c->line_count = count;
+    no_flicker_list.count = all;
+}
+
+inline void render_pixel(Console* c, int line, int x)
+{
+    int at = line * FRAME_WIDTH + x;
+    bool left = x < 8;
+    if (left && !c->show_bg_left && !c->show_sprites_left) {
+        c->index_frame[at] = 0x3F;
+        entry_frame[at] = 0;
+        return;
+    }
+
+    int bg = 0;  // 0: transparent; background entries are never 0 otherwise
+    if (c->show_bg && (!left || c->show_bg_left)) {
+        int fine = c->fine_x & 7;
+        int p = ((c->shift_lo >> (15 - fine)) & 1) | (((c->shift_hi >> (15 - fine)) & 1) << 1);
+        if (p)
+            bg = 4 * ((c->at_shift >> (14 - 2 * fine)) & 3) + p;
+    }
+
+    int entry = bg;
+    if (c->show_sprites && (!left || c->show_sprites_left)) {
+        const uint8_t* list = c->line_sprites;
+        const int32_t* slots = c->line_slots;
+        unsigned count = unsigned(c->line_count) > 8 ? 8 : unsigned(c->line_count);
+        if (no_flicker) {
+            list = no_flicker_list.entries;
+            slots = no_flicker_list.slots;
+            count = unsigned(no_flicker_list.count);
+        }
+        int height = c->sprite_8x16 ? 16 : 8;
+        for (unsigned i = 0; i < count; ++i) {
+            const uint8_t* s = &list[i * 4];
+            unsigned column = unsigned(x - s[3]);
+            if (column > 7)
+                continue;
+            uint8_t attr = s[2];
+            int row = line - s[0] - 1;
+            if (attr & 0x80)
+                row = height - 1 - row;
+            unsigned address;
+            if (height == 16) {
+                unsigned tile = s[1] & 0xFE;
+                if (row >= 8) {
+                    tile |= 1;
+                    row -= 8;
+                }
+                address = (s[1] & 1) * 0x1000u + tile * 16 + unsigned(row);
+            } else {
+                address = c->sprite_table + s[1] * 16u + unsigned(row);
+            }
+            int bit = (attr & 0x40) ? int(column) : 7 - int(column);
+            int p = ((pattern_read(c, address) >> bit) & 1) | (((pattern_read(c, address + 8) >> bit) & 1) << 1);
+            if (!p)
+                continue;
+            int sprite = 16 + 4 * (attr & 3) + p;
+            if (bg) {
+                if (slots[i] == 0 && x != 255)
+                    c->sprite0_hit = 1;
+                entry = (attr & 0x20) ? bg : sprite;
+            } else {
+                entry = sprite;
+            }
+            break;
+        }
+    }
+
+    // Entries made here are never $10, $14, $18 or $1C, so they need no
+    // mirroring; the index frame holds 6-bit colour indices whatever the
+    // palette bytes hold.
+    c->index_frame[at] = c->palette[entry] & 0x3F;
+    entry_frame[at] = uint8_t(entry);
+}
+
+// Step 2 of a dot on a rendering line (0-239 or 261) outside the visible
+// dots 1-256 of lines 0-239, with rendering enabled.
+void render_other_dot(Console* c, int line, int dot)
+{
+    if (dot <= 256) {
+        background_fetch(c, dot);
+    } else if (dot == 257) {
+        c->v = uint16_t((c->v & 0xFBE0) | (c->t & 0x041F));
+        c->line_count = 0;
+        no_flicker_list.count = 0;
+        if (line < 240)
+            evaluate_sprites(c, line);
+    } else if (dot >= 321 && dot <= 336) {
+        background_fetch(c, dot);
+    }
+    if (line == 261 && dot >= 280 && dot <= 304)
+        c->v = uint16_t((c->v & 0x841F) | (c->t & 0x7BE0));
+    if (c->mapper == 4 && c->show_bg && c->show_sprites && dot == ((c->bg_table & 0x1000) ? 324 : 270))
+        mmc3_clock(c);
+}
+
+} // namespace
+
+const uint8_t* ppu_palette_entry_frame() { return entry_frame; }
+
+void ppu_set_no_flicker(bool on) { no_flicker = on; }
+
+bool ppu_no_flicker() { return no_flicker; }
+
+uint8_t ppu_read_register(Console* c, uint16_t reg)
+{
+    switch (reg & 7) {
+    case 2: {
+        uint8_t status = uint8_t((c->vblank ? 0x80 : 0) | (c->sprite0_hit ? 0x40 : 0) |
+                                 (c->sprite_overflow ? 0x20 : 0) | (c->last_write & 0x1F));
+        c->vblank = 0;
+        c->w = 0;
+        return status;
+    }
+    case 4: return c->oam[c->oam_addr];
+    case 7: {
+        unsigned a = c->v & 0x3FFFu;
+        uint8_t result;
+        if (a < 0x3F00) {
+            result = c->read_buffer;
+            c->read_buffer = vram_read(c, a);
+        } else {
+            result = c->palette[palette_index(a)];
+            c->read_buffer = nametable_byte(c, a - 0x1000);
+        }
+        c->v = uint16_t(c->v + c->vram_increment);
+        return result;
+    }
+    default: return 0;
+    }
+}
+
+void ppu_write_register(Console* c, uint16_t reg, uint8_t value)
+{
+    c->last_write = value;
+    switch (reg & 7) {
+    case 0:
+        c->vram_increment = (value & 0x04) ? 32 : 1;
+        c->sprite_table = (value & 0x08) ? 0x1000 : 0;
+        c->bg_table = (value & 0x10) ? 0x1000 : 0;
+        c->sprite_8x16 = (value >> 5) & 1;
+        c->nmi_enable = (value >> 7) & 1;
+        c->t = uint16_t((c->t & 0xF3FF) | ((value & 3) << 10));
+        break;
+    case 1:
+        c->show_bg_left = (value >> 1) & 1;
+        c->show_sprites_left = (value >> 2) & 1;
+        c->show_bg = (value >> 3) & 1;
+        c->show_sprites = (value >> 4) & 1;
+        break;
+    case 3: c->oam_addr = value; break;
+    case 4: c->oam[c->oam_addr++] = value; break;
+    case 5:
+        if (!c->w) {
+            c->t = uint16_t((c->t & 0xFFE0) | (value >> 3));
+            c->fine_x = value & 7;
+            c->w = 1;
+        } else {
+            c->t = uint16_t((c->t & 0x8C1F) | ((value & 7) << 12) | ((value >> 3) << 5));
+            c->w = 0;
+        }
+        break;
+    case 6:
+        if (!c->w) {
+            c->t = uint16_t((c->t & 0x80FF) | ((value & 0x3F) << 8));
+            c->w = 1;
+        } else {
+            c->t = uint16_t((c->t & 0xFF00) | value);
+            c->v = c->t;
+            c->w = 0;
+        }
+        break;
+    case 7: {
+        unsigned a = c->v & 0x3FFFu;
+        if (a >= 0x3F00)
+            c->palette[palette_index(a)] = value;
+        else if (a >= 0x2000)
+            nametable_byte(c, a) = value;
+        else
+            cartridge_write(c, uint16_t(a), value);
+        c->v = uint16_t(c->v + c->vram_increment);
+        break;
+    }
+    default: break;
+    }
+}
 
 void ppu_dot(Console* c, bool& frame_done)
 {
-    if (++c->dot > 340) {
+    int dot = c->dot;
+    int line = c->scanline;
+    bool rendering = (c->show_bg | c->show_sprites) != 0;
+    if (dot == 339 && line == 261 && rendering && c->odd_frame) {
+        c->scanline = 0;
         c->dot = 0;
-        if (++c->scanline > 261)
-            c->scanline = 0;
+        c->odd_frame = 0;
+        return;
     }
-    if (c->dot == 1 && c->scanline == 241) {
-        c->vblank = 1;
-        frame_done = true;
+    // Unsigned comparisons also carry a stored out-of-range position back into
+    // the frame at the next line or frame boundary.
+    ++dot;
+    if (unsigned(dot) > 340) {
+        dot = 0;
+        if (unsigned(++line) > 261) {
+            line = 0;
+            c->odd_frame = !c->odd_frame;
+        }
+        c->scanline = line;
+    }
+    c->dot = dot;
+
+    if (rendering && dot != 0) {
+        // The visible dots: nothing else happens on them.
+        if (unsigned(line) < 240 && dot <= 256) {
+            render_pixel(c, line, dot - 1);
+            background_fetch(c, dot);
+            return;
+        }
+        if (unsigned(line) < 240 || line == 261)
+            render_other_dot(c, line, dot);
+    }
+    if (dot == 1) {
+        if (line == 261) {
+            c->sprite0_hit = 0;
+            c->vblank = 0;
+            c->sprite_overflow = 0;
+        } else if (line == 241) {
+            c->vblank = 1;
+            frame_done = true;
+            if (c->nmi_enable)
+                c->pending_interrupt = INTERRUPT_NMI;
+        }
     }
 }

@@ -9,3 +9,13 @@ void ppu_write_register(Console* console, uint16_t reg, uint8_t value);
 
 // Advances one dot; sets `frame_done` when vertical blank starts.
 void ppu_dot(Console* console, bool& frame_done);
+
+// Palette RAM entry (0 backdrop, 1-15 background, 17-31 sprite) that each pixel
+// of the index frame came from: 256 x 240 bytes, row-major. Process-wide, not
+// part of the record, so a loaded state leaves it as the last rendered frame.
+const uint8_t* ppu_palette_entry_frame();
+
+// With flicker removed every sprite in range of a line is drawn, not just the
+// first eight. Process-wide; the overflow flag still behaves as on hardware.
+void ppu_set_no_flicker(bool on);
+bool ppu_no_flicker();

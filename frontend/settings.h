@@ -36,5 +36,22 @@ struct Settings {
 
 extern Settings settings;
 
+// Texts of the aspect ratios and names of the filters, by index, as the
+// settings file and the command line spell them.
+extern const char* const ASPECT_TEXTS[4];
+extern const char* const FILTER_NAMES[5];
+
+// Index of an exact aspect text or filter name, or -1 when it is none of them.
+int aspect_from_text(const char* text);
+int filter_from_name(const char* name);
+
 // Picture width for an aspect index: 256, 432, 384 or 560.
 int picture_width_for(int32_t aspect);
+
+// Reads base_path + "pimbly.cfg" over the current settings, unless some
+// argument is "--screenshot": headless runs start from the built-in defaults.
+// A missing file or malformed lines are skipped silently.
+void load_settings(int argc, const char* const* argv);
+
+// Rewrites the whole settings file from the record; fails silently.
+void save_settings();

@@ -2,4 +2,29 @@
 // hand-over to headless mode or the window.
 #pragma once
 
+#include "core/console.h"
+#include "frontend/rom_file.h"
+
+// Values that live only for this run; everything else is a setting.
+struct StartOptions {
+    const char* rom_path = nullptr;
+    const char* script_path = nullptr;
+    const char* screenshot_path = nullptr;
+    const char* wav_path = nullptr;
+    int window_scale = 3;
+    bool mute = false;
+    int warp_level = -1;
+};
+
+// The running game, owned by the front end for the whole run.
+extern StartOptions start_options;
+extern RomImage rom_image;
+extern Console* console;
+
+extern const char* const USAGE_TEXT;
+
+// Applies the arguments left to right to `options` and to the settings.
+// False when the usage text must be shown.
+bool parse_command_line(int argc, char** argv, StartOptions& options);
+
 int pimbly_main(int argc, char** argv);

@@ -255,3 +255,46 @@ TEST(Console, NametableArrangements)
 }
 
 } // namespace
+
+namespace {
+
+// A record copied in from a file can hold any bytes: whatever they are,
+// cartridge accesses stay inside the loaded image and the record.
+TEST(Console, CopyInOfArbitraryBytesKeepsCartridgeAccessInBounds)
+{
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return uint8_t(seed >> 24);
+    };
+    for (int mapper : {0, 1, 2, 4}) {
+        RomSpec spec;
+        spec.mapper = mapper;
+        spec.prg_banks = mapper == 0 ? 1 : 4;
+        spec.chr_banks = mapper == 2 ? 0 : 2;
+        Loaded l = load_rom(spec);
+        Console* c = l.console.get();
+        std::vector<uint8_t> junk(record_size());
+        for (int round = 0; round < 20; ++round) {
+            for (uint8_t& b : junk)
+                b = next();
+            copy_in(c, junk.data());
+            EXPECT_EQ(c->mapper, mapper);
+            EXPECT_EQ(c->rom, l.image.data());
+            for (uint32_t a = 0; a < 0x2000; a += 7)
+                cartridge_read(c, uint16_t(a));
+            for (uint32_t a = 0x4020; a <= 0xFFFF; a += 13)
+                cartridge_read(c, uint16_t(a));
+            // Register writes with junk values recompute windows from junk registers.
+            for (int w = 0; w < 64; ++w) {
+                cartridge_write(c, uint16_t(0x8000 | (next() << 8) | next()), next());
+                for (uint32_t a = 0x8000; a <= 0xFFFF; a += 0x1FFF)
+                    cartridge_read(c, uint16_t(a));
+                for (uint32_t a = 0; a < 0x2000; a += 0x3FF)
+                    cartridge_read(c, uint16_t(a));
+            }
+        }
+    }
+}
+
+} // namespace

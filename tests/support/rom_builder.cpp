@@ -33,3 +33,11 @@ void set_vectors(std::vector<uint8_t>& image, const RomSpec& spec, uint16_t rese
     put_prg(image, spec, last + 0x1FFA,
             {uint8_t(nmi), uint8_t(nmi >> 8), uint8_t(reset), uint8_t(reset >> 8), uint8_t(irq), uint8_t(irq >> 8)});
 }
+
+void put_code(std::vector<uint8_t>& image, const RomSpec& spec, uint16_t address, std::initializer_list<uint8_t> bytes)
+{
+    size_t banks = size_t(spec.prg_banks) * 2;
+    size_t window = (address - 0x8000u) / 0x2000;
+    size_t bank = window < 2 ? window : banks - 4 + window;
+    put_prg(image, spec, bank * 0x2000 + (address & 0x1FFF), bytes);
+}

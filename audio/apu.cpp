@@ -1,0 +1,454 @@
+#include "audio/apu.h"
+
+#include <cstring>
+
+#include "audio/mixer.h"
+#include "core/console.h"
+#include "frontend/settings.h"
+#include "game/memory_map.h"
+
+ApuState apu;
+ApuWriteCounts apu_write_counts;
+
+namespace {
+
+Console* sample_source = nullptr;
+
+constexpr uint8_t LENGTH_TABLE[32] = {10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
+                                      12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
+
+constexpr uint8_t DUTY_TABLE[4][8] = {
+    {0, 1, 0, 0, 0, 0, 0, 0},
+    {0, 1, 1, 0, 0, 0, 0, 0},
+    {0, 1, 1, 1, 1, 0, 0, 0},
+    {1, 0, 0, 1, 1, 1, 1, 1},
+};
+
+constexpr uint8_t TRIANGLE_TABLE[32] = {15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,
+                                        0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15};
+
+constexpr int32_t NOISE_TABLE[16] = {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 380, 508, 762, 1016, 2034, 4068};
+
+constexpr int32_t DMC_TABLE[16] = {428, 380, 340, 320, 286, 254, 226, 214, 190, 160, 142, 128, 106, 84, 72, 54};
+
+// The shared sound routine plays an effect when called with this X.
+constexpr uint8_t SOUND_EFFECT_CALLER_X = 4;
+
+// Counters only count down while positive, so a negative value from a stored
+// record reloads instead of running down towards overflow.
+bool count_down(int32_t& counter)
+{
+    if (counter > 0) {
+        --counter;
+        return false;
+    }
+    return true;
+}
+
+// Period the sweep would move to, also used to silence a pulse whose target
+// is out of range. Wide arithmetic: a stored record may hold any period.
+int64_t sweep_target(const ApuChannel& ch)
+{
+    int64_t change = ch.timer_period >> (ch.sweep_shift & 7);
+    if (ch.sweep_negate)
+        change = -change - (ch.second_pulse ? 0 : 1);
+    return int64_t{ch.timer_period} + change;
+}
+
+int32_t envelope_output(const ApuChannel& ch) { return ch.constant_volume ? ch.volume : ch.envelope_decay; }
+
+int32_t pulse_output(const ApuChannel& ch)
+{
+    if (ch.length_counter == 0 || ch.timer_period < 8 || sweep_target(ch) > 0x7FF)
+        return 0;
+    if (!DUTY_TABLE[ch.duty & 3][ch.sequence_step & 7])
+        return 0;
+    return envelope_output(ch);
+}
+
+int32_t noise_output(const ApuChannel& ch)
+{
+    if (ch.length_counter == 0 || (ch.noise_shift & 1))
+        return 0;
+    return envelope_output(ch);
+}
+
+void clock_envelope(ApuChannel& ch)
+{
+    if (ch.envelope_start) {
+        ch.envelope_start = 0;
+        ch.envelope_decay = 15;
+        ch.envelope_divider = ch.volume;
+    } else if (count_down(ch.envelope_divider)) {
+        ch.envelope_divider = ch.volume;
+        if (ch.envelope_decay > 0)
+            --ch.envelope_decay;
+        else if (ch.halt)
+            ch.envelope_decay = 15;
+    }
+}
+
+void clock_sweep(ApuChannel& ch)
+{
+    if (ch.sweep_divider <= 0) {
+        int64_t target = sweep_target(ch);
+        if (ch.sweep_enabled && (ch.sweep_shift & 7) != 0 && ch.timer_period >= 8 && target <= 0x7FF)
+            ch.timer_period = static_cast<int32_t>(target);
+        ch.sweep_divider = ch.sweep_period;
+        ch.sweep_reload = 0;
+    } else if (ch.sweep_reload) {
+        ch.sweep_divider = ch.sweep_period;
+        ch.sweep_reload = 0;
+    } else {
+        --ch.sweep_divider;
+    }
+}
+
+ApuChannel& channel_at(int index)
+{
+    ApuChannel* slots[4] = {&apu.pulse1, &apu.pulse2, &apu.triangle, &apu.noise};
+    return *slots[index];
+}
+
+void quarter_frame()
+{
+    clock_envelope(apu.pulse1);
+    clock_envelope(apu.pulse2);
+    clock_envelope(apu.noise);
+
+    ApuChannel& tri = apu.triangle;
+    if (tri.linear_reload)
+        tri.linear_counter = tri.linear_reload_value;
+    else
+        count_down(tri.linear_counter);
+    if (!tri.linear_control)
+        tri.linear_reload = 0;
+}
+
+void half_frame()
+{
+    for (int c = 0; c < 4; ++c) {
+        ApuChannel& ch = channel_at(c);
+        if (!ch.halt)
+            count_down(ch.length_counter);
+    }
+    clock_sweep(apu.pulse1);
+    clock_sweep(apu.pulse2);
+}
+
+// Sample bytes live in $8000-$FFFF; a stored record may point anywhere, and
+// reading registers through the bus would disturb them.
+uint16_t dmc_fetch_address() { return static_cast<uint16_t>(apu.dmc_address | 0x8000); }
+
+void restart_sample()
+{
+    apu.dmc_address = apu.dmc_sample_address;
+    apu.dmc_remaining = apu.dmc_sample_length;
+}
+
+void dmc_fetch()
+{
+    uint16_t address = dmc_fetch_address();
+    apu.dmc_buffer = apu.dmc_reader ? apu.dmc_reader(address) : 0;
+    apu.dmc_buffer_full = 1;
+    apu.dmc_address = address == 0xFFFF ? 0x8000 : address + 1;
+    if (--apu.dmc_remaining == 0 && apu.dmc_loop)
+        restart_sample();
+}
+
+void clock_dmc()
+{
+    if (apu.dmc_timer > 0) {
+        --apu.dmc_timer;
+        return;
+    }
+    apu.dmc_timer = apu.dmc_rate > 0 ? apu.dmc_rate - 1 : 0;
+
+    if (!apu.dmc_silence) {
+        if (apu.dmc_shift & 1) {
+            if (apu.dmc_level <= 125)
+                apu.dmc_level += 2;
+        } else if (apu.dmc_level >= 2) {
+            apu.dmc_level -= 2;
+        }
+    }
+    apu.dmc_shift >>= 1;
+
+    if (apu.dmc_bits > 1) {
+        --apu.dmc_bits;
+    } else {
+        apu.dmc_bits = 8;
+        if (apu.dmc_buffer_full) {
+            apu.dmc_shift = apu.dmc_buffer;
+            apu.dmc_buffer_full = 0;
+            apu.dmc_silence = 0;
+        } else {
+            apu.dmc_silence = 1;
+        }
+        if (apu.dmc_remaining > 0)
+            dmc_fetch();
+    }
+}
+
+void clock_frame_sequencer()
+{
+    int32_t old = apu.frame_step;
+    // At or past the end of the sequence, so that a stored count beyond it
+    // wraps instead of climbing for ever.
+    if (old >= (apu.frame_mode ? 37280 : 29828)) {
+        quarter_frame();
+        half_frame();
+        apu.frame_step = 0;
+        return;
+    }
+    apu.frame_step = old + 1;
+    if (old == 7456 || old == 22370) {
+        quarter_frame();
+    } else if (old == 14912) {
+        quarter_frame();
+        half_frame();
+    }
+}
+
+void clock_pulse_timer(ApuChannel& ch)
+{
+    if (count_down(ch.timer_counter)) {
+        ch.timer_counter = ch.timer_period;
+        ch.sequence_step = ((ch.sequence_step & 7) - 1) & 7;
+    }
+}
+
+void step_cycle()
+{
+    ApuChannel& tri = apu.triangle;
+    if (count_down(tri.timer_counter)) {
+        tri.timer_counter = tri.timer_period;
+        if (tri.length_counter != 0 && tri.linear_counter != 0 && tri.timer_period >= 2)
+            tri.sequence_step = ((tri.sequence_step & 31) + 1) & 31;
+    }
+
+    if (apu.odd_cycle) {
+        clock_pulse_timer(apu.pulse1);
+        clock_pulse_timer(apu.pulse2);
+        ApuChannel& noise = apu.noise;
+        if (count_down(noise.timer_counter)) {
+            noise.timer_counter = noise.timer_period;
+            int tap = noise.noise_mode ? 6 : 1;
+            int feedback = (noise.noise_shift ^ (noise.noise_shift >> tap)) & 1;
+            noise.noise_shift = static_cast<uint16_t>((feedback << 14) | (noise.noise_shift >> 1));
+        }
+    }
+
+    clock_dmc();
+    apu.odd_cycle = !apu.odd_cycle;
+    clock_frame_sequencer();
+
+    const int32_t level[CHANNEL_COUNT] = {
+        pulse_output(apu.pulse1),
+        pulse_output(apu.pulse2),
+        TRIANGLE_TABLE[tri.sequence_step & 31],
+        noise_output(apu.noise),
+        apu.dmc_level,
+    };
+    resample_push(apu, mix_channels(apu, level));
+}
+
+bool written_by_effect_code(uint16_t pc, uint8_t x)
+{
+    if (SOUND_CODE_SHARED.contains(pc))
+        return x == SOUND_EFFECT_CALLER_X;
+    return SOUND_CODE_EFFECTS.contains(pc);
+}
+
+void attribute_write(uint16_t address, uint16_t pc, uint8_t x)
+{
+    int channel = address < 0x4010 ? (address - 0x4000) / 4 : CHANNEL_DMC;
+    bool effect = written_by_effect_code(pc, x);
+    apu.channel_is_effect[channel] = effect;
+    ++(effect ? apu_write_counts.effect : apu_write_counts.music)[channel];
+}
+
+void write_pulse(ApuChannel& ch, int reg, uint8_t v)
+{
+    switch (reg) {
+    case 0:
+        ch.duty = v >> 6;
+        ch.halt = (v >> 5) & 1;
+        ch.constant_volume = (v >> 4) & 1;
+        ch.volume = v & 15;
+        break;
+    case 1:
+        ch.sweep_enabled = v >> 7;
+        ch.sweep_period = (v >> 4) & 7;
+        ch.sweep_negate = (v >> 3) & 1;
+        ch.sweep_shift = v & 7;
+        ch.sweep_reload = 1;
+        break;
+    case 2: ch.timer_period = (ch.timer_period & 0x700) | v; break;
+    default:
+        ch.timer_period = (ch.timer_period & 0xFF) | ((v & 7) << 8);
+        if (ch.enabled)
+            ch.length_counter = LENGTH_TABLE[v >> 3];
+        ch.sequence_step = 0;
+        ch.envelope_start = 1;
+        break;
+    }
+}
+
+void write_register(uint16_t address, uint8_t v)
+{
+    ApuChannel& tri = apu.triangle;
+    ApuChannel& noise = apu.noise;
+    switch (address) {
+    case 0x4000:
+    case 0x4001:
+    case 0x4002:
+    case 0x4003: write_pulse(apu.pulse1, address & 3, v); break;
+    case 0x4004:
+    case 0x4005:
+    case 0x4006:
+    case 0x4007: write_pulse(apu.pulse2, address & 3, v); break;
+    case 0x4008:
+        tri.halt = tri.linear_control = v >> 7;
+        tri.linear_reload_value = v & 127;
+        break;
+    case 0x400A: tri.timer_period = (tri.timer_period & 0x700) | v; break;
+    case 0x400B:
+        tri.timer_period = (tri.timer_period & 0xFF) | ((v & 7) << 8);
+        if (tri.enabled)
+            tri.length_counter = LENGTH_TABLE[v >> 3];
+        tri.linear_reload = 1;
+        break;
+    case 0x400C:
+        noise.halt = (v >> 5) & 1;
+        noise.constant_volume = (v >> 4) & 1;
+        noise.volume = v & 15;
+        break;
+    case 0x400E:
+        noise.noise_mode = v >> 7;
+        noise.timer_period = NOISE_TABLE[v & 15] / 2;
+        break;
+    case 0x400F:
+        if (noise.enabled)
+            noise.length_counter = LENGTH_TABLE[v >> 3];
+        noise.envelope_start = 1;
+        break;
+    case 0x4010:
+        apu.dmc_irq_enable = v >> 7;
+        apu.dmc_loop = (v >> 6) & 1;
+        apu.dmc_rate = DMC_TABLE[v & 15];
+        break;
+    case 0x4011: apu.dmc_level = v & 127; break;
+    case 0x4012: apu.dmc_sample_address = 0xC000 + v * 64; break;
+    case 0x4013: apu.dmc_sample_length = v * 16 + 1; break;
+    case 0x4015:
+        for (int c = 0; c < 4; ++c) {
+            ApuChannel& ch = channel_at(c);
+            ch.enabled = (v >> c) & 1;
+            if (!ch.enabled)
+                ch.length_counter = 0;
+        }
+        if (!(v & 0x10)) {
+            apu.dmc_remaining = 0;
+        } else if (apu.dmc_remaining == 0) {
+            restart_sample();
+            if (!apu.dmc_buffer_full && apu.dmc_remaining > 0)
+                dmc_fetch();
+        }
+        break;
+    case 0x4017:
+        apu.frame_mode = v >> 7;
+        apu.frame_step = 0;
+        if (v & 0x80) {
+            quarter_frame();
+            half_frame();
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+uint8_t dmc_read(uint16_t address) { return sample_source ? bus_read(sample_source, address) : 0; }
+
+void apu_apply_settings()
+{
+    apu.music_volume = gain_from_setting(settings.music);
+    apu.effect_volume = gain_from_setting(settings.sfx);
+    apu.stereo = settings.stereo != 0;
+}
+
+void apu_reset()
+{
+    std::memset(&apu, 0, sizeof apu);
+    apu.pulse2.second_pulse = 1;
+    apu.noise.noise_shift = 1;
+    apu.dmc_rate = DMC_TABLE[0];
+    apu.dmc_bits = 8;
+    apu.dmc_silence = 1;
+    apu.cycles_per_sample = CYCLES_PER_SAMPLE;
+    apu.sample_buffer = output_buffer;
+    apu.sample_capacity = OUTPUT_CAPACITY;
+    apu.dmc_reader = dmc_read;
+    apu_apply_settings();
+}
+
+void apu_install(Console* console)
+{
+    sample_source = console;
+    apu_reset();
+    set_audio_hooks(apu_write, apu_read_status);
+}
+
+void apu_run(uint64_t cycle)
+{
+    while (apu.cycle < cycle) {
+        step_cycle();
+        ++apu.cycle;
+    }
+}
+
+void apu_write(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
+{
+    apu_run(cycle);
+    if (address >= 0x4000 && address <= 0x4013)
+        attribute_write(address, pc, x);
+    write_register(address, value);
+}
+
+uint8_t apu_read_status(uint64_t cycle)
+{
+    apu_run(cycle);
+    return static_cast<uint8_t>((apu.pulse1.length_counter != 0) | (apu.pulse2.length_counter != 0) << 1 |
+                                (apu.triangle.length_counter != 0) << 2 | (apu.noise.length_counter != 0) << 3 |
+                                (apu.dmc_remaining != 0) << 4);
+}
+
+void apu_resync(uint64_t cycle)
+{
+    apu.cycle = cycle;
+    apu.sample_count = 0;
+}
+
+void apu_restore(const void* image, uint64_t cycle)
+{
+    std::memcpy(&apu, image, sizeof apu);
+    apu.sample_buffer = output_buffer;
+    apu.sample_capacity = OUTPUT_CAPACITY;
+    apu.dmc_reader = dmc_read;
+    // The output period in progress is started afresh: its running count is
+    // what divides the sums, and a stored one may be anything.
+    apu.cycles_per_sample = CYCLES_PER_SAMPLE;
+    apu.sum_left = apu.sum_right = 0.0;
+    apu.sum_count = 0;
+    apu_apply_settings();
+    apu_resync(cycle);
+}
+
+void apu_print_write_counts(FILE* out)
+{
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        std::fprintf(out, "ch%d music=%ld sfx=%ld\n", c, static_cast<long>(apu_write_counts.music[c]),
+                     static_cast<long>(apu_write_counts.effect[c]));
+}

@@ -1,0 +1,111 @@
+#include "audio/mixer.h"
+
+#include <cstring>
+
+int16_t output_buffer[OUTPUT_CAPACITY];
+
+namespace {
+
+// Share of a pulse that reaches the far side, and the factor that keeps a
+// panned pair as loud as the centred mix.
+constexpr double PAN_BLEED = 0.45;
+constexpr double PAN_BOOST = 1.3793103448275863;
+
+double pulse_group(double q) { return q > 0.0001 ? 95.88 / (8128.0 / q + 100.0) : 0.0; }
+
+} // namespace
+
+int32_t gain_from_setting(int32_t percent) { return percent * 256 / 100; }
+
+StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CHANNEL_COUNT], bool stereo)
+{
+    double scaled[CHANNEL_COUNT];
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        scaled[c] = gain[c] / 256.0 * level[c];
+
+    double s = scaled[CHANNEL_DMC] / 22638.0 + (scaled[CHANNEL_TRIANGLE] / 8227.0 + scaled[CHANNEL_NOISE] / 12241.0);
+    double tnd = s > 0.0 ? 159.79 / (1.0 / s + 100.0) : 0.0;
+
+    double p1 = scaled[CHANNEL_PULSE1];
+    double p2 = scaled[CHANNEL_PULSE2];
+    if (!stereo) {
+        double pulse = pulse_group(p1 + p2);
+        return {pulse + tnd, pulse + tnd};
+    }
+    return {pulse_group((p1 + PAN_BLEED * p2) * PAN_BOOST) + tnd, pulse_group((p2 + PAN_BLEED * p1) * PAN_BOOST) + tnd};
+}
+
+StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT])
+{
+    // Levels change only every few dozen cycles, so the last mix is kept
+    // with everything it was computed from and reused while they match.
+    struct Inputs {
+        int32_t level[CHANNEL_COUNT];
+        int32_t gain[CHANNEL_COUNT];
+        int32_t stereo;
+    };
+    static Inputs last_inputs = {{-1}, {}, 0};
+    static StereoLevel last_mix = mix_levels(last_inputs.level, last_inputs.gain, false);
+
+    Inputs in;
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        in.level[c] = level[c];
+        in.gain[c] = apu.channel_is_effect[c] ? apu.effect_volume : apu.music_volume;
+    }
+    in.stereo = apu.stereo != 0;
+    if (std::memcmp(&in, &last_inputs, sizeof in) != 0) {
+        last_inputs = in;
+        last_mix = mix_levels(in.level, in.gain, in.stereo);
+    }
+    return last_mix;
+}
+
+int16_t to_sample(double level)
+{
+    double v = level * 30000.0;
+    // Also catches NaN, which a damaged stored record could feed in.
+    if (!(v > -32768.0))
+        return v <= -32768.0 ? -32768 : 0;
+    if (v >= 32767.0)
+        return 32767;
+    return static_cast<int16_t>(v);
+}
+
+void resample_push(ApuState& apu, StereoLevel level)
+{
+    apu.sum_left += level.left;
+    apu.sum_right += level.right;
+    ++apu.sum_count;
+    apu.sample_clock += 1.0;
+    // Written so that a clock a damaged stored record made NaN still empties
+    // the sums every cycle instead of letting the count run away.
+    if (apu.sample_clock < apu.cycles_per_sample)
+        return;
+    apu.sample_clock -= apu.cycles_per_sample;
+
+    double mean_left = apu.sum_left / apu.sum_count;
+    double mean_right = apu.sum_right / apu.sum_count;
+    apu.sum_left = apu.sum_right = 0.0;
+    apu.sum_count = 0;
+
+    apu.highpass_left = 0.995 * apu.highpass_left + (mean_left - apu.last_mean_left);
+    apu.highpass_right = 0.995 * apu.highpass_right + (mean_right - apu.last_mean_right);
+    apu.last_mean_left = mean_left;
+    apu.last_mean_right = mean_right;
+    apu.lowpass_left += 0.6 * (apu.highpass_left - apu.lowpass_left);
+    apu.lowpass_right += 0.6 * (apu.highpass_right - apu.lowpass_right);
+
+    if (apu.sample_count + 1 < apu.sample_capacity) {
+        apu.sample_buffer[apu.sample_count] = to_sample(apu.lowpass_left);
+        apu.sample_buffer[apu.sample_count + 1] = to_sample(apu.lowpass_right);
+        apu.sample_count += 2;
+    }
+}
+
+void scale_by_master_volume(int16_t* values, int count, int32_t volume)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = static_cast<int16_t>(values[i] * volume / 100);
+}
+
+bool queue_has_room(uint32_t queued_bytes) { return queued_bytes <= QUEUE_LIMIT_BYTES; }

@@ -1,0 +1,48 @@
+// From five channel levels per CPU cycle to 16-bit stereo at 48,000 Hz:
+// the nonlinear mix with music/effect gains and pulse panning, the box
+// average down to the output rate, DC removal and smoothing, and the rules
+// for handing a frame's samples to the audio device.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/apu.h"
+
+constexpr double CPU_CLOCK = 1789773.0;
+constexpr int OUTPUT_RATE = 48000;
+constexpr double CYCLES_PER_SAMPLE = CPU_CLOCK / OUTPUT_RATE;
+
+// Interleaved stereo values (left first), so at most 2048 frames.
+constexpr int OUTPUT_CAPACITY = 4096;
+extern int16_t output_buffer[OUTPUT_CAPACITY];
+
+// Most bytes that may still be queued on the device for a new frame to be added.
+constexpr uint32_t QUEUE_LIMIT_BYTES = 23999;
+
+// Gain from a 0..100 setting, 256 = unity.
+int32_t gain_from_setting(int32_t percent);
+
+struct StereoLevel {
+    double left;
+    double right;
+};
+
+// Channel levels in the order pulse 1, pulse 2, triangle, noise, DMC, with
+// each channel's gain (256 = unity); pulse 1 leans left, pulse 2 right in stereo.
+StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CHANNEL_COUNT], bool stereo);
+
+// The same with the gains and stereo flag of the unit.
+StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT]);
+
+// Adds one CPU cycle's mix; every output period appends one filtered stereo
+// frame to the output buffer while it has room.
+void resample_push(ApuState& apu, StereoLevel level);
+
+// A filtered level as a 16-bit value: times 30000, truncated, saturated.
+int16_t to_sample(double level);
+
+// Master volume 0..100 applied in place.
+void scale_by_master_volume(int16_t* values, int count, int32_t volume);
+
+// Whether the frame's samples go to the device, given what it still holds.
+bool queue_has_room(uint32_t queued_bytes);

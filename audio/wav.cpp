@@ -1,0 +1,79 @@
+#include "audio/wav.h"
+
+#include <cstring>
+
+#include "audio/mixer.h"
+
+namespace {
+
+constexpr int CHANNELS = 2;
+constexpr int BYTES_PER_VALUE = 2;
+
+void put16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put32(uint8_t* p, uint32_t v)
+{
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+
+} // namespace
+
+void wav_header(uint8_t out[WAV_HEADER_SIZE], uint32_t data_bytes)
+{
+    std::memcpy(out, "RIFF", 4);
+    put32(out + 4, 36 + data_bytes);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    put32(out + 16, 16);
+    put16(out + 20, 1);
+    put16(out + 22, CHANNELS);
+    put32(out + 24, OUTPUT_RATE);
+    put32(out + 28, OUTPUT_RATE * CHANNELS * BYTES_PER_VALUE);
+    put16(out + 32, CHANNELS * BYTES_PER_VALUE);
+    put16(out + 34, 8 * BYTES_PER_VALUE);
+    std::memcpy(out + 36, "data", 4);
+    put32(out + 40, data_bytes);
+}
+
+bool wav_open(WavWriter& wav, const char* path)
+{
+    wav.values = 0;
+    wav.file = std::fopen(path, "wb");
+    if (wav.file && std::fseek(wav.file, WAV_HEADER_SIZE, SEEK_SET) != 0) {
+        std::fclose(wav.file);
+        wav.file = nullptr;
+    }
+    return wav.file != nullptr;
+}
+
+void wav_append(WavWriter& wav, const int16_t* values, int count)
+{
+    if (!wav.file)
+        return;
+    uint8_t bytes[OUTPUT_CAPACITY * BYTES_PER_VALUE];
+    while (count > 0) {
+        int chunk = count < OUTPUT_CAPACITY ? count : OUTPUT_CAPACITY;
+        for (int i = 0; i < chunk; ++i)
+            put16(bytes + i * BYTES_PER_VALUE, static_cast<uint16_t>(values[i]));
+        std::fwrite(bytes, BYTES_PER_VALUE, chunk, wav.file);
+        wav.values += chunk;
+        values += chunk;
+        count -= chunk;
+    }
+}
+
+void wav_close(WavWriter& wav)
+{
+    if (!wav.file)
+        return;
+    uint8_t header[WAV_HEADER_SIZE];
+    wav_header(header, wav.values * BYTES_PER_VALUE);
+    std::fseek(wav.file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, wav.file);
+    std::fclose(wav.file);
+    wav.file = nullptr;
+}

@@ -1,0 +1,173 @@
+#include "frontend/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/apu.h"
+#include "audio/wav.h"
+#include "frontend/bmp_file.h"
+#include "frontend/debug_dumps.h"
+#include "frontend/save_state.h"
+#include "frontend/settings.h"
+#include "game/frame_runner.h"
+#include "game/memory_map.h"
+#include "present/final_picture.h"
+#include "present/palette.h"
+#include "render/compose.h"
+#include "render/wide_frame.h"
+
+namespace {
+
+// Frames counted across the whole run for PMB_SHOTEVERY.
+uint32_t shot_counter = 0;
+
+struct FrameHooks {
+    bool render_all;
+    int shot_every; // 0: off
+    const char* shot_dir;
+};
+
+FrameHooks read_frame_hooks()
+{
+    FrameHooks hooks{};
+    hooks.render_all = getenv("PMB_RENDERALL") != nullptr;
+    if (const char* every = getenv("PMB_SHOTEVERY")) {
+        // Only a positive number asks for shots; anything else is ignored.
+        int n = atoi(every);
+        hooks.shot_every = n > 0 ? n : 0;
+    }
+    const char* dir = getenv("PMB_SHOTDIR");
+    hooks.shot_dir = dir ? dir : ".";
+    return hooks;
+}
+
+void write_wide_frame(const char* path)
+{
+    write_bmp(path, wide_frame.pixels, wide_frame.width, FRAME_HEIGHT);
+}
+
+void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
+{
+    if (rewind) {
+        rewind_step();
+    } else {
+        run_game_frame(console);
+        note_frame();
+    }
+    if (hooks.render_all)
+        render_wide_frame();
+    if (hooks.shot_every && ++shot_counter % uint32_t(hooks.shot_every) == 0) {
+        render_wide_frame();
+        char path[1100];
+        snprintf(path, sizeof path, "%s/f%05d.bmp", hooks.shot_dir, int(shot_counter));
+        write_wide_frame(path);
+    }
+    wav_append(wav, apu.sample_buffer, apu.sample_count);
+    apu.sample_count = 0;
+}
+
+void run_script(const char* script_path, WavWriter& wav)
+{
+    FILE* script = script_path ? fopen(script_path, "r") : nullptr;
+    if (!script)
+        return;
+    FrameHooks hooks = read_frame_hooks();
+    char line[128];
+    while (fgets(line, sizeof line, script)) {
+        int frames;
+        uint8_t buttons;
+        bool rewind;
+        if (!parse_script_line(line, frames, buttons, rewind))
+            continue;
+        console->pad1_buttons = buttons;
+        for (int i = 0; i < frames; ++i)
+            run_script_frame(rewind, hooks, wav);
+    }
+    fclose(script);
+}
+
+int env_slot(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? atoi(value) : -1;
+}
+
+// The NES picture as the PPU made it, through the current palette.
+bool write_nes_frame(const char* screenshot_path)
+{
+    static uint32_t pixels[FRAME_WIDTH * FRAME_HEIGHT];
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+        pixels[i] = current_palette[console->index_frame[i] & 63];
+    char path[1100];
+    snprintf(path, sizeof path, "%s.nes.bmp", screenshot_path);
+    return write_bmp(path, pixels, FRAME_WIDTH, FRAME_HEIGHT);
+}
+
+} // namespace
+
+bool parse_script_line(const char* line, int& frames, uint8_t& buttons, bool& rewind)
+{
+    char word[32] = "";
+    if (sscanf(line, "%d %31s", &frames, word) < 1)
+        return false;
+    buttons = 0;
+    rewind = false;
+    for (const char* p = word; *p; ++p) {
+        switch (*p) {
+        case 'A': buttons |= BUTTON_A; break;
+        case 'B': buttons |= BUTTON_B; break;
+        case 's': buttons |= BUTTON_SELECT; break;
+        case 'S': buttons |= BUTTON_START; break;
+        case 'U': buttons |= BUTTON_UP; break;
+        case 'D': buttons |= BUTTON_DOWN; break;
+        case 'L': buttons |= BUTTON_LEFT; break;
+        case 'R': buttons |= BUTTON_RIGHT; break;
+        case 'W': rewind = true; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+int run_headless(const StartOptions& options)
+{
+    WavWriter wav{};
+    if (options.wav_path)
+        wav_open(wav, options.wav_path);
+    if (const char* dir = getenv("PMB_STATEDIR"))
+        snprintf(settings.base_path, sizeof settings.base_path, "%s", dir);
+    int load = env_slot("PMB_LOAD");
+    if (load >= 0)
+        load_slot(load);
+
+    run_script(options.script_path, wav);
+    wav_close(wav);
+
+    int save = env_slot("PMB_SAVE");
+    if (save >= 0)
+        save_slot(save);
+
+    if (getenv("PMB_OBJDBG"))
+        dump_objects(stderr, console);
+    if (const char* spec = getenv("PMB_PIXDBG"))
+        dump_pixels(stderr, console, spec);
+    if (getenv("PMB_OAMDBG"))
+        dump_oam(stderr, console);
+    if (const char* path = getenv("PMB_RAMDUMP"))
+        dump_ram(path, console);
+
+    render_wide_frame();
+    if (getenv("PMB_SNDDBG"))
+        apu_print_write_counts(stderr);
+
+    int width = 0, height = 0;
+    const uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);
+    bool saved = write_bmp(options.screenshot_path, picture, width, height);
+    write_nes_frame(options.screenshot_path);
+
+    printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
+    printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
+           console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,13 @@
+// The toast: one line of notice near the bottom of the picture for two seconds.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t TOAST_DURATION_MS = 2000;
+
+// Replaces any toast with `text` (cut to 63 characters), shown until
+// `now_ms` + 2000. Times are SDL tick counts in milliseconds.
+void show_toast(const char* text, uint32_t now_ms);
+
+// Draws the toast into the wide frame while it has not expired.
+void draw_toast(uint32_t now_ms);

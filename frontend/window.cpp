@@ -1,0 +1,77 @@
+#include "frontend/window.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/apu.h"
+#include "frontend/audio_device.h"
+#include "frontend/input.h"
+#include "frontend/main_loop.h"
+#include "frontend/settings.h"
+#include "frontend/startup.h"
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+
+namespace {
+
+// Start-up cannot go on without a window to show the game in.
+int fail_window(const char* what)
+{
+    char text[512];
+    snprintf(text, sizeof text, "Couldn't create the %s: %s", what, SDL_GetError());
+    fprintf(stderr, "%s\n", text);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pimbly", text, nullptr);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+    return 1;
+}
+
+} // namespace
+
+int run_windowed()
+{
+    SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
+    SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        fprintf(stderr, "%s\n", SDL_GetError());
+        return 1;
+    }
+
+    // A scale below 1 would make no window at all; sizes too large for an int
+    // are beyond any display, and SDL is not asked for them.
+    if (start_options.window_scale < 1)
+        start_options.window_scale = 1;
+    const int64_t width = int64_t(settings.picture_width) * start_options.window_scale;
+    const int64_t height = int64_t(240) * start_options.window_scale;
+    if (width > INT32_MAX) {
+        SDL_SetError("%lld x %lld pixels is too large", (long long)width, (long long)height);
+        return fail_window("window");
+    }
+    uint32_t flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow("Pimbly", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width), int(height), flags);
+    if (!window)
+        return fail_window("window");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer)
+        return fail_window("renderer");
+
+    open_first_controller();
+    if (!start_options.mute)
+        open_audio_device();
+    apu_apply_settings();
+    input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+
+    main_loop();
+
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,199 @@
+#include "render/compose.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/settings.h"
+#include "frontend/startup.h"
+#include "game/memory_map.h"
+#include "render/background.h"
+#include "render/extras.h"
+#include "render/objects.h"
+#include "render/wide_frame.h"
+#include "render/world_map.h"
+#include "scene/extend.h"
+
+WideView wide_view;
+
+namespace {
+
+constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
+constexpr uint8_t CAMERA_X_SCREEN_LEFT = 0x02;
+constexpr uint8_t CAMERA_Y_SCREEN_UP = 0x01;
+
+constexpr int LEVEL_NO_ROOMS = 0x46;
+constexpr int LEVEL_ROOM_BACKDROP = 0x54;
+constexpr int LEVEL_SLIDER = 0x5C;
+
+// The 4:3 width has no side bands for the other modes to fill.
+constexpr int MIN_SIDE_BAND_WIDTH = 258;
+
+// Darkness test: every second pixel of PPU columns 8..254 and rows 0..238.
+constexpr int DARK_LUMA = 40;
+constexpr int LEVEL_DARK_SAMPLES = 14732;
+constexpr int SCREEN_DARK_SAMPLES = 14434;
+constexpr int ROW_SAMPLES = 124;
+
+uint8_t ram(uint16_t address) { return console->ram[address]; }
+
+// A camera coordinate in pixels from its quarter-pixel high and low bytes,
+// which hold a signed 16-bit position.
+int32_t camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
+{
+    int32_t v = (ram(high) << 8) | ram(low);
+    int32_t c = v >> 2;
+    if (v >= 0x8000)
+        c -= 0x4000;
+    return c - ram(offset);
+}
+
+void place_level_view(int width)
+{
+    if (ram(RAM_OBJ_ACTIVE)) {
+        int32_t cx = camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
+        int32_t cy = camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
+        if (ram(RAM_OBJ_FLAGS) & CAMERA_X_SCREEN_LEFT)
+            cx -= 256;
+        if (ram(RAM_OBJ_FLAGS) & CAMERA_Y_SCREEN_UP)
+            cy -= 256;
+        wide_view.cam_x = cx;
+        wide_view.cam_y = cy;
+    }
+
+    // A camera y well outside the map is a transient of the game's own; keep the last good one.
+    const int32_t map_pixels_high = 16 * wide_view.map_height;
+    int32_t cy = wide_view.cam_y;
+    if (cy < -32 || cy > map_pixels_high - 192)
+        cy = wide_view.accepted_cam_y;
+    if (cy > map_pixels_high - 224)
+        cy = map_pixels_high - 224;
+    if (cy < 0)
+        cy = 0;
+    wide_view.accepted_cam_y = cy;
+    wide_view.view_y = cy;
+
+    const int32_t span = 16 * wide_view.map_width - width;
+    int32_t vx = wide_view.cam_x - centre_offset(width);
+    if (span < 0)
+        vx = -((-span) >> 1); // a map narrower than the picture is centred
+    else if (vx < 0)
+        vx = 0;
+    else if (vx > span)
+        vx = span;
+    wide_view.view_x = vx;
+}
+
+void render_level(int width)
+{
+    wide_view.map_width = ram(RAM_MAP_WIDTH);
+    wide_view.map_height = ram(RAM_MAP_HEIGHT);
+    place_level_view(width);
+    render_background();
+    if (settings.extras) {
+        heat_shimmer();
+        star_twinkle();
+    }
+    object_pass();
+    leftover_sprite_pass();
+    fill_rows(224, WIDE_HEIGHT, 0);
+    darkness_fallback(true);
+    clear_shimmer_list();
+}
+
+RenderMode choose_other_mode(int width)
+{
+    if (width < MIN_SIDE_BAND_WIDTH)
+        return RenderMode::screen;
+    const bool background_shown = ram(RAM_PPU_MASK_COPY) & MASK_BACKGROUND_SHOWN;
+    const bool world_map = ram(RAM_WORLD_MAP_FLAG) != 0;
+    if (!world_map && ram(RAM_LEVEL) != LEVEL_NO_ROOMS && ram(RAM_MAP_WIDTH) >= 16 && ram(RAM_MAP_HEIGHT) >= 15 &&
+        background_shown) {
+        switch (render_room()) {
+        case RoomResult::accepted: return RenderMode::room;
+        case RoomResult::background: return RenderMode::screen;
+        case RoomResult::rejected: break;
+        }
+    }
+    if (world_map && background_shown && render_world_map())
+        return RenderMode::world_map;
+    return RenderMode::screen;
+}
+
+void render_other(int width)
+{
+    const int centre = centre_offset(width);
+    wide_view.room_background = false;
+    wide_view.palette_from_ppu = true;
+    const RenderMode mode = choose_other_mode(width);
+    wide_view.mode = mode;
+
+    if (std::getenv("PMB_PATHDBG"))
+        std::fprintf(stderr, "path room=%d map=%d lvl=%d\n", mode == RenderMode::room,
+                     mode == RenderMode::world_map, ram(RAM_LEVEL));
+    if (mode == RenderMode::screen)
+        extend_scene(centre);
+    else if (mode == RenderMode::world_map && settings.extras)
+        draw_clouds();
+    level_5c_overlay(centre);
+    wide_view.palette_from_ppu = false;
+    darkness_fallback(false);
+}
+
+// All PPU picture samples of row y are dark.
+bool row_is_dark(int y)
+{
+    for (int x = 8; x < 256; x += 2)
+        if (luma(ppu_pixel_colour(x, y)) >= DARK_LUMA)
+            return false;
+    return true;
+}
+
+void black_out(int centre)
+{
+    fill_rows(0, WIDE_HEIGHT, 0);
+    paste_ppu_picture(centre, 8);
+}
+
+} // namespace
+
+bool is_scrolling_level()
+{
+    return ram(RAM_WORLD_MAP_FLAG) == 0 && ram(RAM_MAP_WIDTH) >= 17 && ram(RAM_MAP_HEIGHT) >= 15;
+}
+
+void render_wide_frame()
+{
+    wide_frame.width = settings.picture_width;
+    if (is_scrolling_level()) {
+        wide_view.mode = RenderMode::level;
+        render_level(wide_frame.width);
+    } else {
+        render_other(wide_frame.width);
+    }
+}
+
+void darkness_fallback(bool level_frame)
+{
+    const int width = wide_frame.width;
+    const int centre = centre_offset(width);
+    int dark = 0;
+    for (int y = 0; y < WIDE_HEIGHT; y += 2)
+        for (int x = 8; x < 256; x += 2)
+            dark += luma(ppu_pixel_colour(x, y)) < DARK_LUMA;
+
+    if (dark >= (level_frame ? LEVEL_DARK_SAMPLES : SCREEN_DARK_SAMPLES)) {
+        black_out(centre);
+        return;
+    }
+    if (level_frame || width < MIN_SIDE_BAND_WIDTH || ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP ||
+        ram(RAM_LEVEL) == LEVEL_SLIDER)
+        return;
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        if (!row_is_dark(y))
+            continue;
+        uint32_t* row = wide_frame.pixels + y * width;
+        std::fill(row, row + centre + 8, 0u);
+        std::fill(row + centre + 256, row + width, 0u);
+    }
+}

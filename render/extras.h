@@ -1,0 +1,14 @@
+// The renderer's own effects and overlays on top of the rebuilt picture.
+#pragma once
+
+// Heat shimmer on marked metatiles (level mode, extras on).
+void heat_shimmer();
+
+// Twinkling stars on a dark backdrop (level mode, extras on).
+void star_twinkle();
+
+// Drifting clouds over the world map (extras on).
+void draw_clouds();
+
+// The level-$5C sliding shape drawn into the side band.
+void level_5c_overlay(int centre);

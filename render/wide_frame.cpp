@@ -1,0 +1,27 @@
+#include "render/wide_frame.h"
+
+#include <algorithm>
+
+#include "frontend/startup.h"
+#include "present/palette.h"
+
+WideFrame wide_frame = {256, {}, {}};
+
+uint32_t ppu_pixel_colour(int x, int y)
+{
+    return current_palette[console->index_frame[y * FRAME_WIDTH + x] & 0x3F];
+}
+
+void fill_rows(int first, int last, uint32_t colour)
+{
+    std::fill(wide_frame.pixels + first * wide_frame.width, wide_frame.pixels + last * wide_frame.width, colour);
+}
+
+void paste_ppu_picture(int centre, int first_column)
+{
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre;
+        for (int x = first_column; x < FRAME_WIDTH; ++x)
+            row[x] = ppu_pixel_colour(x, y);
+    }
+}

@@ -1,0 +1,34 @@
+// The wide picture: its buffers and the pixel helpers every drawing step shares.
+#pragma once
+
+#include <cstdint>
+
+constexpr int WIDE_MAX_WIDTH = 560;
+constexpr int WIDE_HEIGHT = 240;
+
+// Both buffers are sized for the widest picture; row y starts at y * width.
+struct WideFrame {
+    int32_t width;                                  // W of the frame being composed
+    uint32_t pixels[WIDE_MAX_WIDTH * WIDE_HEIGHT];  // 0x00RRGGBB
+    uint8_t coverage[WIDE_MAX_WIDTH * WIDE_HEIGHT]; // 1 where an opaque background pixel was drawn
+};
+
+extern WideFrame wide_frame;
+
+// Column of the wide frame where the PPU's column 0 sits when shown centred.
+inline int centre_offset(int width) { return (width - 256) / 2; }
+
+// Brightness measure of every threshold in the renderer, 0..2550.
+inline int luma(uint32_t colour)
+{
+    return 3 * int((colour >> 16) & 0xFF) + 6 * int((colour >> 8) & 0xFF) + int(colour & 0xFF);
+}
+
+// Colour of PPU picture pixel (x, y), x 0..255, y 0..239, through the current palette.
+uint32_t ppu_pixel_colour(int x, int y);
+
+// Sets rows [first, last) of the wide frame to one colour over the full width.
+void fill_rows(int first, int last, uint32_t colour);
+
+// Copies PPU columns first_column..255 to wide-frame columns centre + x, all rows.
+void paste_ppu_picture(int centre, int first_column);

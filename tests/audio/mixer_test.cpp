@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/audio/audio_fixture.h"
+
+namespace {
+
+using Mix = ApuTest;
+
+TEST_F(Mix, GainsComeFromPercentSettings)
+{
+    const int32_t cases[][2] = {{100, 256}, {50, 128}, {33, 84}, {1, 2}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gain_from_setting(c[0]), c[1]) << c[0];
+}
+
+TEST_F(Mix, MusicGainZeroSilencesOnlyChannelsLastWrittenByMusicCode)
+{
+    settings.music = 0;
+    apu_apply_settings();
+    ASSERT_EQ(apu.music_volume, 0);
+    ASSERT_EQ(apu.effect_volume, 256);
+
+    const int32_t loud[CHANNEL_COUNT] = {15, 15, 15, 15, 127};
+    for (int ch = 0; ch < CHANNEL_COUNT; ++ch) {
+        SCOPED_TRACE(ch);
+        int32_t level[CHANNEL_COUNT] = {};
+        level[ch] = loud[ch];
+        apu.channel_is_effect[ch] = 0;
+        EXPECT_EQ(mix_channels(apu, level).left, 0.0);
+        apu.channel_is_effect[ch] = 1;
+        EXPECT_GT(mix_channels(apu, level).left, 0.0);
+        apu.channel_is_effect[ch] = 0;
+    }
+
+    // End to end: an effect's tone plays until music code writes the channel again.
+    apu_write(apu.cycle, 0x4015, 0x01, EFFECT_PC, 0);
+    apu_write(apu.cycle, 0x4000, 0xBF, EFFECT_PC, 0);
+    apu_write(apu.cycle, 0x4002, 0x80, EFFECT_PC, 0);
+    apu_write(apu.cycle, 0x4003, 0xF8, EFFECT_PC, 0);
+    EXPECT_GT(peak(run_frames(2)), 1000);
+    apu_write(apu.cycle, 0x4000, 0xBF, MUSIC_PC, 0);
+    run_frames(4);  // lets the filter's response to the drop die away
+    EXPECT_EQ(peak(run_frames(1)), 0);
+}
+
+TEST_F(Mix, StereoLeansPulse1LeftAndPulse2Right)
+{
+    const int32_t pulse1[CHANNEL_COUNT] = {15, 0, 0, 0, 0};
+    const int32_t pulse2[CHANNEL_COUNT] = {0, 15, 0, 0, 0};
+    const int32_t centred[CHANNEL_COUNT] = {0, 0, 15, 15, 60};
+
+    apu.stereo = 1;
+    StereoLevel p1 = mix_channels(apu, pulse1);
+    EXPECT_GT(p1.left, p1.right);
+    EXPECT_GT(p1.right, 0.0);
+    StereoLevel p2 = mix_channels(apu, pulse2);
+    EXPECT_DOUBLE_EQ(p2.right, p1.left);
+    EXPECT_DOUBLE_EQ(p2.left, p1.right);
+    StereoLevel c = mix_channels(apu, centred);
+    EXPECT_EQ(c.left, c.right);
+
+    apu.stereo = 0;
+    StereoLevel mono = mix_channels(apu, pulse1);
+    EXPECT_EQ(mono.left, mono.right);
+    EXPECT_NEAR(mono.left, 95.88 / (8128.0 / 15 + 100), 1e-12);
+}
+
+TEST_F(Mix, SilenceAndAConstantDmcLevelSettleToZero)
+{
+    // At power-on the triangle rests at level 15: a step at the first sample.
+    std::vector<int16_t> start = run_frames(4);
+    EXPECT_GT(peak(std::vector<int16_t>(start.begin(), start.begin() + 20)), 1000);
+    EXPECT_EQ(peak(run_frames(2)), 0);
+
+    write(0x4011, 100);  // a step, then a constant offset
+    std::vector<int16_t> out = run_frames(60);
+    EXPECT_GT(peak(std::vector<int16_t>(out.begin(), out.begin() + 200)), 1000);
+    EXPECT_EQ(peak(std::vector<int16_t>(out.end() - 2000, out.end())), 0);
+}
+
+TEST_F(Mix, OneFrameGivesAbout799StereoFramesAndAFullBufferDropsTheRest)
+{
+    apu_run(apu.cycle + FRAME_CYCLES);
+    EXPECT_NEAR(apu.sample_count, 2 * 799, 2);
+    EXPECT_EQ(apu.sample_count % 2, 0);
+
+    apu_run(apu.cycle + 3 * FRAME_CYCLES);  // never drained
+    EXPECT_EQ(apu.sample_count, OUTPUT_CAPACITY);
+}
+
+TEST(Output, SamplesAreTruncatedAndSaturated)
+{
+    const struct {
+        double level;
+        int16_t sample;
+    } cases[] = {
+        {0.5, 15000},      {-0.5, -15000},     {0.00003, 0},         {-0.00003, 0},
+        {1.09223, 32766},  {2.0, 32767},       {-2.0, -32768},       {1e300, 32767},
+        {-1e300, -32768},  {std::nan(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(to_sample(c.level), c.sample) << c.level;
+}
+
+TEST(Output, MasterVolumeScalesTowardZero)
+{
+    const std::vector<int16_t> original = {0, 1, -1, 3, -3, 32767, -32768, 1000};
+    struct Case {
+        int32_t volume;
+        std::vector<int16_t> expected;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {100, original},
+        {50, {0, 0, 0, 1, -1, 16383, -16384, 500}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> values = original;
+        scale_by_master_volume(values.data(), static_cast<int>(values.size()), c.volume);
+        EXPECT_EQ(values, c.expected) << c.volume;
+    }
+}
+
+TEST(Output, QueueTakesFramesOnlyWhileShort)
+{
+    EXPECT_TRUE(queue_has_room(0));
+    EXPECT_TRUE(queue_has_room(23999));
+    EXPECT_FALSE(queue_has_room(24000));
+}
+
+} // namespace

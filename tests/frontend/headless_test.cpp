@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "frontend/headless.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A tiny game: renders, plays a steady pulse tone, and in its NMI handler
+// counts frames in $10/$11 and stores the buttons it reads in $12.
+std::vector<uint8_t> counting_rom()
+{
+    RomSpec spec;
+    auto image = build_rom(spec);
+    put_code(image, spec, 0xE000,
+             {
+                 0x78,             // SEI
+                 0xA9, 0x00,       // LDA #0
+                 0x85, 0x10,       // STA $10
+                 0x85, 0x11,       // STA $11
+                 0xA9, 0x01,       // LDA #1
+                 0x8D, 0x15, 0x40, // STA $4015   pulse 1 on
+                 0xA9, 0xBF,       // LDA #$BF
+                 0x8D, 0x00, 0x40, // STA $4000   duty 2, constant volume 15
+                 0xA9, 0xFD,       // LDA #$FD
+                 0x8D, 0x02, 0x40, // STA $4002
+                 0xA9, 0x00,       // LDA #0
+                 0x8D, 0x03, 0x40, // STA $4003
+                 0xA9, 0x1E,       // LDA #$1E
+                 0x8D, 0x01, 0x20, // STA $2001   rendering on
+                 0xA9, 0x80,       // LDA #$80
+                 0x8D, 0x00, 0x20, // STA $2000   NMI on
+                 0x4C, 0x25, 0xE0, // E025: JMP $E025
+                 // E028: NMI
+                 0xE6, 0x10,       // INC $10
+                 0xD0, 0x02,       // BNE +2
+                 0xE6, 0x11,       // INC $11
+                 0xA9, 0x01,       // LDA #1
+                 0x8D, 0x16, 0x40, // STA $4016
+                 0xA9, 0x00,       // LDA #0
+                 0x8D, 0x16, 0x40, // STA $4016
+                 0xA2, 0x08,       // LDX #8
+                 0xAD, 0x16, 0x40, // E03A: LDA $4016
+                 0x4A,             // LSR A
+                 0x66, 0x12,       // ROR $12
+                 0xCA,             // DEX
+                 0xD0, 0xF7,       // BNE $E03A
+                 0x40,             // RTI
+             });
+    set_vectors(image, spec, 0xE000, 0xE028, 0xE028);
+    return image;
+}
+
+struct Headless {
+    fs::path dir;
+    explicit Headless(const std::string& name) : dir(make_temp_dir(name))
+    {
+        write_file(dir / "game.nes", counting_rom());
+    }
+    void script(const std::string& text) { write_file(dir / "script.txt", {text.begin(), text.end()}); }
+    ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {})
+    {
+        args.insert(args.begin(), {"--rom", "game.nes"});
+        env.push_back("PMB_RAMDUMP=ram.bin");
+        return run_pimbly(args, dir, env);
+    }
+    std::string ram() { return read_text(dir / "ram.bin"); }
+    int frames_counted()
+    {
+        std::string r = ram();
+        return r.size() < 0x13 ? -1 : uint8_t(r[0x10]) | uint8_t(r[0x11]) << 8;
+    }
+};
+
+TEST(Headless, ScriptLinesParse)
+{
+    struct Case {
+        const char* line;
+        bool ok;
+        int frames;
+        uint8_t buttons;
+        bool rewind;
+    };
+    const Case cases[] = {
+        {"60\n", true, 60, 0, false},
+        {"1 S\n", true, 1, 0x08, false},
+        {"10 UD", true, 10, 0x30, false},
+        {"5 ABsSUDLRxyz", true, 5, 0xFF, false},
+        {"30 W", true, 30, 0, true},
+        {"# comment", false, 0, 0, false},
+        {"", false, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        int frames = 0;
+        uint8_t buttons = 0xEE;
+        bool rewind = false;
+        EXPECT_EQ(parse_script_line(k.line, frames, buttons, rewind), k.ok) << k.line;
+        if (!k.ok)
+            continue;
+        EXPECT_EQ(frames, k.frames) << k.line;
+        EXPECT_EQ(buttons, k.buttons) << k.line;
+        EXPECT_EQ(rewind, k.rewind) << k.line;
+    }
+}
+
+TEST(Headless, ScriptRunsItsFramesWithItsButtons)
+{
+    Headless h("script");
+    h.script("60\n1 S\nnot a line\n120 R\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // The NMI of the last frame is taken at the start of the next one.
+    EXPECT_EQ(h.frames_counted(), 180);
+    EXPECT_EQ(uint8_t(h.ram()[0x12]), 0x80);
+    EXPECT_EQ(run.out, "view_x=0 cam_x=0 cam_y=0 saved 864x480 level=255 scrolling=0 -> shot.bmp\n");
+    EXPECT_TRUE(fs::exists(h.dir / "shot.bmp"));
+    EXPECT_TRUE(fs::exists(h.dir / "shot.bmp.nes.bmp"));
+}
+
+TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
+{
+    Headless h("no-frames");
+    h.script("30 W\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--script", "script.txt", "--screenshot", "a.bmp"},
+          std::vector<std::string>{"--script", "missing.txt", "--screenshot", "a.bmp"},
+          std::vector<std::string>{"--screenshot", "a.bmp"}}) {
+        fs::remove(h.dir / "a.bmp");
+        fs::remove(h.dir / "a.bmp.nes.bmp");
+        ProgramRun run = h.run(args);
+        EXPECT_EQ(run.exit_code, 0) << args[1];
+        // Power-on RAM is untouched: the reset code never ran.
+        EXPECT_EQ(uint8_t(h.ram()[0x10]), 0xFF) << args[1];
+        EXPECT_TRUE(fs::exists(h.dir / "a.bmp")) << args[1];
+        EXPECT_TRUE(fs::exists(h.dir / "a.bmp.nes.bmp")) << args[1];
+    }
+}
+
+TEST(Headless, UnwritableScreenshotFails)
+{
+    Headless h("unwritable");
+    ProgramRun run = h.run({"--screenshot", "no/such/dir/shot.bmp"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.out.find("FAILED 864x480 level=255 scrolling=0 -> no/such/dir/shot.bmp\n"), std::string::npos)
+        << run.out;
+}
+
+uint32_t le32(const std::string& s, size_t at)
+{
+    return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+TEST(Headless, WavHoldsAboutOneSecondPerSixtyFramesAndRunsRepeatExactly)
+{
+    Headless h("wav");
+    h.script("60 A\n");
+    std::string wav[2], shot[2];
+    for (int i = 0; i < 2; ++i) {
+        ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp", "--wav", "out.wav"});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        wav[i] = read_text(h.dir / "out.wav");
+        shot[i] = read_text(h.dir / "shot.bmp");
+    }
+    const std::string& w = wav[0];
+    ASSERT_GE(w.size(), 44u);
+    EXPECT_EQ(w.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(w, 4), w.size() - 8);
+    EXPECT_EQ(le32(w, 40), w.size() - 44);
+    double stereo_frames = double(w.size() - 44) / 4;
+    // The first frame runs from power-on to the start of vertical blank, 241
+    // lines; the other 59 are whole frames of 89,342 or 89,341 dots.
+    double cpu_cycles = (241 * 341 + 59 * 89341.5) / 3;
+    EXPECT_NEAR(stereo_frames, cpu_cycles / (1789773.0 / 48000), 2);
+    // The tone is really there: some samples are far from silence.
+    int loud = 0;
+    for (size_t i = 44; i + 1 < w.size(); i += 2)
+        loud += std::abs(int16_t(uint8_t(w[i]) | uint8_t(w[i + 1]) << 8)) > 1000;
+    EXPECT_GT(loud, 10000);
+
+    EXPECT_EQ(wav[0], wav[1]);
+    EXPECT_EQ(shot[0], shot[1]);
+
+    // An empty run still leaves a valid, empty recording.
+    ProgramRun empty = h.run({"--screenshot", "shot.bmp", "--wav", "empty.wav"});
+    EXPECT_EQ(empty.exit_code, 0);
+    std::string e = read_text(h.dir / "empty.wav");
+    ASSERT_EQ(e.size(), 44u);
+    EXPECT_EQ(le32(e, 40), 0u);
+}
+
+} // namespace

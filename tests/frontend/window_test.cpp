@@ -1,0 +1,185 @@
+// The real program in a real X window: Xvfb gives it a display, xdotool
+// presses keys, and Xlib reads the picture back and closes the window the way
+// a window manager's close button does.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "present/palette.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint8_t BACKDROP = 0x21;
+
+// Shows a screen of one backdrop colour with the background layer on.
+std::vector<uint8_t> backdrop_rom()
+{
+    RomSpec spec;
+    auto image = build_rom(spec);
+    put_code(image, spec, 0xE000,
+             {
+                 0xAD, 0x02, 0x20, // LDA $2002
+                 0xA9, 0x3F,       // LDA #$3F
+                 0x8D, 0x06, 0x20, // STA $2006
+                 0xA9, 0x00,       // LDA #$00
+                 0x8D, 0x06, 0x20, // STA $2006
+                 0xA9, BACKDROP,   // LDA #backdrop
+                 0x8D, 0x07, 0x20, // STA $2007
+                 0xA9, 0x0A,       // LDA #$0A    background on, also in the left 8
+                 0x8D, 0x01, 0x20, // STA $2001
+                 0x4C, 0x17, 0xE0, // JMP here
+             });
+    set_vectors(image, spec, 0xE000);
+    return image;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& dir,
+            const fs::path& log)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (chdir(dir.c_str()) != 0)
+        _exit(127);
+    FILE* out = fopen(log.c_str(), "w");
+    if (out) {
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
+    }
+    for (const std::string& e : env)
+        putenv(strdup(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+template <typename Done> bool wait_for(Done done, std::chrono::milliseconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+Window find_window(Display* display, const char* title)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) && name) {
+                if (std::strcmp(name, title) == 0)
+                    found = children[i];
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+bool installed(const char* program)
+{
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
+{
+    ASSERT_TRUE(installed("Xvfb") && installed("xdotool")) << "run scripts/install-deps.sh";
+    fs::path dir = make_temp_dir("window");
+    // The settings file lives beside the program, so the program runs from here.
+    fs::copy_file(PMB_PROGRAM, dir / "pimbly");
+    write_file(dir / "pimbly.nes", backdrop_rom());
+
+    std::string display_name = ":" + std::to_string(200 + getpid() % 500);
+    pid_t xvfb = spawn({"Xvfb", display_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir,
+                       dir / "xvfb.log");
+    Display* display = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 10s));
+
+    const std::vector<std::string> env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, env, dir, dir / "player.log");
+    Window window = 0;
+    EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 20s))
+        << read_text(dir / "player.log");
+
+    if (window) {
+        // The backdrop colour fills the middle of the window once frames run.
+        uint32_t expected = BASE_PALETTE[BACKDROP];
+        XWindowAttributes attributes{};
+        auto centre_colour = [&]() -> uint32_t {
+            XGetWindowAttributes(display, window, &attributes);
+            XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+            if (!image)
+                return 0;
+            uint32_t pixel = uint32_t(XGetPixel(image, attributes.width / 2, attributes.height / 2)) & 0xFFFFFF;
+            XDestroyImage(image);
+            return pixel;
+        };
+        EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 10s))
+            << std::hex << centre_colour() << " != " << expected;
+        EXPECT_EQ(attributes.width, 432 * 2);
+        EXPECT_EQ(attributes.height, 240 * 2);
+
+        // F1: the next aspect, written to the settings file and given to the window.
+        std::string id = std::to_string(window);
+        std::string xdo = "DISPLAY=" + display_name + " xdotool ";
+        EXPECT_EQ(std::system((xdo + "windowfocus --sync " + id + " key F1").c_str()), 0);
+        EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
+                             10s));
+        EXPECT_TRUE(wait_for(
+            [&] {
+                XGetWindowAttributes(display, window, &attributes);
+                return attributes.width == 384 * 2;
+            },
+            10s));
+
+        // The close button of a window manager sends WM_DELETE_WINDOW.
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+
+    int status = -1;
+    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 20s);
+    if (!ended) {
+        kill(player, SIGKILL);
+        waitpid(player, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
+
+    XCloseDisplay(display);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "tests/support/run_program.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Single quotes keep every argument literal for the shell.
+std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+} // namespace
+
+fs::path make_temp_dir(const std::string& name)
+{
+    fs::path dir = fs::temp_directory_path() / ("pimbly-test-" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string read_text(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& directory,
+                      const std::vector<std::string>& environment)
+{
+    fs::path out = directory / "stdout.txt";
+    fs::path err = directory / "stderr.txt";
+    std::string command = "cd " + quoted(directory.string()) +
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+    for (const std::string& e : environment)
+        command += " " + quoted(e);
+    command += " " + quoted(PMB_PROGRAM);
+    for (const std::string& a : args)
+        command += " " + quoted(a);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = read_text(out);
+    run.err = read_text(err);
+    return run;
+}

@@ -1,0 +1,24 @@
+// Runs the built player as a separate process, the way a user starts it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `pimbly` with the arguments in `directory`, with no display, so
+// that error boxes cannot appear and wait for a click. Extra environment
+// assignments ("NAME=value") are applied to the child only.
+ProgramRun run_pimbly(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                      const std::vector<std::string>& environment = {});
+
+// A fresh, empty directory under the system's temporary directory.
+std::filesystem::path make_temp_dir(const std::string& name);
+
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::string read_text(const std::filesystem::path& path);
