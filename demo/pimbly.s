@@ -321,6 +321,7 @@ nmi:
         pha
         lda nmi_skip
         bne @sound
+        bit $2002               ; the split leaves the address latch half written
         lda frame_ready
         beq @scroll
         lda #0
@@ -483,8 +484,8 @@ start_title:
         iny
         tax
         lda (ptr),y
-        iny
         beq @attrs
+        iny
         sta $2006
         stx $2006
         lda (ptr),y
