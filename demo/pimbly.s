@@ -1301,7 +1301,7 @@ player_update:
 @land:  lda py
         and #$F0
         sta py
-        jsr set_pos
+        jsr set_pos_y
         lda #0
         sta OBJ_VY+1
         lda #1
@@ -1378,23 +1378,28 @@ set_qx:
         sta qx+1
         rts
 
-; qy = py - A; returns the solidity of the metatile at (qx, qy) (Z clear = solid).
+; qy = py - signed A; returns the solidity of the metatile at (qx, qy) (Z clear = solid).
 probe_up:
         jsr probe_tile
         tay
         lda mt_level_solid,y
         rts
 
-; qy = py - A; returns the metatile at (qx, qy): outside the map's sides a
+; qy = py - signed A; returns the metatile at (qx, qy): outside the map's sides a
 ; wall, above or below it sky.
 probe_tile:
         sta tmp
+        ldy #0
+        ora #0
+        bpl :+
+        dey
+:       sty tmp+1
         lda py
         sec
         sbc tmp
         sta qy
         lda py+1
-        sbc #0
+        sbc tmp+1
         sta qy+1
         stx save_x
         bmi @sky
@@ -1471,6 +1476,8 @@ set_pos:
         sta OBJ_X_LO,x
         lda tmp
         sta OBJ_X_HI,x
+; X = slot: its y position becomes py (pixels).
+set_pos_y:
         lda py+1
         sta tmp
         lda py
@@ -1622,15 +1629,7 @@ bird_update:
         sta py
         lda #0
         sta py+1
-        lda OBJ_X_HI,x
-        sta px+1
-        lda OBJ_X_LO,x
-        lsr px+1
-        ror a
-        lsr px+1
-        ror a
-        sta px
-        jsr set_pos
+        jsr set_pos_y
         lda OBJ_TIMER,x
         lsr a
         lsr a
