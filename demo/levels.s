@@ -1,0 +1,137 @@
+; Scenes: metatile sets, palettes, maps and the objects placed in them.
+
+.charmap '.', 0
+.charmap '=', 1
+.charmap '#', 2
+.charmap 'B', 3
+.charmap 'S', 4
+.charmap '(', 5
+.charmap ')', 6
+.charmap '{', 7
+.charmap '}', 8
+.charmap 'G', 9
+.charmap '~', 10
+.charmap '_', 11
+.charmap '^', 12
+.charmap 'D', 14
+.charmap 'g', 0
+.charmap 'f', 1
+.charmap 'p', 2
+.charmap 'T', 3
+.charmap 'E', 4
+.charmap 'H', 5
+.charmap 'h', 6
+.charmap 'J', 7
+.charmap 'j', 8
+.charmap 'R', 9
+
+.segment "DATA"
+
+; Metatile sets: top-left, top-right, bottom-left, bottom-right tiles,
+; attribute class, behaviour and solidity, one row per table.
+MT_LEVEL_COUNT = 15
+mt_level:
+        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door
+        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30
+        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31
+        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32
+        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33
+        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2
+        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0
+mt_level_solid:
+        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0
+
+MT_WORLD_COUNT = 10
+mt_world:
+        ;       grass flower path  tree  entr  house house house house rock
+        .byte   $01,  $01,  $03,  $04,  $08,  $0C,  $10,  $14,  $18,  $1C
+        .byte   $01,  $02,  $03,  $05,  $09,  $0D,  $11,  $15,  $19,  $1D
+        .byte   $01,  $02,  $03,  $06,  $0A,  $0E,  $12,  $16,  $1A,  $1E
+        .byte   $01,  $01,  $03,  $07,  $0B,  $0F,  $13,  $17,  $1B,  $1F
+        .byte   0,    0,    3,    1,    3,    2,    2,    2,    2,    2
+        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    0
+
+; Palettes (32 bytes: four background, four sprite).
+pal_title:
+        .byte $0F,$00,$10,$30, $0F,$06,$38,$27, $0F,$01,$11,$21, $0F,$07,$17,$38
+        .byte $0F,$0F,$12,$37, $0F,$0F,$16,$27, $0F,$07,$28,$38, $0F,$0F,$2A,$30
+pal_level:
+        .byte $21,$31,$30,$0F, $21,$2A,$17,$07, $21,$27,$16,$0F, $21,$2A,$1A,$0A
+        .byte $21,$0F,$12,$37, $21,$0F,$16,$27, $21,$07,$28,$38, $21,$0F,$2A,$30
+pal_room:
+        .byte $0F,$00,$30,$0F, $0F,$2A,$17,$07, $0F,$00,$10,$0F, $0F,$2A,$1A,$0A
+        .byte $0F,$0F,$12,$37, $0F,$0F,$16,$27, $0F,$07,$28,$38, $0F,$0F,$2A,$30
+pal_world:
+        .byte $1A,$0A,$2A,$19, $1A,$09,$1A,$07, $1A,$16,$30,$07, $1A,$27,$37,$17
+        .byte $1A,$0F,$12,$37, $1A,$0F,$16,$27, $1A,$07,$28,$38, $1A,$0F,$2A,$30
+
+; Scene descriptors: map, width, height, metatile set (0 level, 1 world),
+; palette, object list, status bar, player start column.
+SCENE_WORLD = 0
+SCENE_LEVEL = 1
+SCENE_ROOM  = 2
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3
+scene_width:    .byte 16, 96, 16
+scene_height:   .byte 15, 15, 15
+scene_set:      .byte 1, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3
+scene_status:   .byte 0, 1, 1
+scene_start_col: .byte 3, 2, 3
+scene_song:     .byte 0, 1, 1
+
+; Which scene each level number plays: 1 is the world map, 3 the room; every
+; other level number plays the scrolling level.
+LEVEL_WORLD = 1
+LEVEL_MAIN  = 2
+LEVEL_ROOM  = 3
+
+; Objects: count, then (column, row, type) with the object standing on the
+; bottom of its row.
+objs_world1:
+        .byte 2
+        .byte 3, 8, TYPE_FLAG
+        .byte 13, 8, TYPE_FLAG
+objs_level2:
+        .byte 26
+        .byte 8, 11, TYPE_QUIB
+        .byte 9, 11, TYPE_QUIB
+        .byte 13, 11, TYPE_WALKER
+        .byte 17, 7, TYPE_QUIB
+        .byte 18, 11, TYPE_WALKER
+        .byte 20, 6, TYPE_BIRD
+        .byte 23, 9, TYPE_QUIB
+        .byte 32, 11, TYPE_WALKER
+        .byte 37, 7, TYPE_QUIB
+        .byte 38, 7, TYPE_QUIB
+        .byte 39, 4, TYPE_QUIB
+        .byte 42, 11, TYPE_WALKER
+        .byte 45, 5, TYPE_BIRD
+        .byte 48, 9, TYPE_QUIB
+        .byte 53, 8, TYPE_QUIB
+        .byte 56, 6, TYPE_QUIB
+        .byte 60, 8, TYPE_QUIB
+        .byte 57, 11, TYPE_WALKER
+        .byte 64, 11, TYPE_WALKER
+        .byte 68, 4, TYPE_BIRD
+        .byte 71, 9, TYPE_QUIB
+        .byte 75, 7, TYPE_QUIB
+        .byte 79, 11, TYPE_WALKER
+        .byte 82, 11, TYPE_WALKER
+        .byte 88, 7, TYPE_BIRD
+        .byte 91, 7, TYPE_QUIB
+objs_room3:
+        .byte 7
+        .byte 6, 4, TYPE_QUIB
+        .byte 7, 4, TYPE_QUIB
+        .byte 8, 4, TYPE_QUIB
+        .byte 9, 4, TYPE_QUIB
+        .byte 3, 6, TYPE_QUIB
+        .byte 12, 6, TYPE_QUIB
+        .byte 11, 11, TYPE_WALKER
+
+.include "maps.inc"
+

@@ -1,0 +1,260 @@
+// The demo cartridge on the project's own core: it must keep its world where
+// the player reads it, scene by scene, reached by pressing buttons.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/console.h"
+#include "core/cpu.h"
+#include "game/game_memory.h"
+#include "game/memory_map.h"
+#include "game/rom_patches.h"
+
+namespace {
+
+constexpr size_t HEADER = 16;
+constexpr size_t PRG_SIZE = 128 * 1024;
+constexpr size_t CHR_SIZE = 128 * 1024;
+
+std::vector<uint8_t> read_demo_rom()
+{
+    std::vector<uint8_t> image;
+    FILE* f = std::fopen(PMB_DEMO_ROM, "rb");
+    if (!f)
+        return image;
+    image.resize(HEADER + PRG_SIZE + CHR_SIZE + 1);
+    image.resize(std::fread(image.data(), 1, image.size(), f));
+    std::fclose(f);
+    return image;
+}
+
+struct ConsoleDeleter {
+    void operator()(Console* c) const { destroy(c); }
+};
+
+// Counts APU writes the way the audio unit tells music from effects.
+int music_writes = 0;
+int effect_writes = 0;
+void count_apu_write(uint64_t, uint16_t, uint8_t, uint16_t pc, uint8_t x)
+{
+    bool effect = SOUND_CODE_SHARED.contains(pc)
+                      ? x == 4
+                      : SOUND_CODE_EFFECTS.contains(pc);
+    ++(effect ? effect_writes : music_writes);
+}
+
+class DemoCartridge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        image = read_demo_rom();
+        ASSERT_EQ(image.size(), HEADER + PRG_SIZE + CHR_SIZE) << "demo cartridge not built at " << PMB_DEMO_ROM;
+        console.reset(create());
+        ASSERT_TRUE(load(console.get(), image.data(), image.size()));
+    }
+
+    uint8_t* prg() { return image.data() + HEADER; }
+    const uint8_t* chr() const { return image.data() + HEADER + PRG_SIZE; }
+    uint8_t ram(uint16_t address) const { return read_work_ram(console.get(), address); }
+
+    void run(int frames, uint8_t buttons = 0)
+    {
+        for (int i = 0; i < frames; ++i) {
+            console->pad1_buttons = buttons;
+            run_frame(console.get());
+        }
+    }
+
+    // Title, then the world map, then the first entrance.
+    void enter_level()
+    {
+        run(60);
+        run(4, BUTTON_START);
+        run(30);
+        run(4, BUTTON_A);
+        run(30);
+    }
+
+    int world_x(int slot) const
+    {
+        return ((ram(RAM_OBJ_X_HI + slot) << 8) | ram(RAM_OBJ_X_LO + slot)) >> 2;
+    }
+
+    int camera_x() const { return world_x(0) - ram(RAM_OBJ_X_OFFSET); }
+
+    bool has_object(uint8_t layout) const
+    {
+        for (int s = 1; s < 16; ++s)
+            if (ram(RAM_OBJ_LAYOUT + s) == layout)
+                return true;
+        return false;
+    }
+
+    std::vector<uint8_t> image;
+    std::unique_ptr<Console, ConsoleDeleter> console;
+};
+
+TEST_F(DemoCartridge, HeaderPatchPointsAndGraphicsAreWhereThePlayerLooks)
+{
+    EXPECT_EQ(0, std::memcmp(image.data(), "NES\x1A", 4));
+    EXPECT_EQ(image[4], 8);
+    EXPECT_EQ(image[5], 16);
+    EXPECT_EQ((image[6] >> 4) | (image[7] & 0xF0), 4);
+
+    EXPECT_TRUE(apply_spawn_patch(prg(), PRG_SIZE, 432));
+    EXPECT_EQ(prg()[PRG_SIZE - 4560], 26);
+    EXPECT_EQ(prg()[PRG_SIZE - 4551], 10);
+    EXPECT_TRUE(apply_warp_patch(prg(), PRG_SIZE, 5));
+    remove_warp_patch(prg(), PRG_SIZE);
+    EXPECT_EQ(prg()[ROM_WARP_POINT], 0xBD);
+
+    // Font glyphs and the special-screen picture are drawn, not blank.
+    auto tile_used = [&](size_t offset) {
+        for (size_t i = 0; i < 16; ++i)
+            if (chr()[offset + i])
+                return true;
+        return false;
+    };
+    for (size_t offset : {0x9420u, 0x95B0u, 0x95C0u, 0x9740u, 0x12A0u, 0x12F0u, 0x13C0u, 0x13F0u, 0x9770u, 0x9750u})
+        EXPECT_TRUE(tile_used(offset)) << std::hex << offset;
+    EXPECT_TRUE(tile_used(21512 + 16 * 12));
+}
+
+TEST_F(DemoCartridge, TitleUploadsItsPaletteBufferAndShowsAScreen)
+{
+    run(30);
+    EXPECT_EQ(ram(RAM_LEVEL), 0);
+    EXPECT_EQ(ram(RAM_WORLD_MAP_FLAG), 0);
+    EXPECT_LT(ram(RAM_MAP_WIDTH), 16);
+    EXPECT_TRUE(ram(RAM_PPU_MASK_COPY) & 0x08);
+    // Entries $10, $14, $18 and $1C are mirrors of the backdrop entries.
+    for (int i = 0; i < 32; ++i) {
+        if (i < 16 || i % 4) {
+            EXPECT_EQ(console->palette[i], ram(RAM_PALETTE_BUFFER + i)) << i;
+        }
+    }
+}
+
+TEST_F(DemoCartridge, WorldMapIsMostlyOneGrassTileWithPathsInPaletteThree)
+{
+    run(60);
+    run(4, BUTTON_START);
+    run(30);
+    ASSERT_NE(ram(RAM_WORLD_MAP_FLAG), 0);
+    EXPECT_EQ(ram(RAM_LEVEL), 1);
+    int grass = 0, path = 0;
+    const uint8_t* nt = console->nametable;
+    uint8_t g = nt[32 * 20 + 5];
+    for (int r = 10; r < 30; ++r)
+        for (int c = 0; c < 32; ++c) {
+            int shift = (c & 2) | ((r & 2) << 1);
+            int pal = (nt[0x3C0 + (r / 4) * 8 + c / 4] >> shift) & 3;
+            grass += nt[32 * r + c] == g && pal == 0;
+            path += pal == 3;
+        }
+    EXPECT_GE(grass, 400);
+    EXPECT_GE(path, 40);
+}
+
+TEST_F(DemoCartridge, LevelKeepsMapObjectsAndCameraTheWayThePlayerReadsThem)
+{
+    apply_spawn_patch(prg(), PRG_SIZE, 256);
+    enter_level();
+    ASSERT_EQ(ram(RAM_LEVEL), 2);
+    EXPECT_EQ(ram(RAM_WORLD_MAP_FLAG), 0);
+    EXPECT_GE(ram(RAM_MAP_WIDTH), 17);
+    EXPECT_GE(ram(RAM_MAP_HEIGHT), 15);
+
+    // Row pointers lead into cartridge RAM, and the map bytes name metatiles
+    // whose tiles are defined.
+    const Console* c = console.get();
+    uint16_t row12 = read_cart_ram(c, CRAM_MAP_ROW_LO + 12) | (read_cart_ram(c, CRAM_MAP_ROW_HI + 12) << 8);
+    ASSERT_GE(row12, 0x6000);
+    uint8_t ground = read_cart_ram(c, row12);
+    EXPECT_NE(ground, 0);
+    EXPECT_NE(read_cart_ram(c, CRAM_METATILE_TOP_LEFT + ground), 0);
+
+    // Slot 0 is the camera, slot 1 the player, and some enemy already waits
+    // beyond the 256-pixel screen.
+    EXPECT_NE(ram(RAM_OBJ_ACTIVE), 0);
+    EXPECT_EQ(ram(RAM_OBJ_LAYOUT), 0);
+    EXPECT_EQ(ram(RAM_OBJ_LAYOUT + 1), 1);
+    EXPECT_EQ(camera_x(), 0);
+    bool beyond = false;
+    for (int s = 2; s < 16; ++s)
+        beyond |= ram(RAM_OBJ_LAYOUT + s) != 0 && world_x(s) > 256;
+    EXPECT_TRUE(beyond);
+
+    // The objects' sprites come first in OAM; the leftover start follows them.
+    int used = ram(RAM_OAM_LEFTOVER_START);
+    EXPECT_GE(used, 4 * 6);
+    EXPECT_EQ(used % 4, 0);
+    if (used < 256) {
+        EXPECT_GT(ram(RAM_OAM_PAGE + used), 238);
+    }
+}
+
+TEST_F(DemoCartridge, WiderSpawnPatchBringsFartherObjectsToLife)
+{
+    struct Case {
+        int width;
+        bool bird;  // the bird at column 20 is outside the 4:3 window
+    };
+    for (Case k : {Case{256, false}, Case{560, true}}) {
+        SCOPED_TRACE(k.width);
+        SetUp();
+        apply_spawn_patch(prg(), PRG_SIZE, k.width);
+        enter_level();
+        EXPECT_EQ(has_object(6), k.bird);
+    }
+}
+
+TEST_F(DemoCartridge, ScrollingLeavesTheStatusBarAndChangesTheCounters)
+{
+    enter_level();
+    std::vector<uint8_t> before(console->index_frame, console->index_frame + 256 * 240);
+    set_audio_hooks(count_apu_write, nullptr);
+    music_writes = effect_writes = 0;
+    run(160, BUTTON_RIGHT);
+    set_audio_hooks(nullptr, nullptr);
+    EXPECT_GT(camera_x(), 32);
+    EXPECT_GT(music_writes, 0);
+    EXPECT_GT(effect_writes, 0);
+
+    // The bar's icons stay put (its digits change with the counters) while
+    // the level above it scrolls.
+    const uint8_t* after = console->index_frame;
+    for (int y = 224; y < 240; ++y)
+        for (int x : {32, 40, 112, 120, 184, 192})
+            EXPECT_EQ(0, std::memcmp(&before[y * 256 + x], after + y * 256 + x, 8)) << "status bar moved at row " << y;
+    EXPECT_NE(0, std::memcmp(before.data() + 208 * 256, after + 208 * 256, 16 * 256)) << "level did not scroll";
+
+    // The first quib lies in the player's way, and so does the first walker.
+    EXPECT_NE(ram(RAM_QUIBS), 0);
+    EXPECT_LT(ram(RAM_HEALTH), 3);
+}
+
+TEST_F(DemoCartridge, WarpPatchTakesTheEntranceToTheRoom)
+{
+    ASSERT_TRUE(apply_warp_patch(prg(), PRG_SIZE, 3));
+    enter_level();
+    EXPECT_EQ(ram(RAM_LEVEL), 3);
+    EXPECT_EQ(ram(RAM_MAP_WIDTH), 16);
+    EXPECT_GE(ram(RAM_MAP_HEIGHT), 15);
+    EXPECT_TRUE(has_object(1));
+}
+
+TEST_F(DemoCartridge, RunningOutOfHealthCostsALife)
+{
+    enter_level();
+    uint8_t lives = ram(RAM_LIVES);
+    // Walk into the walkers and on into the first pit; lava throws the
+    // player up until health runs out.
+    run(420, BUTTON_RIGHT);
+    EXPECT_LT(ram(RAM_LIVES), lives);
+}
+
+} // namespace
