@@ -191,3 +191,28 @@ TEST(Headless, WavHoldsAboutOneSecondPerSixtyFramesAndRunsRepeatExactly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Headless, DebugHooksWriteShotsAndDumps)
+{
+    Headless h("hooks");
+    fs::create_directories(h.dir / "shots");
+    h.script("5\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp"},
+                           {"PMB_SHOTEVERY=2", "PMB_SHOTDIR=shots", "PMB_OAMDBG=1", "PMB_PIXDBG=0,0,16,8"});
+    EXPECT_EQ(run.exit_code, 0);
+    for (int n = 1; n <= 5; ++n) {
+        char name[16];
+        snprintf(name, sizeof name, "f%05d.bmp", n);
+        EXPECT_EQ(fs::exists(h.dir / "shots" / name), n % 2 == 0) << name;
+    }
+    // Empty OAM: every sprite sits at Y 0, all 64 are listed.
+    EXPECT_NE(run.err.find("spr  0 y=  0 t=00 a=00 x=  0\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("spr 63 y=  0 t=00 a=00 x=  0\n"), std::string::npos);
+    // Blank graphics: all 128 pixels of the rectangle are the backdrop.
+    EXPECT_NE(run.err.find("addr 00 col 00 n 128\n00 00 00 00 | 00 "), std::string::npos) << run.err;
+    EXPECT_EQ(fs::file_size(h.dir / "ram.bin"), 10240u);
+}
+
+} // namespace
