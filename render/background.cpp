@@ -118,12 +118,15 @@ void gold_recolour(int x, int y, uint32_t backdrop)
 
 void draw_metatile(int k, int x, int y, uint32_t backdrop)
 {
-    const int palette = read_work_ram(console, RAM_CLASS_PALETTE + (read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F)) & 3;
-    draw_tile(16 * read_cart_ram(console, CRAM_METATILE_TOP_LEFT + k), palette, x, y, false, false, false, false);
-    draw_tile(16 * read_cart_ram(console, CRAM_METATILE_TOP_RIGHT + k), palette, x + 8, y, false, false, false, false);
-    draw_tile(16 * read_cart_ram(console, CRAM_METATILE_BOTTOM_LEFT + k), palette, x, y + 8, false, false, false, false);
-    draw_tile(16 * read_cart_ram(console, CRAM_METATILE_BOTTOM_RIGHT + k), palette, x + 8, y + 8, false, false, false,
-              false);
+    const int attribute_class = read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F;
+    const int palette = read_work_ram(console, RAM_CLASS_PALETTE + attribute_class) & 3;
+    const auto tile = [&](uint16_t table, int tx, int ty) {
+        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, false, false, false, false);
+    };
+    tile(CRAM_METATILE_TOP_LEFT, x, y);
+    tile(CRAM_METATILE_TOP_RIGHT, x + 8, y);
+    tile(CRAM_METATILE_BOTTOM_LEFT, x, y + 8);
+    tile(CRAM_METATILE_BOTTOM_RIGHT, x + 8, y + 8);
 
     const uint8_t behaviour = read_cart_ram(console, CRAM_METATILE_BEHAVIOUR + k);
     if (behaviour == BEHAVIOUR_GOLD)

@@ -19,8 +19,9 @@ constexpr uint32_t SKIN_DARK_COLOUR = 0xB97D52;
 uint8_t palette_entry(int entry)
 {
     entry &= 0x1F;
-    const uint8_t value = wide_view.palette_from_ppu ? console->palette[entry] : console->ram[RAM_PALETTE_BUFFER + entry];
-    return value & 0x3F;
+    if (wide_view.palette_from_ppu)
+        return console->palette[entry] & 0x3F;
+    return console->ram[RAM_PALETTE_BUFFER + entry] & 0x3F;
 }
 
 // The 1 KiB CHR bank that an MMC3 maps at a pattern address: R0/R1 as 2 KiB

@@ -103,7 +103,10 @@ struct BackgroundTest : ::testing::Test {
             std::memset(&prg_ram(address), metatile, size_t(width));
         }
     }
-    void set_cell(int row, int column, uint8_t metatile) { prg_ram(0x6800 + row * wide_view.map_width + column) = metatile; }
+    void set_cell(int row, int column, uint8_t metatile)
+    {
+        prg_ram(0x6800 + row * wide_view.map_width + column) = metatile;
+    }
     // Colour drawn at the middle of map cell (row, column) for the current view.
     uint32_t cell_colour(int row, int column) const
     {
@@ -221,7 +224,8 @@ TEST_F(BackgroundTest, BackgroundSwitchedOffLeavesOnlyTheBackdrop)
     cart->ram[0x0316] = 0x10;
     cart->ram[0x0323] = 0x0C;
     render_background();
-    EXPECT_TRUE(std::all_of(wide_frame.pixels, wide_frame.pixels + 432 * 240, [](uint32_t p) { return p == colour_of(0x0C); }));
+    const uint32_t backdrop = colour_of(0x0C);
+    EXPECT_TRUE(std::all_of(wide_frame.pixels, wide_frame.pixels + 432 * 240, [&](uint32_t p) { return p == backdrop; }));
     EXPECT_TRUE(std::all_of(wide_frame.coverage, wide_frame.coverage + 432 * 240, [](uint8_t m) { return m == 0; }));
 }
 
