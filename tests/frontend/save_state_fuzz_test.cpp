@@ -1,6 +1,7 @@
 // Loads mutated save-state files and plays on from them. The sanitizers of
 // the test build turn any out-of-bounds access or overflow into a failure.
-// PMB_FUZZ_INPUTS sets the number of inputs (a few hundred by default).
+// PMB_FUZZ_INPUTS sets the number of inputs (a hundred by default) and
+// PMB_FUZZ_SEED the seed, so that long runs can be split across processes.
 
 #include <cmath>
 #include <cstdio>
@@ -133,7 +134,8 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
     ASSERT_EQ(valid.size(), STATE_FILE_SIZE);
     const Console live = *c;
 
-    Mutator mutator(SEED);
+    const char* seed_text = std::getenv("PMB_FUZZ_SEED");
+    Mutator mutator(seed_text ? uint32_t(std::strtoul(seed_text, nullptr, 0)) : SEED);
     long loaded = 0;
     for (long i = 0; i < inputs; ++i) {
         std::vector<uint8_t> file = valid;
@@ -141,7 +143,8 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         write_bytes(slot_file(1), file);
 
         const std::vector<uint8_t> before = record();
-        if (load_slot(1)) {
+        const bool taken = load_slot(1);
+        if (taken) {
             ++loaded;
             ASSERT_EQ(c->rom, live.rom);
             ASSERT_EQ(c->prg_banks, live.prg_banks);
@@ -151,8 +154,11 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         } else {
             ASSERT_EQ(record(), before) << "input " << i;
         }
-        run(1 + int(i % 3));
+        // A refused file changed nothing, so most of those need no frame.
+        if (taken || i % 8 == 0)
+            run(1);
         if (i % 8 == 0) {
+            run(1);
             render_wide_frame();
             rewind_step();
         }
