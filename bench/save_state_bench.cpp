@@ -51,14 +51,22 @@ void BM_Snapshot(benchmark::State& state)
 }
 BENCHMARK(BM_Snapshot);
 
-// Once the ring is down to its oldest entry every step restores that entry
-// again, which is the same work as any other step.
+// Steps walk back through a full ring, so each restores another entry from
+// memory as real rewinding does; the ring is refilled outside the timing.
 void BM_RewindStep(benchmark::State& state)
 {
     RunningGame game;
-    for (int i = 0; i < 8; ++i)
-        note_frame();
+    auto fill = [] {
+        for (int i = 0; i < 2 * REWIND_ENTRIES; ++i)
+            note_frame();
+    };
+    fill();
     for (auto _ : state) {
+        if (rewind_count() <= 1) {
+            state.PauseTiming();
+            fill();
+            state.ResumeTiming();
+        }
         rewind_step();
         benchmark::ClobberMemory();
     }
