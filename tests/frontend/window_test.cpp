@@ -116,9 +116,19 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
     fs::copy_file(PMB_PROGRAM, dir / "pimbly");
     write_file(dir / "pimbly.nes", backdrop_rom());
 
-    std::string display_name = ":" + std::to_string(200 + getpid() % 500);
-    pid_t xvfb = spawn({"Xvfb", display_name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, dir,
-                       dir / "xvfb.log");
+    // Xvfb picks a free display itself and tells its number through a pipe,
+    // so test runs side by side never share a display.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", "1280x1024x24",
+                        "-nolisten", "tcp"},
+                       {}, dir, dir / "xvfb.log");
+    close(pipe_ends[1]);
+    char number[16] = {};
+    ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
+    close(pipe_ends[0]);
+    ASSERT_GT(got, 0) << read_text(dir / "xvfb.log");
+    std::string display_name = ":" + std::to_string(atoi(number));
     Display* display = nullptr;
     XSetErrorHandler(ignore_x_errors);
     ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
