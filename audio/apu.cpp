@@ -442,6 +442,10 @@ void apu_restore(const void* image, uint64_t cycle)
     apu.cycles_per_sample = CYCLES_PER_SAMPLE;
     apu.sum_left = apu.sum_right = 0.0;
     apu.sum_count = 0;
+    // A clock below the period's start would never reach its end, and the
+    // running count would climb until it overflowed.
+    if (!(apu.sample_clock >= 0.0 && apu.sample_clock < CYCLES_PER_SAMPLE))
+        apu.sample_clock = 0.0;
     apu_apply_settings();
     apu_resync(cycle);
 }

@@ -74,7 +74,8 @@ void mmc1_windows(Console* c)
     case 0:
     case 1:
         m.prg_window[0] = prg_bank_offset(c, uint32_t(m.prg_bank) >> 1, 32768);
-        m.prg_window[1] = m.prg_window[0] + 16384;
+        // A 16 KiB ROM has no 32 KiB bank: both halves show the one bank.
+        m.prg_window[1] = c->prg_banks >= 2 ? m.prg_window[0] + 16384 : m.prg_window[0];
         break;
     case 2:
         m.prg_window[0] = 0;
@@ -129,8 +130,12 @@ void mmc1_write(Console* c, uint16_t address, uint8_t value)
         return;
     }
     m.shift = static_cast<uint8_t>((m.shift >> 1) | ((value & 1) << 4));
-    if (++m.shift_count < 5)
+    // A stored count outside 0..4 completes the write at once instead of
+    // counting towards overflow.
+    if (unsigned(m.shift_count) < 4) {
+        ++m.shift_count;
         return;
+    }
     uint8_t data = m.shift;
     m.shift = 0;
     m.shift_count = 0;

@@ -325,10 +325,13 @@ void ppu_dot(Console* c, bool& frame_done)
     }
     // Unsigned comparisons also carry a stored out-of-range position back into
     // the frame at the next line or frame boundary.
-    ++dot;
+    // Counted in unsigned arithmetic: a stored position may sit at the top of
+    // the int range.
+    dot = int(unsigned(dot) + 1);
     if (unsigned(dot) > 340) {
         dot = 0;
-        if (unsigned(++line) > 261) {
+        line = int(unsigned(line) + 1);
+        if (unsigned(line) > 261) {
             line = 0;
             c->odd_frame = !c->odd_frame;
         }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "audio/apu.h"
 #include "audio/wav.h"
@@ -104,6 +106,33 @@ bool write_nes_frame(const char* screenshot_path)
     return write_bmp(path, pixels, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
+// Saves slot 9 in a directory of its own, plays on for two seconds, loads it
+// back and checks that both RAMs are as they were at the save.
+void run_state_test(FILE* out)
+{
+    constexpr int SLOT = 9;
+    constexpr int FRAMES = 120;
+    char kept_base[sizeof settings.base_path];
+    std::memcpy(kept_base, settings.base_path, sizeof kept_base);
+    std::error_code ignored;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ignored) / "pimbly-statetest";
+    std::filesystem::create_directories(dir, ignored);
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
+
+    static uint8_t ram[sizeof console->ram];
+    static uint8_t cart_ram[PRG_RAM_SIZE];
+    bool saved = save_slot(SLOT);
+    std::memcpy(ram, console->ram, sizeof ram);
+    std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
+    for (int i = 0; i < FRAMES; ++i)
+        run_game_frame(console);
+    bool loaded = load_slot(SLOT);
+    bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
+                    std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
+    fprintf(out, "statetest save=%d load=%d ram_restored=%d\n", saved, loaded, restored);
+    std::memcpy(settings.base_path, kept_base, sizeof kept_base);
+}
+
 } // namespace
 
 bool parse_script_line(const char* line, int& frames, uint8_t& buttons, bool& rewind)
@@ -160,6 +189,8 @@ int run_headless(const StartOptions& options)
     render_wide_frame();
     if (getenv("PMB_SNDDBG"))
         apu_print_write_counts(stderr);
+    if (getenv("PMB_STATETEST"))
+        run_state_test(stderr);
 
     int width = 0, height = 0;
     const uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);

@@ -41,13 +41,6 @@ bool open_controller(int index)
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
-void toast_slot(const char* format)
-{
-    char text[64];
-    snprintf(text, sizeof text, format, settings.slot);
-    toast(text);
-}
-
 // Hotkeys act only with the menu closed and never on key repeats.
 void hotkey(SDL_Keycode key, EffectFlags& effects)
 {
@@ -67,8 +60,8 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         save_settings();
         break;
     case SDLK_F4: settings.debug_overlay = !settings.debug_overlay; break;
-    case SDLK_F5: toast_slot(save_slot(settings.slot) ? "Saved to slot %d" : "Couldn't save slot %d"); break;
-    case SDLK_F9: toast_slot(load_slot(settings.slot) ? "Loaded slot %d" : "Slot %d is empty"); break;
+    case SDLK_F5: save_current_slot(); break;
+    case SDLK_F9: load_current_slot(); break;
     default: break;
     }
 }

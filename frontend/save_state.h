@@ -1,17 +1,57 @@
 // Save-state slots on disk and the rewind ring in memory.
+//
+// A slot file is "PMBS1", the record size as a little-endian 32-bit word, the
+// Console's copy-out image and the audio unit's record, exactly as in memory.
+// Its layout therefore follows the two records' layouts, pinned in their
+// headers.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "audio/apu.h"
+#include "core/console.h"
+
+constexpr char STATE_TAG[5] = {'P', 'M', 'B', 'S', '1'};
+constexpr size_t STATE_TAG_SIZE = sizeof STATE_TAG;
+constexpr size_t STATE_RECORD_AT = STATE_TAG_SIZE + 4;
+constexpr size_t STATE_APU_AT = STATE_RECORD_AT + CONSOLE_SIZE;
+constexpr size_t STATE_FILE_SIZE = STATE_APU_AT + APU_STATE_SIZE;
+static_assert(STATE_APU_AT == 84569);
+static_assert(STATE_FILE_SIZE == 85193);
+
+constexpr int FIRST_SLOT = 1;
+constexpr int LAST_SLOT = 9;
+
+// Snapshots are two emulated frames apart, so the ring holds just under 30 s.
+constexpr int REWIND_ENTRIES = 900;
+
+// The file of slot n: base path + "saves" + separator + "slot<n>.state".
+// False for a slot outside 1..9 or a path that does not fit in `size`.
+bool slot_path(int n, char* path, size_t size);
 
 // True when the state was written to slot n.
 bool save_slot(int n);
 
-// True when slot n held a state and it was loaded.
+// True when slot n held a state and it was loaded. A file that is missing,
+// has another tag or size word, or ends inside the Console record leaves the
+// running game as it was. The cartridge geometry (ROM offsets, bank counts,
+// mapper number) always stays that of the live Console.
 bool load_slot(int n);
+
+// The current slot with its toast ("Saved to slot %d", "Loaded slot %d", or
+// the failure texts); the hotkeys and the menu both use these.
+void save_current_slot();
+void load_current_slot();
 
 // Called after every emulated frame; keeps a snapshot of every second one.
 void note_frame();
 
-// Restores the newest snapshot.
+// Restores the newest snapshot; the oldest one stays once it is the last.
 void rewind_step();
 
 // Snapshots left to step back to.
 int rewind_count();
+
+// Forgets every snapshot (the game reset); the memory is kept.
+void empty_ring();

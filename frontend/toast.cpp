@@ -23,6 +23,8 @@ void show_toast(const char* text, uint32_t now_ms)
     toast_expiry = now_ms + TOAST_DURATION_MS;
 }
 
+const char* current_toast() { return toast_text; }
+
 void draw_toast(uint32_t now_ms)
 {
     // Signed difference so the tick counter's wrap-around does not end a toast early.

@@ -9,5 +9,8 @@ constexpr uint32_t TOAST_DURATION_MS = 2000;
 // `now_ms` + 2000. Times are SDL tick counts in milliseconds.
 void show_toast(const char* text, uint32_t now_ms);
 
+// The text of the last toast, shown or expired; empty before the first.
+const char* current_toast();
+
 // Draws the toast into the wide frame while it has not expired.
 void draw_toast(uint32_t now_ms);

@@ -1,10 +1,172 @@
 #include "render/background.h"
 
-// Backdrop fill, then the metatiles of the level map through the MMC3 CHR banks.
-void render_background() {}
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/settings.h"
+#include "frontend/startup.h"
+#include "game/game_memory.h"
+#include "game/memory_map.h"
+#include "render/compose.h"
+#include "render/tile.h"
+#include "render/wide_frame.h"
+
+EdgeSynthesis edge_synthesis;
+ShimmerList shimmer_list;
+
+namespace {
+
+constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
+
+constexpr uint8_t BEHAVIOUR_GOLD = 0x30;
+constexpr uint8_t BEHAVIOUR_SHIMMER = 0x2C;
+
+constexpr int GOLD_DARK_LUMA = 200;    // below: outlines keep their colour
+constexpr int GOLD_BRIGHT_LUMA = 1401; // from here: the bright gold
+constexpr uint32_t GOLD_COLOUR = 0xC07800;
+constexpr uint32_t GOLD_BRIGHT_COLOUR = 0xFFC818;
+constexpr uint32_t DEBUG_MARK_COLOUR = 0xFF00FF;
+
+// Synthesised sky metatiles appear only in the map's upper rows, about one cell in twelve.
+constexpr int SKY_ROWS = 8;
+constexpr uint32_t SKY_ONE_IN = 12;
+
+// The game's map pointers may point anywhere in the CPU's space; only work
+// RAM and cartridge RAM hold map data.
+uint8_t cpu_map_read(uint32_t address)
+{
+    const uint16_t a = uint16_t(address);
+    return a < 0x2000 ? read_work_ram(console, a) : read_cart_ram(console, a);
+}
+
+uint8_t map_byte(int row, int column)
+{
+    const uint32_t pointer = cpu_map_read(CRAM_MAP_ROW_LO + row) | (cpu_map_read(CRAM_MAP_ROW_HI + row) << 8);
+    return cpu_map_read(pointer + column);
+}
+
+bool is_sky_candidate(int metatile)
+{
+    for (int k = 0; k < edge_synthesis.sky_count; ++k)
+        if (edge_synthesis.sky[k] == metatile)
+            return true;
+    return false;
+}
+
+// Deterministic scatter of sky metatiles over the synthesised cells.
+uint32_t cell_hash(int row, int column)
+{
+    uint32_t h = (uint32_t(column) * 0x9E3779B1u + 0x08B35B68u) ^ (uint32_t(row) * 0x9E37u + 0x2F968Bu);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+// The metatile synthesised for a cell beyond the map's edge, or -1 when the
+// map's edge next to it is not open fill (the edge column then repeats).
+int synthesised_metatile(int row, int column, int map_width, int map_height)
+{
+    const int edge = column < 0 ? 0 : map_width - 1;
+    for (int r = row - 1; r <= row + 1; ++r) {
+        if (r < 0 || r >= map_height)
+            continue;
+        const int k = map_byte(r, edge);
+        if (k != edge_synthesis.fill_metatile && !is_sky_candidate(k))
+            return -1;
+    }
+    if (row < SKY_ROWS && edge_synthesis.sky_count > 0) {
+        const uint32_t h = cell_hash(row, column);
+        if (h % SKY_ONE_IN == 0)
+            return edge_synthesis.sky[(h >> 8) % uint32_t(edge_synthesis.sky_count)];
+    }
+    return edge_synthesis.fill_metatile;
+}
+
+// The metatile drawn in map cell (row, column), or -1 for none.
+int cell_metatile(int row, int column, int map_width, int map_height)
+{
+    const bool beyond = column < 0 || column >= map_width;
+    if (edge_synthesis.on && edge_synthesis.fill_metatile >= 0 && row >= 0 && row < map_height && beyond) {
+        const int k = synthesised_metatile(row, column, map_width, map_height);
+        if (k >= 0)
+            return k;
+    }
+    if (edge_synthesis.on && map_width > 0)
+        column = std::clamp(column, 0, map_width - 1);
+    if (row < 0 || row >= map_height || column < 0 || column >= map_width)
+        return -1;
+    return map_byte(row, column);
+}
+
+void gold_recolour(int x, int y, uint32_t backdrop)
+{
+    const int width = wide_frame.width;
+    for (int py = std::max(y, 0); py < std::min(y + 16, WIDE_HEIGHT); ++py)
+        for (int px = std::max(x, 0); px < std::min(x + 16, width); ++px) {
+            const int at = py * width + px;
+            const uint32_t colour = wide_frame.pixels[at];
+            if (!wide_frame.coverage[at] || colour == backdrop)
+                continue;
+            const int l = luma(colour);
+            if (l >= GOLD_BRIGHT_LUMA)
+                wide_frame.pixels[at] = GOLD_BRIGHT_COLOUR;
+            else if (l >= GOLD_DARK_LUMA)
+                wide_frame.pixels[at] = GOLD_COLOUR;
+        }
+}
+
+void draw_metatile(int k, int x, int y, uint32_t backdrop)
+{
+    const int attribute_class = read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F;
+    const int palette = read_work_ram(console, RAM_CLASS_PALETTE + attribute_class) & 3;
+    const auto tile = [&](uint16_t table, int tx, int ty) {
+        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, false, false, false, false);
+    };
+    tile(CRAM_METATILE_TOP_LEFT, x, y);
+    tile(CRAM_METATILE_TOP_RIGHT, x + 8, y);
+    tile(CRAM_METATILE_BOTTOM_LEFT, x, y + 8);
+    tile(CRAM_METATILE_BOTTOM_RIGHT, x + 8, y + 8);
+
+    const uint8_t behaviour = read_cart_ram(console, CRAM_METATILE_BEHAVIOUR + k);
+    if (behaviour == BEHAVIOUR_GOLD)
+        gold_recolour(x, y, backdrop);
+    if (behaviour == BEHAVIOUR_SHIMMER && settings.extras && shimmer_list.count < SHIMMER_CAPACITY) {
+        shimmer_list.x[shimmer_list.count] = x;
+        shimmer_list.y[shimmer_list.count] = y;
+        ++shimmer_list.count;
+    }
+    if (settings.debug_overlay && behaviour != 0 && y >= 0 && y < WIDE_HEIGHT) {
+        uint32_t* row = wide_frame.pixels + y * wide_frame.width;
+        for (int px = std::max(x, 0); px < std::min(x + 16, wide_frame.width); ++px)
+            row[px] = DEBUG_MARK_COLOUR;
+    }
+}
+
+} // namespace
+
+void render_background()
+{
+    const int width = wide_frame.width;
+    const uint32_t backdrop = palette_entry_colour(0);
+    fill_rows(0, WIDE_HEIGHT, backdrop);
+    std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
+    if (!(read_work_ram(console, RAM_PPU_MASK_COPY) & MASK_BACKGROUND_SHOWN))
+        return;
+
+    const int map_width = wide_view.map_width;
+    const int map_height = wide_view.map_height;
+    const int first_row = wide_view.view_y >> 4; // floor, also for negative views
+    const int first_column = wide_view.view_x >> 4;
+    for (int i = first_row; i <= first_row + 16; ++i)
+        for (int j = first_column; j <= first_column + width / 16; ++j) {
+            const int k = cell_metatile(i, j, map_width, map_height);
+            if (k >= 0)
+                draw_metatile(k, 16 * j - wide_view.view_x, 16 * i - wide_view.view_y, backdrop);
+        }
+}
 
 // Renders the room from the map, verifies it against the PPU picture and finishes it.
 RoomResult render_room() { return RoomResult::rejected; }
 
-// Empties the shimmer list filled by render_background.
-void clear_shimmer_list() {}
+void clear_shimmer_list() { shimmer_list.count = 0; }

@@ -2,6 +2,31 @@
 // room mode for one-screen rooms.
 #pragma once
 
+#include <cstdint>
+
+// Columns beyond the map's edges, synthesised while a room is rendered: the
+// room's fill metatile, sprinkled in the upper rows with the isolated
+// metatiles (sky candidates) found in it.
+struct EdgeSynthesis {
+    bool on = false;
+    int32_t fill_metatile = -1; // -1: none
+    int32_t sky_count = 0;
+    uint8_t sky[8] = {};
+};
+
+extern EdgeSynthesis edge_synthesis;
+
+constexpr int SHIMMER_CAPACITY = 512;
+
+// Wide-frame positions of the heat-shimmer metatiles drawn by the last render.
+struct ShimmerList {
+    int32_t count = 0;
+    int32_t x[SHIMMER_CAPACITY] = {};
+    int32_t y[SHIMMER_CAPACITY] = {};
+};
+
+extern ShimmerList shimmer_list;
+
 // Fills the wide frame with the backdrop and draws every visible metatile of
 // the level map at the current view.
 void render_background();

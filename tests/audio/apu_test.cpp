@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 #include <random>
@@ -367,6 +369,21 @@ TEST_F(StoredState, RestorePutsBackProcessAddressesAndCurrentSettings)
     apu_resync(999);
     EXPECT_EQ(apu.cycle, 999u);
     EXPECT_EQ(apu.sample_count, 0);
+}
+
+TEST_F(StoredState, OutputClockOutsideItsPeriodStartsAfresh)
+{
+    // A clock that could never reach the period's end would hold every sample
+    // back and let the running count climb until it overflowed.
+    for (double clock : {-1e300, 1e300, std::nan("")}) {
+        apu_reset();
+        uint8_t image[APU_STATE_SIZE];
+        std::memcpy(image, &apu, sizeof image);
+        std::memcpy(image + offsetof(ApuState, sample_clock), &clock, sizeof clock);
+        apu_restore(image, 0);
+        EXPECT_EQ(apu.sample_clock, 0.0) << clock;
+        EXPECT_NEAR(double(run_frames(1).size()), 2 * FRAME_CYCLES / CYCLES_PER_SAMPLE, 2.0) << clock;
+    }
 }
 
 TEST_F(StoredState, AnyBytesFromAFileRunWithoutFault)

@@ -168,6 +168,31 @@ TEST(Mmc1, SerialWritesSelectPrgBankAndResetRestarts)
     EXPECT_EQ(cartridge_read(c, 0x6123), 0x99);
 }
 
+TEST(Mmc1, SmallRomAndStoredCountsStayInBounds)
+{
+    // One 16 KiB bank and CHR RAM: the image ends where PRG ends.
+    RomSpec spec;
+    spec.mapper = 1;
+    spec.prg_banks = 1;
+    spec.chr_banks = 0;
+    Cart cart(spec);
+    Console* c = cart.get();
+    for (uint8_t bit : {0, 0, 0, 0, 0}) // control 0: 32 KiB mode
+        cartridge_write(c, 0x8000, bit);
+    EXPECT_EQ(cartridge_read(c, 0x8000), 0);
+    EXPECT_EQ(cartridge_read(c, 0xC000), 0) << "the one bank shows in both halves";
+    EXPECT_EQ(cartridge_read(c, 0xE000), 1);
+
+    // A count a stored record left beyond the fifth bit ends the write at once.
+    for (int32_t count : {INT32_MAX, 5, -1}) {
+        c->map.mmc1.shift_count = count;
+        c->map.mmc1.shift = 0;
+        cartridge_write(c, 0x8000, 1); // control = $10: 4 KiB CHR mode
+        EXPECT_EQ(c->map.mmc1.shift_count, 0) << count;
+        EXPECT_EQ(c->map.mmc1.chr_mode, 1) << count;
+    }
+}
+
 TEST(Uxrom, WriteSelectsBankModuloTheRom)
 {
     RomSpec spec;

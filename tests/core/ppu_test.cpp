@@ -654,4 +654,21 @@ TEST(Ppu, StoredRecordWithOutOfRangeFieldsStaysInBounds)
     }
 }
 
+TEST(Ppu, StoredPositionAtTheEndsOfTheIntRangeWrapsBackIntoTheFrame)
+{
+    const int32_t extremes[] = {INT32_MAX, INT32_MIN, -1, 341, 262};
+    for (int32_t line : extremes) {
+        for (int32_t dot : extremes) {
+            Rig r;
+            r.c->show_bg = 1;
+            r.c->scanline = line;
+            r.c->dot = dot;
+            long dots = r.run_to_vblank();
+            EXPECT_GT(dots, 0) << line << " " << dot;
+            EXPECT_LE(dots, 2 * 89342) << line << " " << dot;
+            EXPECT_EQ(r.c->scanline, 241);
+        }
+    }
+}
+
 } // namespace

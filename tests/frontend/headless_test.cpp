@@ -147,6 +147,47 @@ TEST(Headless, UnwritableScreenshotFails)
         << run.out;
 }
 
+TEST(Headless, StateTestSavesPlaysOnAndLoadsBack)
+{
+    Headless h("statetest");
+    h.script("60\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp"}, {"PMB_STATETEST=1"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("statetest save=1 load=1 ram_restored=1\n"), std::string::npos) << run.err;
+}
+
+TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
+{
+    Headless h("state-runs");
+    const std::string state_dir = "PMB_STATEDIR=" + (h.dir / "states").string() + "/";
+    fs::create_directories(h.dir / "states");
+    h.script("60\n");
+    ProgramRun first = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_SAVE=4"});
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(fs::file_size(h.dir / "states" / "saves" / "slot4.state"), 85193u);
+
+    h.script("10\n");
+    struct Case {
+        const char* load;
+        int frames_counted;
+    };
+    for (Case k : {Case{"PMB_LOAD=4", 69}, Case{"PMB_LOAD=5", 9}, Case{"PMB_LOAD=0", 9}}) {
+        ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, k.load});
+        EXPECT_EQ(run.exit_code, 0) << k.load;
+        EXPECT_EQ(h.frames_counted(), k.frames_counted) << k.load;
+    }
+}
+
+TEST(Headless, RewindLinesStepBackTwoFramesEach)
+{
+    Headless h("rewind");
+    h.script("20\n6 W\n4\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // Back from frame 20 to the snapshot after frame 10, then four more.
+    EXPECT_EQ(h.frames_counted(), 13);
+}
+
 uint32_t le32(const std::string& s, size_t at)
 {
     return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
@@ -188,6 +229,31 @@ TEST(Headless, WavHoldsAboutOneSecondPerSixtyFramesAndRunsRepeatExactly)
     std::string e = read_text(h.dir / "empty.wav");
     ASSERT_EQ(e.size(), 44u);
     EXPECT_EQ(le32(e, 40), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Headless, DebugHooksWriteShotsAndDumps)
+{
+    Headless h("hooks");
+    fs::create_directories(h.dir / "shots");
+    h.script("5\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp"},
+                           {"PMB_SHOTEVERY=2", "PMB_SHOTDIR=shots", "PMB_OAMDBG=1", "PMB_PIXDBG=0,0,16,8"});
+    EXPECT_EQ(run.exit_code, 0);
+    for (int n = 1; n <= 5; ++n) {
+        char name[16];
+        snprintf(name, sizeof name, "f%05d.bmp", n);
+        EXPECT_EQ(fs::exists(h.dir / "shots" / name), n % 2 == 0) << name;
+    }
+    // Empty OAM: every sprite sits at Y 0, all 64 are listed.
+    EXPECT_NE(run.err.find("spr  0 y=  0 t=00 a=00 x=  0\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("spr 63 y=  0 t=00 a=00 x=  0\n"), std::string::npos);
+    // Blank graphics: all 128 pixels of the rectangle are the backdrop.
+    EXPECT_NE(run.err.find("addr 00 col 00 n 128\n00 00 00 00 | 00 "), std::string::npos) << run.err;
+    EXPECT_EQ(fs::file_size(h.dir / "ram.bin"), 10240u);
 }
 
 } // namespace

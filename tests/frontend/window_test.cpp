@@ -182,6 +182,17 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
     EXPECT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
 
+    // A window too large for any display ends start-up with a message and 1.
+    pid_t huge = spawn({(dir / "pimbly").string(), "--window-scale", "100000"}, env, dir, dir / "huge.log");
+    ended = wait_for([&] { return waitpid(huge, &status, WNOHANG) == huge; }, 60s);
+    if (!ended) {
+        kill(huge, SIGKILL);
+        waitpid(huge, &status, 0);
+    }
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(read_text(dir / "huge.log").find("Couldn't create the window: "), std::string::npos)
+        << read_text(dir / "huge.log");
+
     XCloseDisplay(display);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);

@@ -24,7 +24,16 @@ std::string quoted(const std::string& s)
 
 fs::path make_temp_dir(const std::string& name)
 {
-    fs::path dir = fs::temp_directory_path() / ("pimbly-test-" + std::to_string(getpid())) / name;
+    // One folder per test process, removed when the process ends.
+    static const struct Root {
+        fs::path path = fs::temp_directory_path() / ("pimbly-test-" + std::to_string(getpid()));
+        ~Root()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } root;
+    fs::path dir = root.path / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

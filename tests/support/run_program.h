@@ -17,7 +17,8 @@ struct ProgramRun {
 ProgramRun run_pimbly(const std::vector<std::string>& args, const std::filesystem::path& directory,
                       const std::vector<std::string>& environment = {});
 
-// A fresh, empty directory under the system's temporary directory.
+// A fresh, empty directory under the system's temporary directory, removed
+// with everything in it when the test process ends.
 std::filesystem::path make_temp_dir(const std::string& name);
 
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

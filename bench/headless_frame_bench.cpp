@@ -1,0 +1,66 @@
+// One whole displayed frame as a headless run makes it: emulate (CPU, PPU,
+// audio), compose the wide picture and build the final picture at the
+// default settings, on the demo cartridge walking through its scrolling level.
+#include <benchmark/benchmark.h>
+
+#include "audio/apu.h"
+#include "frontend/rom_file.h"
+#include "frontend/settings.h"
+#include "frontend/startup.h"
+#include "game/frame_runner.h"
+#include "present/final_picture.h"
+#include "present/palette.h"
+#include "render/compose.h"
+#include "render/wide_frame.h"
+
+namespace {
+
+bool start_demo()
+{
+    if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
+        return false;
+    console = create();
+    if (!console || !load(console, rom_image.data, rom_image.length))
+        return false;
+    settings = Settings{};
+    settings.picture_width = picture_width_for(settings.aspect);
+    rebuild_palette();
+    apu_install(console);
+    return true;
+}
+
+void play(int frames, uint8_t buttons)
+{
+    console->pad1_buttons = buttons;
+    for (int i = 0; i < frames; ++i) {
+        run_game_frame(console);
+        apu.sample_count = 0;
+    }
+}
+
+void BM_HeadlessFrame(benchmark::State& state)
+{
+    if (!start_demo()) {
+        state.SkipWithError("demo cartridge not built at " PMB_DEMO_ROM);
+        return;
+    }
+    // Title, world map, into the level.
+    play(30, 0);
+    play(1, BUTTON_START);
+    play(60, 0);
+    play(1, BUTTON_A);
+    play(120, 0);
+    console->pad1_buttons = BUTTON_RIGHT;
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        run_game_frame(console);
+        apu.sample_count = 0;
+        render_wide_frame();
+        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["scrolling"] = is_scrolling_level() ? 1 : 0;
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,87 @@
+// Records copied in from save-state files and ROM images from disk are
+// outside input: whatever bytes they hold, the emulated machine stays inside
+// the record and the ROM image. Run under the sanitizers, a fault fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "core/cpu.h"
+#include "core/ppu.h"
+#include "tests/support/test_cart.h"
+
+namespace {
+
+void fill_random(std::mt19937& rng, uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = uint8_t(rng());
+}
+
+TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
+{
+    std::mt19937 rng(2026);
+    std::vector<uint8_t> junk(record_size());
+    for (int mapper : {0, 1, 2, 4}) {
+        RomSpec spec;
+        spec.mapper = mapper;
+        spec.prg_banks = mapper == 0 ? 1 : 4;
+        spec.chr_banks = mapper == 2 ? 0 : 2;
+        TestCart cart(spec);
+        fill_random(rng, cart.image.data() + 16, cart.image.size() - 16);
+        ASSERT_TRUE(cart.boot());
+        for (int round = 0; round < 12; ++round) {
+            fill_random(rng, junk.data(), junk.size());
+            ppu_set_no_flicker(round & 1);
+            copy_in(cart.get(), junk.data());
+            for (int frame = 0; frame < 3; ++frame)
+                run_frame(cart.get());
+        }
+        // Half-valid records: a real one with a stretch of random bytes.
+        for (int round = 0; round < 12; ++round) {
+            copy_out(cart.get(), junk.data());
+            size_t at = rng() % junk.size();
+            size_t length = std::min<size_t>(rng() % 4096, junk.size() - at);
+            fill_random(rng, junk.data() + at, length);
+            copy_in(cart.get(), junk.data());
+            run_frame(cart.get());
+        }
+    }
+    ppu_set_no_flicker(false);
+}
+
+TEST(OutsideInput, RandomRomImagesLoadOrAreRefusedAndRunSafely)
+{
+    std::mt19937 rng(77);
+    int loaded = 0;
+    for (int round = 0; round < 200; ++round) {
+        // Plausible headers with random sizes, mapper, flags and contents,
+        // cut at a random length around what the header announces.
+        uint8_t prg = uint8_t(rng() % 5), chr = uint8_t(rng() % 3);
+        uint8_t mappers[] = {0, 1, 2, 3, 4, uint8_t(rng())};
+        uint8_t mapper = mappers[rng() % 6];
+        size_t trainer = (rng() & 1) ? 512 : 0;
+        size_t announced = 16 + trainer + prg * 16384u + chr * 8192u;
+        size_t length = announced + (rng() % 3 == 0 ? 0 : size_t(rng() % 64)) - (rng() % 4 == 0 ? 1 : 0);
+        std::vector<uint8_t> image(std::max<size_t>(length, 16));
+        fill_random(rng, image.data(), image.size());
+        std::memcpy(image.data(), "NES\x1A", 4);
+        image[4] = prg;
+        image[5] = chr;
+        image[6] = uint8_t((mapper << 4) | (trainer ? 0x04 : 0) | (image[6] & 0x09));
+        image[7] = uint8_t(mapper & 0xF0);
+        image.resize(length);
+
+        ConsolePtr c(create());
+        if (!load(c.get(), image.data(), image.size()))
+            continue;
+        ++loaded;
+        EXPECT_GE(image.size(), announced);
+        for (int frame = 0; frame < 2; ++frame)
+            run_frame(c.get());
+    }
+    EXPECT_GT(loaded, 20) << "the generator should produce loadable images too";
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Loads mutated save-state files and plays on from them. The sanitizers of
+// the test build turn any out-of-bounds access or overflow into a failure.
+// PMB_FUZZ_INPUTS sets the number of inputs (a hundred by default) and
+// PMB_FUZZ_SEED the seed, so that long runs can be split across processes.
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+#include "render/compose.h"
+#include "tests/frontend/state_fixture.h"
+
+namespace {
+
+using StateFuzz = StateFixture;
+
+constexpr int DEFAULT_INPUTS = 100;
+constexpr uint32_t SEED = 0x5A7E5EED;
+
+// File ranges that hold counters, indices, registers and flags rather than
+// bulk memory: the CPU registers, the PPU registers with OAM and the line
+// list, the cartridge fields with the mapper registers, the arrangement, and
+// the whole audio record.
+struct Range {
+    size_t first, end;
+};
+constexpr Range FIELD_RANGES[] = {
+    {STATE_RECORD_AT + 0, STATE_RECORD_AT + offsetof(Console, nametable)},
+    {STATE_RECORD_AT + offsetof(Console, scanline), STATE_RECORD_AT + offsetof(Console, ram)},
+    {STATE_RECORD_AT + offsetof(Console, rom), STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, prg_ram)},
+    {STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram),
+     STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram) + 1},
+    {STATE_RECORD_AT + offsetof(Console, arrangement), STATE_APU_AT},
+    {STATE_APU_AT, STATE_FILE_SIZE},
+};
+
+class Mutator {
+public:
+    explicit Mutator(uint32_t seed) : rng_(seed) {}
+
+    void mutate(std::vector<uint8_t>& file)
+    {
+        int edits = 1 + int(below(3));
+        for (int e = 0; e < edits; ++e) {
+            switch (below(6)) {
+            case 0: flip_bits(file); break;
+            case 1: file.resize(below(uint32_t(file.size()) + 1)); break;
+            case 2: random_span(file); break;
+            case 3:
+            case 4: extreme_word(file); break;
+            default: extreme_double(file); break;
+            }
+        }
+    }
+
+private:
+    std::mt19937 rng_;
+
+    uint32_t below(uint32_t n) { return n ? uint32_t(rng_() % n) : 0; }
+
+    size_t field_offset(size_t align)
+    {
+        const Range& r = FIELD_RANGES[below(std::size(FIELD_RANGES))];
+        size_t at = r.first + below(uint32_t(r.end - r.first));
+        return at - (at - STATE_RECORD_AT) % align;
+    }
+
+    void flip_bits(std::vector<uint8_t>& file)
+    {
+        if (file.empty())
+            return;
+        for (int n = 1 + int(below(8)); n > 0; --n)
+            file[below(uint32_t(file.size()))] ^= uint8_t(1u << below(8));
+    }
+
+    void random_span(std::vector<uint8_t>& file)
+    {
+        size_t at = below(2) ? field_offset(1) : below(uint32_t(STATE_FILE_SIZE));
+        for (size_t end = at + 1 + below(64); at < end && at < file.size(); ++at)
+            file[at] = uint8_t(rng_());
+    }
+
+    void extreme_word(std::vector<uint8_t>& file)
+    {
+        static const uint32_t values[] = {0,   1,   2,   7,   8,   9,   63,     64,     239,        240,        241,
+                                          261, 262, 340, 341, 255, 256, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000,
+                                          0x80000001, 0xFFFFFFFF, 0xFFFFFFFE};
+        uint32_t v = below(4) ? values[below(std::size(values))] : uint32_t(rng_());
+        size_t at = field_offset(below(2) ? 4 : 1);
+        for (int i = 0; i < 4 && at + i < file.size(); ++i)
+            file[at + i] = uint8_t(v >> (8 * i));
+    }
+
+    void extreme_double(std::vector<uint8_t>& file)
+    {
+        static const double values[] = {std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::infinity(),
+                                        -std::numeric_limits<double>::infinity(),
+                                        1e308,
+                                        -1e308,
+                                        -1.0,
+                                        std::numeric_limits<double>::denorm_min(),
+                                        0.0};
+        uint64_t bits;
+        double v = values[below(std::size(values))];
+        std::memcpy(&bits, &v, sizeof bits);
+        if (below(4) == 0)
+            bits = uint64_t(rng_()) << 32 | rng_();
+        size_t at = field_offset(8);
+        for (int i = 0; i < 8 && at + i < file.size(); ++i)
+            file[at + i] = uint8_t(bits >> (8 * i));
+    }
+};
+
+void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
+{
+    const char* count_text = std::getenv("PMB_FUZZ_INPUTS");
+    const long inputs = count_text ? std::atol(count_text) : DEFAULT_INPUTS;
+    settings.picture_width = 432;
+
+    c->pad1_buttons = BUTTON_RIGHT;
+    run(40);
+    ASSERT_TRUE(save_slot(1));
+    const std::vector<uint8_t> valid = read_bytes(slot_file(1));
+    ASSERT_EQ(valid.size(), STATE_FILE_SIZE);
+    const Console live = *c;
+
+    const char* seed_text = std::getenv("PMB_FUZZ_SEED");
+    Mutator mutator(seed_text ? uint32_t(std::strtoul(seed_text, nullptr, 0)) : SEED);
+    long loaded = 0;
+    for (long i = 0; i < inputs; ++i) {
+        std::vector<uint8_t> file = valid;
+        mutator.mutate(file);
+        write_bytes(slot_file(1), file);
+
+        const std::vector<uint8_t> before = record();
+        const bool taken = load_slot(1);
+        if (taken) {
+            ++loaded;
+            ASSERT_EQ(c->rom, live.rom);
+            ASSERT_EQ(c->prg_banks, live.prg_banks);
+            ASSERT_EQ(c->chr_banks, live.chr_banks);
+            ASSERT_EQ(c->mapper, live.mapper);
+            ASSERT_EQ(apu.cycle, c->cycles);
+        } else {
+            ASSERT_EQ(record(), before) << "input " << i;
+        }
+        // A refused file changed nothing, so most of those need no frame.
+        if (taken || i % 8 == 0)
+            run(1);
+        if (i % 8 == 0) {
+            run(1);
+            render_wide_frame();
+            rewind_step();
+        }
+    }
+    std::printf("fuzz: %ld inputs, %ld loaded\n", inputs, loaded);
+    EXPECT_GT(loaded, inputs / 4);
+    EXPECT_LT(loaded, inputs);
+}
+
+} // namespace
