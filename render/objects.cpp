@@ -5,6 +5,7 @@
 #include "frontend/startup.h"
 #include "game/game_memory.h"
 #include "render/compose.h"
+#include "render/tile.h"
 
 namespace {
 
@@ -145,8 +146,36 @@ int leftover_sprite_tiles(const Console* c, TilePlacement out[MAX_LEFTOVER_SPRIT
     return count;
 }
 
-// Walks layers 0, 4, 12 and slots 15..0, drawing each object with draw_object.
-void object_pass() {}
+namespace {
 
-// Draws the sprites from the leftover offset onward as the game placed them.
-void leftover_sprite_pass() {}
+void draw_sprite_tiles(const TilePlacement* tiles, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const TilePlacement& t = tiles[i];
+        draw_tile(t.pattern_address, t.palette, t.x, t.y, true, t.flip_h, t.flip_v, t.behind_background);
+    }
+}
+
+} // namespace
+
+void draw_object(int type, int frame, int x, int y, bool flip_h, bool flip_v, int slot)
+{
+    TilePlacement tiles[MAX_LAYOUT_TILES];
+    draw_sprite_tiles(tiles, layout_tiles(console, type, frame, x, y, flip_h, flip_v, slot, tiles));
+}
+
+void object_pass()
+{
+    ObjectPlacement objects[OBJECT_SLOTS];
+    const int count = objects_to_draw(console, wide_view.view_x, wide_view.view_y, objects);
+    for (int i = 0; i < count; ++i) {
+        const ObjectPlacement& o = objects[i];
+        draw_object(o.type, o.frame, o.x, o.y, o.flip_h, o.flip_v, o.slot);
+    }
+}
+
+void leftover_sprite_pass()
+{
+    TilePlacement tiles[MAX_LEFTOVER_SPRITES];
+    draw_sprite_tiles(tiles, leftover_sprite_tiles(console, tiles));
+}

@@ -4,7 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/settings.h"
+#include "frontend/startup.h"
+#include "present/palette.h"
+#include "render/compose.h"
 #include "render/objects.h"
+#include "render/wide_frame.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -319,6 +324,116 @@ TEST_F(ObjectsTest, LeftoverSpriteAtTheBottomAndHidden)
     const auto tiles = leftovers();
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_EQ(tiles[0].y, 239);
+}
+
+// Whole level-mode frames on a cartridge whose every tile is solid (pixel value 3).
+struct DrawnObjectsTest : ObjectsTest {
+    Console* saved_console = console;
+    Settings saved_settings = settings;
+    uint32_t saved_palette[64];
+
+    void SetUp() override
+    {
+        ObjectsTest::SetUp();
+        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
+        for (size_t i = chr_at(cart.spec, 0); i < cart.image.size(); ++i)
+            cart.image[i] = 0xFF;
+        console = cart.get();
+        for (int i = 0; i < 64; ++i)
+            current_palette[i] = 0x808080 + uint32_t(i);
+        std::memset(cart->index_frame, 0x30, sizeof cart->index_frame); // a bright PPU picture: no black-out
+        settings.picture_width = 432;
+        settings.extras = 0;
+        wide_frame.width = 432;
+        wide_view = WideView{};
+        ram(0x077B) = 60; // 960 x 320 pixels
+        ram(0x077C) = 20;
+        ram(0x0316) = 0x10; // sprites on, background off: the frame is the backdrop
+        ram(0x0323) = 0x0F;
+        for (int p = 0; p < 4; ++p)
+            ram(0x0323 + 16 + 4 * p + 3) = uint8_t(0x21 + p); // sprite palette p's solid colour
+        // Camera object in slot 0, itself without a layout: the game's screen spans x 300..555.
+        ram(0x0430) = 1;
+        set_object(0, 0, 0, 300, 80);
+        // One 8 x 8 tile whose top-left pixel sits at the object's position.
+        set_layout(0, LAYOUT, {0x00, 0x04, 0x08, 1, 1, 0x00});
+    }
+    void TearDown() override
+    {
+        console = saved_console;
+        settings = saved_settings;
+        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
+    }
+    uint32_t at(int x, int y) const { return wide_frame.pixels[y * wide_frame.width + x]; }
+    static uint32_t sprite_colour(int palette) { return current_palette[0x21 + palette]; }
+    void set_palette_override(int s, int palette)
+    {
+        ram(0x05F4 + s) = 0x03;
+        ram(0x0604 + s) = uint8_t(palette);
+    }
+};
+
+TEST_F(DrawnObjectsTest, ObjectBeyondTheGamesScreenIsDrawnInTheSideArea)
+{
+    set_object(3, TYPE, 0, 556 + 40, 180); // 40 pixels beyond the right edge of the game's screen
+    render_wide_frame();
+    ASSERT_EQ(wide_view.mode, RenderMode::level);
+    ASSERT_EQ(wide_view.view_x, 300 - 88);
+    ASSERT_EQ(wide_view.view_y, 80);
+    for (int y = 100; y < 108; ++y)
+        for (int x = 384; x < 392; ++x)
+            ASSERT_EQ(at(x, y), sprite_colour(0)) << x << "," << y;
+    EXPECT_EQ(at(383, 100), current_palette[0x0F]);
+    EXPECT_EQ(at(392, 100), current_palette[0x0F]);
+    EXPECT_EQ(at(384, 99), current_palette[0x0F]);
+}
+
+TEST_F(DrawnObjectsTest, LayersAndSlotsDecideWhatIsOnTop)
+{
+    struct Object {
+        int slot, flags, palette;
+    };
+    struct Case {
+        std::vector<Object> objects;
+        int palette; // on top, -1 for the backdrop
+    };
+    const Case cases[] = {
+        {{{4, 0x00, 1}, {9, 0x00, 2}}, 1},  // same layer: the lower slot on top
+        {{{9, 0x00, 2}, {4, 0x00, 1}}, 1},
+        {{{4, 0x00, 1}, {9, 0x0C, 2}}, 2},  // layer 12 over layer 0
+        {{{4, 0x04, 1}, {9, 0x0C, 2}}, 2},  // ... and over layer 4
+        {{{4, 0x04, 1}, {9, 0x00, 2}}, 1},  // layer 4 over layer 0
+        {{{4, 0x08, 1}, {9, 0x00, 2}}, 2},  // layer 8 is not drawn
+        {{{4, 0x08, 1}}, -1},
+    };
+    for (const Case& k : cases) {
+        for (int s = 1; s < OBJECT_SLOTS; ++s)
+            ram(0x0584 + s) = 0;
+        for (const Object& o : k.objects) {
+            set_object(o.slot, TYPE, o.flags, 400, 150);
+            set_palette_override(o.slot, o.palette);
+        }
+        render_wide_frame();
+        const uint32_t expected = k.palette < 0 ? current_palette[0x0F] : sprite_colour(k.palette);
+        EXPECT_EQ(at(400 - 212, 70), expected) << "first slot " << k.objects[0].slot << " layer " << k.objects[0].flags;
+    }
+}
+
+TEST_F(DrawnObjectsTest, LeftoverSpritesAreDrawnWithTheGamesSpritesSwitchedOff)
+{
+    ram(0x0316) = 0x00;
+    set_object(3, TYPE, 0, 400, 150);
+    ram(0x0583) = 8;
+    for (int o = 0; o < 256; o += 4)
+        ram(0x0200 + o) = 0xF0;
+    ram(0x0208) = 50; // Y
+    ram(0x0209) = 0x12;
+    ram(0x020A) = 0x03; // palette 3
+    ram(0x020B) = 10;   // X, a wide-frame column as it is
+    render_wide_frame();
+    EXPECT_EQ(at(10, 51), sprite_colour(3));
+    EXPECT_EQ(at(10, 50), current_palette[0x0F]);
+    EXPECT_EQ(at(400 - 212, 70), current_palette[0x0F]) << "the object pass follows the game's sprite switch";
 }
 
 } // namespace
