@@ -154,7 +154,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
             return pixel;
         };
         EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 60s))
-            << std::hex << centre_colour() << " != " << expected;
+            << std::hex << centre_colour() << " != " << expected << "\n" << read_text(dir / "player.log");
         EXPECT_EQ(attributes.width, 432 * 2);
         EXPECT_EQ(attributes.height, 240 * 2);
 
