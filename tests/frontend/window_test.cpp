@@ -88,8 +88,12 @@ Window find_window(Display* display, const char* title)
     if (XQueryTree(display, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             char* name = nullptr;
+            XWindowAttributes attributes{};
             if (XFetchName(display, children[i], &name) && name) {
-                if (std::strcmp(name, title) == 0)
+                // SDL may replace its first window while setting up the
+                // renderer; only the one on screen counts.
+                if (std::strcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable)
                     found = children[i];
                 XFree(name);
             }
@@ -145,6 +149,8 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         uint32_t expected = BASE_PALETTE[BACKDROP];
         XWindowAttributes attributes{};
         auto centre_colour = [&]() -> uint32_t {
+            if (Window shown = find_window(display, "Pimbly"))
+                window = shown;
             XGetWindowAttributes(display, window, &attributes);
             XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
             if (!image)
