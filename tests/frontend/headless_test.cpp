@@ -1,63 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "frontend/headless.h"
-#include "tests/support/rom_builder.h"
+#include "tests/support/test_game.h"
 #include "tests/support/run_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A tiny game: renders, plays a steady pulse tone, and in its NMI handler
-// counts frames in $10/$11 and stores the buttons it reads in $12.
-std::vector<uint8_t> counting_rom()
-{
-    RomSpec spec;
-    auto image = build_rom(spec);
-    put_code(image, spec, 0xE000,
-             {
-                 0x78,             // SEI
-                 0xA9, 0x00,       // LDA #0
-                 0x85, 0x10,       // STA $10
-                 0x85, 0x11,       // STA $11
-                 0xA9, 0x01,       // LDA #1
-                 0x8D, 0x15, 0x40, // STA $4015   pulse 1 on
-                 0xA9, 0xBF,       // LDA #$BF
-                 0x8D, 0x00, 0x40, // STA $4000   duty 2, constant volume 15
-                 0xA9, 0xFD,       // LDA #$FD
-                 0x8D, 0x02, 0x40, // STA $4002
-                 0xA9, 0x00,       // LDA #0
-                 0x8D, 0x03, 0x40, // STA $4003
-                 0xA9, 0x1E,       // LDA #$1E
-                 0x8D, 0x01, 0x20, // STA $2001   rendering on
-                 0xA9, 0x80,       // LDA #$80
-                 0x8D, 0x00, 0x20, // STA $2000   NMI on
-                 0x4C, 0x25, 0xE0, // E025: JMP $E025
-                 // E028: NMI
-                 0xE6, 0x10,       // INC $10
-                 0xD0, 0x02,       // BNE +2
-                 0xE6, 0x11,       // INC $11
-                 0xA9, 0x01,       // LDA #1
-                 0x8D, 0x16, 0x40, // STA $4016
-                 0xA9, 0x00,       // LDA #0
-                 0x8D, 0x16, 0x40, // STA $4016
-                 0xA2, 0x08,       // LDX #8
-                 0xAD, 0x16, 0x40, // E03A: LDA $4016
-                 0x4A,             // LSR A
-                 0x66, 0x12,       // ROR $12
-                 0xCA,             // DEX
-                 0xD0, 0xF7,       // BNE $E03A
-                 0x40,             // RTI
-             });
-    set_vectors(image, spec, 0xE000, 0xE028, 0xE028);
-    return image;
-}
-
 struct Headless {
     fs::path dir;
     explicit Headless(const std::string& name) : dir(make_temp_dir(name))
     {
-        write_file(dir / "game.nes", counting_rom());
+        write_file(dir / "game.nes", counting_game_rom());
     }
     void script(const std::string& text) { write_file(dir / "script.txt", {text.begin(), text.end()}); }
     ProgramRun run(std::vector<std::string> args, std::vector<std::string> env = {})
@@ -251,8 +206,18 @@ TEST(Headless, DebugHooksWriteShotsAndDumps)
     // Empty OAM: every sprite sits at Y 0, all 64 are listed.
     EXPECT_NE(run.err.find("spr  0 y=  0 t=00 a=00 x=  0\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("spr 63 y=  0 t=00 a=00 x=  0\n"), std::string::npos);
-    // Blank graphics: all 128 pixels of the rectangle are the backdrop.
-    EXPECT_NE(run.err.find("addr 00 col 00 n 128\n00 00 00 00 | 00 "), std::string::npos) << run.err;
+    // Every one of the 128 pixels of the rectangle is counted once, then the
+    // palette line follows in groups of four.
+    int counted = 0;
+    for (size_t at = run.err.find("addr "); at != std::string::npos; at = run.err.find("addr ", at + 1)) {
+        unsigned address, colour;
+        int n;
+        ASSERT_EQ(sscanf(run.err.c_str() + at, "addr %X col %X n %d", &address, &colour, &n), 3);
+        EXPECT_LT(address, 32u);
+        counted += n;
+    }
+    EXPECT_EQ(counted, 128) << run.err;
+    EXPECT_NE(run.err.find(" | "), std::string::npos);
     EXPECT_EQ(fs::file_size(h.dir / "ram.bin"), 10240u);
 }
 
