@@ -46,6 +46,19 @@ void put_art(int bank, int first, int w, int h, const char* const* rows) {
         }
 }
 
+// Draws `metatiles` 16 x 16 metatiles side by side, four tiles each from
+// `first` on (top-left, top-right, bottom-left, bottom-right), taking each
+// pixel's value from `value(wx, wy)` at its position in the whole picture.
+template <typename Value> void draw_metatiles(int bank, int first, int metatiles, Value value) {
+    for (int t = 0; t < metatiles * 4; t++) {
+        int off = tile_offset(bank, first + t);
+        int mt = t / 4, q = t % 4;
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                set_pixel(off, x, y, value(mt * 16 + (q % 2) * 8 + x, (q / 2) * 8 + y));
+    }
+}
+
 uint32_t hash(uint32_t a, uint32_t b) {
     uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
     h ^= h >> 13;
@@ -246,60 +259,40 @@ void level_tiles() {
     }
     // 0B-0E: stone block (metatile 4), bevelled; 20-23: gold block (metatile 9), same shape.
     for (int base : {0x0B, 0x20})
-        for (int t = 0; t < 4; t++) {
-            int off = tile_offset(b, base + t);
-            for (int y = 0; y < 8; y++)
-                for (int x = 0; x < 8; x++) {
-                    int wx = (t % 2) * 8 + x, wy = (t / 2) * 8 + y;
-                    int v = 2;
-                    if (wx == 15 || wy == 15) v = 3;
-                    else if (wx == 0 || wy == 0) v = 1;
-                    else if ((wx == 4 || wx == 11) && (wy == 4 || wy == 11)) v = 3;
-                    set_pixel(off, x, y, v);
-                }
-        }
+        draw_metatiles(b, base, 1, [](int wx, int wy) {
+            if (wx == 15 || wy == 15) return 3;
+            if (wx == 0 || wy == 0) return 1;
+            if ((wx == 4 || wx == 11) && (wy == 4 || wy == 11)) return 3;
+            return 2;
+        });
     // 10-17: cloud, two metatiles wide (32 x 16): white 2, shade 1, outline 3.
-    for (int t = 0; t < 8; t++) {
-        int off = tile_offset(b, 0x10 + t);
-        int mt = t / 4, q = t % 4;
-        for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++) {
-                float wx = float(mt * 16 + (q % 2) * 8 + x) + 0.5f, wy = float((q / 2) * 8 + y) + 0.5f;
-                auto inside = [](float px, float py) {
-                    float a = (px - 10) * (px - 10) / 64 + (py - 10) * (py - 10) / 30;
-                    float c = (px - 17) * (px - 17) / 70 + (py - 7) * (py - 7) / 40;
-                    float d = (px - 24) * (px - 24) / 50 + (py - 10) * (py - 10) / 30;
-                    return a < 1 || c < 1 || d < 1;
-                };
-                int v = 0;
-                if (inside(wx, wy)) {
-                    bool edge = !inside(wx - 1, wy) || !inside(wx + 1, wy) || !inside(wx, wy - 1) || !inside(wx, wy + 1);
-                    v = edge ? 3 : (wy > 11 ? 1 : 2);
-                }
-                set_pixel(off, x, y, v);
-            }
-    }
+    draw_metatiles(b, 0x10, 2, [](int px, int py) {
+        float wx = float(px) + 0.5f, wy = float(py) + 0.5f;
+        auto inside = [](float x, float y) {
+            float a = (x - 10) * (x - 10) / 64 + (y - 10) * (y - 10) / 30;
+            float c = (x - 17) * (x - 17) / 70 + (y - 7) * (y - 7) / 40;
+            float d = (x - 24) * (x - 24) / 50 + (y - 10) * (y - 10) / 30;
+            return a < 1 || c < 1 || d < 1;
+        };
+        if (!inside(wx, wy))
+            return 0;
+        bool edge = !inside(wx - 1, wy) || !inside(wx + 1, wy) || !inside(wx, wy - 1) || !inside(wx, wy + 1);
+        return edge ? 3 : (wy > 11 ? 1 : 2);
+    });
     // 18-1F: bush, two metatiles wide, in the green palette (1 light, 2 mid, 3 dark).
-    for (int t = 0; t < 8; t++) {
-        int off = tile_offset(b, 0x18 + t);
-        int mt = t / 4, q = t % 4;
-        for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++) {
-                float wx = float(mt * 16 + (q % 2) * 8 + x) + 0.5f, wy = float((q / 2) * 8 + y) + 0.5f;
-                auto inside = [](float px, float py) {
-                    float a = (px - 9) * (px - 9) / 49 + (py - 12) * (py - 12) / 36;
-                    float c = (px - 16) * (px - 16) / 64 + (py - 9) * (py - 9) / 49;
-                    float d = (px - 23) * (px - 23) / 49 + (py - 12) * (py - 12) / 36;
-                    return (a < 1 || c < 1 || d < 1) && py < 16;
-                };
-                int v = 0;
-                if (inside(wx, wy)) {
-                    bool edge = !inside(wx, wy - 1) || !inside(wx - 1, wy) || !inside(wx + 1, wy);
-                    v = edge ? 3 : ((hash(int(wx), int(wy)) % 5 == 0) ? 1 : 2);
-                }
-                set_pixel(off, x, y, v);
-            }
-    }
+    draw_metatiles(b, 0x18, 2, [](int px, int py) {
+        float wx = float(px) + 0.5f, wy = float(py) + 0.5f;
+        auto inside = [](float x, float y) {
+            float a = (x - 9) * (x - 9) / 49 + (y - 12) * (y - 12) / 36;
+            float c = (x - 16) * (x - 16) / 64 + (y - 9) * (y - 9) / 49;
+            float d = (x - 23) * (x - 23) / 49 + (y - 12) * (y - 12) / 36;
+            return (a < 1 || c < 1 || d < 1) && y < 16;
+        };
+        if (!inside(wx, wy))
+            return 0;
+        bool edge = !inside(wx, wy - 1) || !inside(wx - 1, wy) || !inside(wx + 1, wy);
+        return edge ? 3 : ((hash(uint32_t(wx), uint32_t(wy)) % 5 == 0) ? 1 : 2);
+    });
     // 24-27: lava (metatile 10): waves of 3 over 2 with bright 1 bubbles.
     for (int t = 0; t < 4; t++) {
         int off = tile_offset(b, 0x24 + t);

@@ -102,6 +102,15 @@ ent_idx:      .res 1
 save_x:       .res 1
 world_entrance: .res 1
 
+; A pixel position, high byte in tmp and low byte in A, divided by 16: the
+; metatile column in A (tmp keeps what is left of the high byte).
+.macro PIXELS_TO_METATILE
+        .repeat 4
+        lsr tmp
+        ror a
+        .endrepeat
+.endmacro
+
 .segment "CODE"
 
 reset:
@@ -1167,14 +1176,7 @@ camera_update:
 @ok:    lda cam_x+1
         sta tmp
         lda cam_x
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
+        PIXELS_TO_METATILE
         sta cam_col
         ; camera object: (camera + offset) x 4
         lda cam_x
@@ -1417,14 +1419,7 @@ probe_tile:
         bmi @wall
         sta tmp
         lda qx
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
-        lsr tmp
-        ror a
+        PIXELS_TO_METATILE
         ldy tmp
         bne @wall
         cmp MAP_W
