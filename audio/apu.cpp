@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "audio/mixer.h"
-#include "core/console.h"
-#include "frontend/settings.h"
+#include "core/process_state.h"
 #include "game/memory_map.h"
 
-ApuState apu;
 ApuWriteCounts apu_write_counts;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-struct Console;
+#include "core/process_state.h"
 
 // Reads one sample byte for the DMC.
 using DmcReader = uint8_t (*)(uint16_t address);
@@ -176,9 +176,6 @@ static_assert(offsetof(ApuState, sum_right) == 592);
 static_assert(offsetof(ApuState, last_mean_right) == 600);
 static_assert(offsetof(ApuState, highpass_right) == 608);
 static_assert(offsetof(ApuState, lowpass_right) == 616);
-
-// The one audio unit of the process.
-extern ApuState apu;
 
 // How often each channel was last written by music code or by effect code;
 // never reset.

@@ -6,7 +6,7 @@
 #include "audio/apu.h"
 #include "frontend/rom_file.h"
 #include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
 #include "present/palette.h"

@@ -6,7 +6,7 @@
 #include "audio/apu.h"
 #include "core/console.h"
 #include "frontend/save_state.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "tests/support/rom_builder.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "frontend/menu.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
+#include "core/process_state.h"
 #include "frontend/startup.h"
 #include "frontend/toast.h"
 #include "frontend/window.h"

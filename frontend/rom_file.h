@@ -3,18 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
-// The whole file in memory, for the whole run. The Console reads through it
-// and the game patches change it in place.
-struct RomImage {
-    uint8_t* data = nullptr;
-    size_t length = 0;
-    uint8_t* prg = nullptr;
-    size_t prg_size = 0;
-    uint8_t* chr = nullptr;
-    size_t chr_size = 0;
-};
+#include "core/process_state.h"
 
 enum class RomCheck {
     ok,

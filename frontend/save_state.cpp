@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "frontend/toast.h"
 
 namespace {

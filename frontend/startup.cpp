@@ -10,6 +10,7 @@
 #include "audio/apu.h"
 #include "core/ppu.h"
 #include "frontend/headless.h"
+#include "frontend/rom_file.h"
 #include "frontend/settings.h"
 #include "frontend/window.h"
 #include "game/rom_patches.h"
@@ -18,6 +19,7 @@
 StartOptions start_options;
 RomImage rom_image;
 Console* console = nullptr;
+ApuState apu;
 
 const char* const USAGE_TEXT =
     "pimbly --rom pimbly.nes [options]\n"

@@ -2,9 +2,6 @@
 // hand-over to headless mode or the window.
 #pragma once
 
-#include "core/console.h"
-#include "frontend/rom_file.h"
-
 // Values that live only for this run; everything else is a setting.
 struct StartOptions {
     const char* rom_path = nullptr;
@@ -16,10 +13,7 @@ struct StartOptions {
     int warp_level = -1;
 };
 
-// The running game, owned by the front end for the whole run.
 extern StartOptions start_options;
-extern RomImage rom_image;
-extern Console* console;
 
 extern const char* const USAGE_TEXT;
 

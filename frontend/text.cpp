@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "render/wide_frame.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "present/final_picture.h"
 
-#include "frontend/settings.h"
+#include "core/process_state.h"
 #include "present/crt.h"
 #include "present/scaler.h"
 #include "present/scanlines.h"

@@ -1,8 +1,8 @@
 #include "present/palette.h"
 
-#include "frontend/settings.h"
-
 #include <cmath>
+
+#include "core/process_state.h"
 
 const uint32_t BASE_PALETTE[64] = {
     0x626262, 0x001FB2, 0x2404C8, 0x5200B2, 0x730076, 0x800024, 0x730B00, 0x522800,

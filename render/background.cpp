@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
@@ -165,8 +164,5 @@ void render_background()
                 draw_metatile(k, 16 * j - wide_view.view_x, 16 * i - wide_view.view_y, backdrop);
         }
 }
-
-// Renders the room from the map, verifies it against the PPU picture and finishes it.
-RoomResult render_room() { return RoomResult::rejected; }
 
 void clear_shimmer_list() { shimmer_list.count = 0; }

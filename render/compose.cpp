@@ -4,30 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/extras.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
-#include "render/world_map.h"
 #include "scene/extend.h"
 
 WideView wide_view;
 
 namespace {
 
-constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
 constexpr uint8_t CAMERA_X_SCREEN_LEFT = 0x02;
 constexpr uint8_t CAMERA_Y_SCREEN_UP = 0x01;
 
-constexpr int LEVEL_NO_ROOMS = 0x46;
 constexpr int LEVEL_ROOM_BACKDROP = 0x54;
 constexpr int LEVEL_SLIDER = 0x5C;
-
-// The 4:3 width has no side bands for the other modes to fill.
-constexpr int MIN_SIDE_BAND_WIDTH = 258;
 
 // Darkness test: every second pixel of PPU columns 8..254 and rows 0..238.
 constexpr int DARK_LUMA = 40;
@@ -101,25 +94,6 @@ void render_level(int width)
     clear_shimmer_list();
 }
 
-RenderMode choose_other_mode(int width)
-{
-    if (width < MIN_SIDE_BAND_WIDTH)
-        return RenderMode::screen;
-    const bool background_shown = ram(RAM_PPU_MASK_COPY) & MASK_BACKGROUND_SHOWN;
-    const bool world_map = ram(RAM_WORLD_MAP_FLAG) != 0;
-    if (!world_map && ram(RAM_LEVEL) != LEVEL_NO_ROOMS && ram(RAM_MAP_WIDTH) >= 16 && ram(RAM_MAP_HEIGHT) >= 15 &&
-        background_shown) {
-        switch (render_room()) {
-        case RoomResult::accepted: return RenderMode::room;
-        case RoomResult::background: return RenderMode::screen;
-        case RoomResult::rejected: break;
-        }
-    }
-    if (world_map && background_shown && render_world_map())
-        return RenderMode::world_map;
-    return RenderMode::screen;
-}
-
 void render_other(int width)
 {
     const int centre = centre_offset(width);
@@ -156,11 +130,6 @@ void black_out(int centre)
 }
 
 } // namespace
-
-bool is_scrolling_level()
-{
-    return ram(RAM_WORLD_MAP_FLAG) == 0 && ram(RAM_MAP_WIDTH) >= 17 && ram(RAM_MAP_HEIGHT) >= 15;
-}
 
 void render_wide_frame()
 {

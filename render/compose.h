@@ -1,10 +1,11 @@
-// The per-frame composition of the wide picture: the render mode, the view
-// over the game world, and the darkness fallback that ends every frame.
+// The per-frame composition of the wide picture: the view over the game
+// world, level mode, the finish of the other modes, and the darkness fallback
+// that ends every frame.
 #pragma once
 
 #include <cstdint>
 
-enum class RenderMode { level, room, world_map, screen };
+#include "render/render_mode.h"
 
 // Renderer state kept between frames.
 struct WideView {
@@ -24,10 +25,6 @@ extern WideView wide_view;
 
 // Composes the wide frame for the running Console at settings.picture_width.
 void render_wide_frame();
-
-// True when the game shows a scrolling level: no world map and a map larger
-// than one screen. Decides level mode.
-bool is_scrolling_level();
 
 // Blacks out a frame whose PPU picture is (nearly) all dark, or, on other
 // frames, the side bands of rows that are dark across the whole picture.

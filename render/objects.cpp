@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/game_memory.h"
 #include "render/compose.h"
 #include "render/tile.h"

@@ -1,6 +1,6 @@
 #include "render/tile.h"
 
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/compose.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "present/palette.h"
 
 WideFrame wide_frame = {256, {}, {}};

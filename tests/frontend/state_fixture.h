@@ -14,7 +14,7 @@
 #include "core/console.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "tests/support/test_game.h"
 #include "tests/support/run_program.h"

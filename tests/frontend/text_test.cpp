@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "frontend/text.h"
 #include "frontend/toast.h"
 #include "render/wide_frame.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "present/palette.h"
 #include "render/background.h"
 #include "render/compose.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontend/settings.h"
-#include "frontend/startup.h"
+#include "core/process_state.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/objects.h"

@@ -1,0 +1,17 @@
+// How each frame's wide picture is composed: level mode redraws a scrolling
+// level from its map, room mode a one-screen room, world-map mode widens the
+// world map, and screen mode hands the sides to the scene extension.
+#pragma once
+
+enum class RenderMode { level, room, world_map, screen };
+
+// Narrower pictures (the 4:3 width) have no side bands for the other modes to fill.
+constexpr int MIN_SIDE_BAND_WIDTH = 258;
+
+// True when the game shows a scrolling level: no world map and a map larger
+// than one screen. Decides level mode.
+bool is_scrolling_level();
+
+// The mode of a frame that is not level mode, at picture width `width`.
+// Room and world-map mode draw the frame while they are tried.
+RenderMode choose_other_mode(int width);
