@@ -4,11 +4,14 @@
 
 #include "core/process_state.h"
 #include "present/palette.h"
+#include "scene/sprite_free.h"
 
 WideFrame wide_frame = {256, {}, {}};
 
 uint32_t ppu_pixel_colour(int x, int y)
 {
+    if (sprite_free.substitute_on)
+        return sprite_free.pixels[y * FRAME_WIDTH + x];
     return current_palette[console->index_frame[y * FRAME_WIDTH + x] & 0x3F];
 }
 

@@ -1,0 +1,15 @@
+// Game objects that have left the PPU picture, still drawn in the side bands,
+// the seams where they straddle the pasted picture's edge, and the two room
+// decorations continued into the bands. c is the centre offset.
+#pragma once
+
+// Draws the objects beyond the picture into the side bands and lists those
+// that straddle the picture's edge.
+void draw_objects_beyond_picture(int c);
+
+// After the PPU picture is pasted: repairs and redraws the listed seams.
+void repair_seams(int c);
+
+// The room decorations continued into the side bands.
+void continue_clouds_level_47(int c);
+void continue_sunburst_level_4b(int c);

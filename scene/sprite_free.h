@@ -1,0 +1,18 @@
+// The PPU picture with its recently moved sprites painted out, so the scene
+// around them can be analysed and continued. While the substitute switch is
+// on, `ppu_pixel_colour` returns this picture instead of the PPU's.
+#pragma once
+
+#include <cstdint>
+
+#include "core/console.h"
+
+struct SpriteFreePicture {
+    bool substitute_on = false;
+    uint32_t pixels[FRAME_WIDTH * FRAME_HEIGHT] = {}; // 0x00RRGGBB, 256 per row
+};
+
+extern SpriteFreePicture sprite_free;
+
+// Builds the substitute picture from the running Console and switches it on.
+void build_sprite_free_picture();
