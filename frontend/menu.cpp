@@ -3,6 +3,8 @@
 // The menu's pages come with their own change; until then it never opens, so
 // every entry point below has nothing to act on.
 
+MenuState menu_state;
+
 void menu_open() {}
 
 bool menu_is_open() { return false; }

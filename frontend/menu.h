@@ -12,6 +12,18 @@ struct EffectFlags {
     bool picture_changed = false;
 };
 
+// The menu's state, global and never saved.
+struct MenuState {
+    bool open = false;
+    int page = 0; // 0 main, 1 keyboard controls, 2 reset, 3 quit, 4 controller set-up, 5 cheats
+    int main_cursor = 0;
+    int cheats_cursor = 0;
+    int setup_cursor = 0;
+    bool waiting_for_button = false; // the set-up page waits for a controller button
+};
+
+extern MenuState menu_state;
+
 // Opens the menu on its main page with the cursor on the first item.
 void menu_open();
 bool menu_is_open();
