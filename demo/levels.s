@@ -84,10 +84,18 @@ scene_start_col: .byte 3, 2, 3
 scene_song:     .byte 0, 1, 1
 
 ; Which scene each level number plays: 1 is the world map, 3 the room; every
-; other level number plays the scrolling level.
-LEVEL_WORLD = 1
-LEVEL_MAIN  = 2
-LEVEL_ROOM  = 3
+; other level number plays the scrolling level until it has a scene of its own.
+LEVEL_WORLD    = 1
+LEVEL_MAIN     = 2
+LEVEL_ROOM     = 3
+LEVEL_ROOM2    = 4              ; a room with a standing decoration and a moving enemy
+LEVEL_EXITS    = 5              ; a room whose enemies walk out sideways
+LEVEL_LAVA     = $10
+LEVEL_STARS    = $11            ; a dark sky with stars
+LEVEL_ARENA    = $46            ; a one-screen arena with a cloud bank
+LEVEL_NIGHT    = $54
+LEVEL_ONE_COLOUR = $55          ; $55..$5B: one-colour screens
+LEVEL_SLIDER   = $5C
 
 ; Objects: count, then (column, row, type) with the object standing on the
 ; bottom of its row.

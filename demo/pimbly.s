@@ -2102,7 +2102,10 @@ title_attr:
 ; ---- Entering a level from the world map ------------------------------------
 
 .segment "WARPTAB"
-warp_table: .byte LEVEL_MAIN, LEVEL_ROOM
+; The level behind each world-map entrance, in entrance order.
+warp_table:
+        .byte LEVEL_MAIN, LEVEL_ROOM, LEVEL_ROOM2, LEVEL_EXITS, LEVEL_ARENA
+        .byte LEVEL_LAVA, LEVEL_STARS, LEVEL_NIGHT, LEVEL_SLIDER, LEVEL_ONE_COLOUR
 
 .segment "WARP"
 ; X = entrance. The first instruction picks the level; the player's level
