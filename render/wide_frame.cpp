@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/process_state.h"
-#include "present/palette.h"
+#include "render/colour_overrides.h"
 #include "scene/sprite_free.h"
 
 WideFrame wide_frame = {256, {}, {}};
@@ -12,7 +12,7 @@ uint32_t ppu_pixel_colour(int x, int y)
 {
     if (sprite_free.substitute_on)
         return sprite_free.pixels[y * FRAME_WIDTH + x];
-    return current_palette[console->index_frame[y * FRAME_WIDTH + x] & 0x3F];
+    return overridden_ppu_colour(x, y);
 }
 
 void fill_rows(int first, int last, uint32_t colour)
