@@ -14,6 +14,7 @@
 .charmap '_', 11
 .charmap '^', 12
 .charmap 'D', 14
+.charmap '*', 15
 .charmap 'g', 0
 .charmap 'f', 1
 .charmap 'p', 2
@@ -29,17 +30,17 @@
 
 ; Metatile sets: top-left, top-right, bottom-left, bottom-right tiles,
 ; attribute class, behaviour and solidity, one row per table.
-MT_LEVEL_COUNT = 15
+MT_LEVEL_COUNT = 16
 mt_level:
-        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door
-        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30
-        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31
-        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32
-        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33
-        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2
-        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0
+        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door  star
+        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30,  $74
+        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31,  $00
+        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32,  $00
+        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33,  $00
+        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2,    0
+        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0,    0
 mt_level_solid:
-        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0
+        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0,    0
 
 MT_WORLD_COUNT = 10
 mt_world:
@@ -70,20 +71,23 @@ pal_world:
 SCENE_WORLD = 0
 SCENE_LEVEL = 1
 SCENE_ROOM  = 2
-scene_map_lo:   .lobytes map_world1, map_level2, map_room3
-scene_map_hi:   .hibytes map_world1, map_level2, map_room3
-scene_width:    .byte 16, 96, 16
-scene_height:   .byte 15, 15, 15
-scene_set:      .byte 1, 0, 0
-scene_pal_lo:   .lobytes pal_world, pal_level, pal_room
-scene_pal_hi:   .hibytes pal_world, pal_level, pal_room
-scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3
-scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3
-scene_status:   .byte 0, 1, 1
-scene_start_col: .byte 3, 2, 3
-scene_song:     .byte 0, 1, 1
+SCENE_LAVA  = 3
+SCENE_STARS = 4
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_lava, map_stars
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_lava, map_stars
+scene_width:    .byte 16, 96, 16, 32, 32
+scene_height:   .byte 15, 15, 15, 15, 15
+scene_set:      .byte 1, 0, 0, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_stars
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_stars
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_none, objs_none
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_none, objs_none
+scene_status:   .byte 0, 1, 1, 1, 1
+scene_start_col: .byte 3, 2, 3, 2, 2
+scene_song:     .byte 0, 1, 1, 1, 1
 
-; Which scene each level number plays: 1 is the world map, 3 the room; every
+; Which scene each level number plays: 1 is the world map, 3 the room, $10
+; and $11 the lava and star-sky levels, $54..$5C pictures (scenery.s); every
 ; other level number plays the scrolling level until it has a scene of its own.
 LEVEL_WORLD    = 1
 LEVEL_MAIN     = 2

@@ -406,7 +406,7 @@ uint32_t mix(uint32_t from, uint32_t to, float s)
 // Redraws a round object as a lit sphere with a soft halo.
 void draw_sphere(int c, const Blob& b)
 {
-    const float cx = float(c + b.x0 + b.x1) / 2.0f, cy = float(b.y0 + b.y1) / 2.0f;
+    const float cx = float(c) + float(b.x0 + b.x1) / 2.0f, cy = float(b.y0 + b.y1) / 2.0f;
     const float radius = float(b.x1 - b.x0 + b.y1 - b.y0 + 2) / 4.0f;
     const int reach = int(radius) + 7;
     for (int y = int(cy) - reach; y <= int(cy) + reach; ++y)
