@@ -3,6 +3,8 @@
 // the cartridge does.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -87,6 +89,144 @@ TEST(DemoHeadless, DebugHooksSeeObjectsAndBothKindsOfSound)
     // Pulse 1 carries the melody, pulse 2 the effects.
     EXPECT_GT(sound_count(run.err, 0, "music"), 0) << run.err;
     EXPECT_GT(sound_count(run.err, 1, "sfx"), 0) << run.err;
+}
+
+// ---- The special levels' scenery ----
+
+// A screenshot as 0x00RRGGBB words.
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Shot read_shot(const fs::path& path)
+{
+    Shot shot;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (!loaded)
+        return shot;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb)
+        return shot;
+    shot.width = rgb->w;
+    shot.height = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+        for (int x = 0; x < rgb->w; ++x)
+            shot.pixels.push_back(row[x] & 0xFFFFFF);
+    }
+    SDL_FreeSurface(rgb);
+    return shot;
+}
+
+// Plays `frames` frames in all on the level the entrance warps to, keeping
+// the picture of every `every`-th frame: shot(dir, n) after it has run.
+void play_level(const fs::path& dir, int level, int frames, int every, std::vector<std::string> extra = {})
+{
+    extra.insert(extra.end(), {"--warp", std::to_string(level), "--filter", "none"});
+    ProgramRun run = play(dir, TO_LEVEL + std::to_string(frames - 138) + "\n", extra,
+                          {"PMB_SHOTEVERY=" + std::to_string(every), "PMB_SHOTDIR=" + dir.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "level=" + std::to_string(level) + " ")) << run.out;
+}
+
+Shot shot(const fs::path& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05d.bmp", frame);
+    return read_shot(dir / name);
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The pixels where two shots of one size differ.
+std::vector<std::pair<int, int>> differences(const Shot& a, const Shot& b, const Box& area)
+{
+    std::vector<std::pair<int, int>> found;
+    EXPECT_EQ(a.width, b.width);
+    for (int y = area.y0; y <= area.y1 && a.width == b.width; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                found.emplace_back(x, y);
+    return found;
+}
+
+long count_colour(const Shot& s, const Box& area, uint32_t colour)
+{
+    long n = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            n += s.at(x, y) == colour;
+    return n;
+}
+
+constexpr int LEVEL_LAVA = 0x10, LEVEL_STARS = 0x11, LEVEL_NIGHT = 0x54;
+
+TEST(DemoScenery, LavaShimmersWhereNothingElseMoves)
+{
+    fs::path dir = make_temp_dir("demo_lava");
+    const Box whole = {0, 0, 431, 239};
+    // The lava pools: map row 12, columns 6..11 and 18..22; the view starts at the map's left edge.
+    const Box pools[] = {{96, 192, 191, 207}, {288, 192, 367, 207}};
+    // The last frame's picture is the screenshot, the one before it a shot of its own.
+    play_level(dir, LEVEL_LAVA, 181, 180);
+    const Shot a = shot(dir, 180);
+    ASSERT_EQ(a.width, 432);
+    const auto moved = differences(a, read_shot(dir / "shot.bmp"), whole);
+    EXPECT_FALSE(moved.empty());
+    for (const auto& [x, y] : moved)
+        EXPECT_TRUE(pools[0].contains(x, y) || pools[1].contains(x, y)) << x << "," << y;
+
+    play_level(dir, LEVEL_LAVA, 181, 180, {"--no-extras"});
+    EXPECT_TRUE(differences(shot(dir, 180), read_shot(dir / "shot.bmp"), whole).empty());
+}
+
+TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
+{
+    fs::path dir = make_temp_dir("demo_stars");
+    const Box sky = {0, 0, 431, 191};
+    for (bool extras : {true, false}) {
+        const std::vector<std::string> extra = extras ? std::vector<std::string>{} : std::vector<std::string>{"--no-extras"};
+        play_level(dir, LEVEL_STARS, 320, 15, extra);
+        const Shot first = shot(dir, 165);
+        ASSERT_EQ(first.width, 432);
+        size_t changed = 0;
+        // A star dims or sparkles for 20 frames of every 80..159.
+        for (int frame = 180; frame <= 315; frame += 15)
+            changed += differences(first, shot(dir, frame), sky).size();
+        EXPECT_EQ(changed > 0, extras) << "extras " << extras;
+    }
+}
+
+TEST(DemoScenery, NightSceneShowsItsScenerySideBandsPermitting)
+{
+    fs::path dir = make_temp_dir("demo_night");
+    constexpr uint32_t FIRE_ORANGE = 0xF07818, EYE = 0xFCD878, SHUT_EYE = 0x6C5C20;
+    struct Case {
+        const char* aspect;
+        int width;
+        bool shown;
+    };
+    for (const Case& k : {Case{"16:9", 432, true}, Case{"4:3", 256, false}}) {
+        // Frame 380 lies in the shooting star's flight of its second 300-frame period; by 400 it is over.
+        play_level(dir, LEVEL_NIGHT, 400, 20, {"--aspect", k.aspect});
+        const Shot flying = shot(dir, 380), after = shot(dir, 400);
+        ASSERT_EQ(flying.width, k.width);
+        const int c = (k.width - 256) / 2;
+        const Box left_band = {0, 0, c + 7, 239}, right_band = {c + 256, 0, k.width - 1, 239};
+        EXPECT_EQ(!differences(flying, after, {0, 0, k.width - 1, 100}).empty(), k.shown) << k.aspect;
+        if (!k.shown) {
+            EXPECT_EQ(count_colour(flying, {0, 0, k.width - 1, 239}, FIRE_ORANGE), 0) << k.aspect;
+            continue;
+        }
+        EXPECT_GT(count_colour(flying, left_band, FIRE_ORANGE), 0) << "campfire";
+        EXPECT_GT(count_colour(flying, right_band, EYE) + count_colour(flying, right_band, SHUT_EYE), 0) << "creature";
+    }
 }
 
 } // namespace
