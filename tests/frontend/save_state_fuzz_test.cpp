@@ -16,17 +16,25 @@ namespace {
 using StateFuzz = StateFixture;
 
 constexpr int DEFAULT_INPUTS = 100;
+constexpr uint8_t SCENERY_LEVELS[] = {0x54, 0x55, 0x58, 0x5B, 0x5C};
 constexpr uint32_t SEED = 0x5A7E5EED;
 
 // File ranges that hold counters, indices, registers and flags rather than
-// bulk memory: the CPU registers, the PPU registers with OAM and the line
-// list, the cartridge fields with the mapper registers, the arrangement, and
-// the whole audio record.
+// bulk memory: the CPU registers, palette RAM, the PPU registers with OAM and
+// the line list, the game's slider, world-map flag, mask copy, palette buffer and level
+// variables, the cartridge fields with the mapper registers, the
+// arrangement, and the whole audio record.
 struct Range {
     size_t first, end;
 };
+constexpr size_t ram_at(size_t address) { return STATE_RECORD_AT + offsetof(Console, ram) + address; }
 constexpr Range FIELD_RANGES[] = {
     {STATE_RECORD_AT + 0, STATE_RECORD_AT + offsetof(Console, nametable)},
+    {STATE_RECORD_AT + offsetof(Console, palette), STATE_RECORD_AT + offsetof(Console, palette) + 32},
+    {ram_at(0x0070), ram_at(0x0071)},
+    {ram_at(0x0090), ram_at(0x0091)},
+    {ram_at(0x0316), ram_at(0x0343)},
+    {ram_at(0x077A), ram_at(0x077D)},
     {STATE_RECORD_AT + offsetof(Console, scanline), STATE_RECORD_AT + offsetof(Console, ram)},
     {STATE_RECORD_AT + offsetof(Console, rom), STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, prg_ram)},
     {STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram),
@@ -159,6 +167,9 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
             run(1);
         if (i % 8 == 0) {
             run(1);
+            render_wide_frame();
+            // The levels with scenery of their own, from whatever the state holds.
+            c->ram[0x077A] = SCENERY_LEVELS[(i / 8) % std::size(SCENERY_LEVELS)];
             render_wide_frame();
             rewind_step();
         }
