@@ -33,7 +33,8 @@ constexpr uint8_t WHITE_POINTS[][2] = {
 };
 
 struct RecolourWindow {
-    int64_t analysed_at = -1; // frame counter of the last analysis
+    bool analysed = false;
+    uint32_t analysed_at = 0; // frame counter of the last analysis
     bool on = false;
     uint8_t visited[WINDOW_H][WINDOW_W];
     uint8_t mark[WINDOW_H][WINDOW_W]; // 0, 1 ($08 inside) or 2 ($18 inside)
@@ -41,6 +42,9 @@ struct RecolourWindow {
 };
 
 RecolourWindow window;
+
+// The PPU keeps it at one place for the whole run.
+const uint8_t* const entry_frame = ppu_palette_entry_frame();
 
 uint8_t palette_ram(int entry) { return console->palette[entry & 0x1F] & 0x3F; }
 
@@ -89,11 +93,10 @@ void analyse_window()
         }
 }
 
-// Looked at once per emulated frame: is the window's palette loaded?
-bool window_shown()
+// Once a frame, out of the per-pixel path.
+[[gnu::cold, gnu::noinline]] void refresh_window()
 {
-    if (window.analysed_at == int64_t(frame_counter))
-        return window.on;
+    window.analysed = true;
     window.analysed_at = frame_counter;
     window.on = true;
     for (const auto& entry : WINDOW_PALETTE)
@@ -102,8 +105,8 @@ bool window_shown()
         analyse_window();
     else
         std::memset(window.mark, 0, sizeof window.mark);
-    return window.on;
 }
+
 
 bool white_point(int x, int y)
 {
@@ -117,22 +120,28 @@ bool white_point(int x, int y)
 
 uint32_t overridden_ppu_colour(int x, int y)
 {
+    // Is the window's palette loaded? Looked at once per emulated frame.
+    if (!window.analysed || window.analysed_at != frame_counter) [[unlikely]]
+        refresh_window();
     const int at = y * FRAME_WIDTH + x;
     const uint8_t i = console->index_frame[at] & 0x3F;
-    const int c = ppu_palette_entry_frame()[at] & 0x1F;
+    const int c = entry_frame[at] & 0x1F;
 
-    if (c > 17 && (c & 3) == 2 && palette_ram(c + 1) == SKIN_SHADE) {
+    // Entries 18, 22, 26, 30: the midtone of a sprite palette.
+    if ((c & 0x13) == 0x12 && palette_ram(c + 1) == SKIN_SHADE) {
         if (palette_ram(c) == SKIN_LIGHT)
             return SKIN_LIGHT_COLOUR;
         if (palette_ram(c) == SKIN_DARK)
             return SKIN_DARK_COLOUR;
     }
     const int level = console->ram[RAM_LEVEL];
-    if (level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
-        return one_colour_dominant;
-    if (level >= LEVEL_SKIN_FIRST && level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
-        return level == 0x55 || level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
-    if (window_shown()) {
+    if (level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN) {
+        if (level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
+            return one_colour_dominant;
+        if (level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
+            return level == 0x55 || level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
+    }
+    if (window.on) {
         if (i == WINDOW_WHITE_INDEX && y >= WHITE_FIRST_ROW && y <= WHITE_LAST_ROW && white_point(x, y))
             return 0xFFFFFF;
         if (c == WINDOW_LIGHT_ENTRY)
