@@ -149,7 +149,7 @@ Horizon find_horizon(bool right, uint32_t sky)
     h.top = y;
     while (h.top > 0 && row_has_dark(right, h.top - 1))
         --h.top;
-    h.found = h.top < h.horizon && h.horizon - h.top <= MAX_SILHOUETTE_ROWS;
+    h.found = h.horizon - h.top <= MAX_SILHOUETTE_ROWS;
     return h;
 }
 
