@@ -203,6 +203,40 @@ TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
     }
 }
 
+TEST(DemoScenery, OneColourScreensFollowEachOtherAndTheLastLeadsBackToTheMap)
+{
+    fs::path dir = make_temp_dir("demo_one_colour");
+    std::string script = TO_LEVEL;
+    for (int screen = 0x55; screen < 0x5B; ++screen)
+        script += "4 R\n6\n";
+    ProgramRun run = play(dir, script, {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=91 scrolling=0")) << run.out << run.err;
+    run = play(dir, script + "4 R\n40\n", {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=1 scrolling=0")) << run.out << run.err;
+}
+
+TEST(DemoScenery, TheSliderSlidesInFromTheRightBand)
+{
+    fs::path dir = make_temp_dir("demo_slider");
+    constexpr uint32_t WEDGE = 0xC72E00; // colour $16 of the wedge's sprite palette
+    constexpr int LEVEL_SLIDER = 0x5C;
+    for (const char* aspect : {"16:9", "4:3"}) {
+        const bool wide = std::string(aspect) == "16:9";
+        const int width = wide ? 432 : 256, c = (width - 256) / 2;
+        play_level(dir, LEVEL_SLIDER, 220, 4, {"--aspect", aspect});
+        long in_band = 0, in_picture = 0;
+        for (int frame = 4; frame <= 220; frame += 4) {
+            const Shot s = shot(dir, frame);
+            ASSERT_EQ(s.width, width);
+            if (wide)
+                in_band += count_colour(s, {c + 256, 129, width - 1, 160}, WEDGE);
+            in_picture += count_colour(s, {c + 8, 129, c + 255, 160}, WEDGE);
+        }
+        EXPECT_EQ(in_band > 0, wide) << aspect;
+        EXPECT_GT(in_picture, 0) << aspect << ": the game's own slider";
+    }
+}
+
 TEST(DemoScenery, NightSceneShowsItsScenerySideBandsPermitting)
 {
     fs::path dir = make_temp_dir("demo_night");
