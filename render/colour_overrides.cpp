@@ -116,13 +116,25 @@ bool white_point(int x, int y)
     return false;
 }
 
-} // namespace
+// What decides the overrides beside the pixel itself: the same for the whole
+// frame, so a row of pixels looks it up once.
+struct FrameRules {
+    int level;
+    bool one_colour; // levels $55..$5B
+    bool window;
+};
 
-uint32_t overridden_ppu_colour(int x, int y)
+FrameRules frame_rules()
 {
     // Is the window's palette loaded? Looked at once per emulated frame.
     if (!window.analysed || window.analysed_at != frame_counter) [[unlikely]]
         refresh_window();
+    const int level = console->ram[RAM_LEVEL];
+    return {level, level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN, window.on};
+}
+
+inline uint32_t colour_at(const FrameRules& rules, int x, int y)
+{
     const int at = y * FRAME_WIDTH + x;
     const uint8_t i = console->index_frame[at] & 0x3F;
     const int c = entry_frame[at] & 0x1F;
@@ -134,14 +146,13 @@ uint32_t overridden_ppu_colour(int x, int y)
         if (palette_ram(c) == SKIN_DARK)
             return SKIN_DARK_COLOUR;
     }
-    const int level = console->ram[RAM_LEVEL];
-    if (level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN) {
-        if (level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
+    if (rules.one_colour) {
+        if (rules.level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
             return one_colour_dominant;
-        if (level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
-            return level == 0x55 || level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
+        if (rules.level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
+            return rules.level == 0x55 || rules.level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
     }
-    if (window.on) {
+    if (rules.window) {
         if (i == WINDOW_WHITE_INDEX && y >= WHITE_FIRST_ROW && y <= WHITE_LAST_ROW && white_point(x, y))
             return 0xFFFFFF;
         if (c == WINDOW_LIGHT_ENTRY)
@@ -153,4 +164,15 @@ uint32_t overridden_ppu_colour(int x, int y)
         }
     }
     return current_palette[i];
+}
+
+} // namespace
+
+uint32_t overridden_ppu_colour(int x, int y) { return colour_at(frame_rules(), x, y); }
+
+void overridden_ppu_row(int y, int first, int end, uint32_t* out)
+{
+    const FrameRules rules = frame_rules();
+    for (int x = first; x < end; ++x)
+        out[x - first] = colour_at(rules, x, y);
 }

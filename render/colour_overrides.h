@@ -16,3 +16,6 @@ constexpr uint32_t SKIN_DARK_COLOUR = 0xB97D52;
 // Colour of PPU picture pixel (x, y), x 0..255, y 0..239: the current
 // palette's colour for its index, unless an override claims the pixel.
 uint32_t overridden_ppu_colour(int x, int y);
+
+// The same for PPU columns first..end - 1 of row y, into out[0..end - first).
+void overridden_ppu_row(int y, int first, int end, uint32_t* out);

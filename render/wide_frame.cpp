@@ -22,9 +22,12 @@ void fill_rows(int first, int last, uint32_t colour)
 
 void paste_ppu_picture(int centre, int first_column)
 {
+    // Whole rows at a time: the per-frame part of the colour rules is looked up once a row.
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
-        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre;
-        for (int x = first_column; x < FRAME_WIDTH; ++x)
-            row[x] = ppu_pixel_colour(x, y);
+        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre + first_column;
+        if (sprite_free.substitute_on)
+            std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first_column, FRAME_WIDTH - first_column, row);
+        else
+            overridden_ppu_row(y, first_column, FRAME_WIDTH, row);
     }
 }
