@@ -6,6 +6,7 @@
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
@@ -138,6 +139,21 @@ TEST_F(RecolourWindowTest, PanesInsideTheFrameAreRecolouredTheFrameIsNot)
     EXPECT_EQ(ppu_pixel_colour(100, 138), 0xFFFFFFu);
     EXPECT_EQ(ppu_pixel_colour(100, 137), current_palette[0x0F]) << "not a white point";
     EXPECT_EQ(ppu_pixel_colour(152, 138), current_palette[0x10]) << "a white point, but not index $0F";
+}
+
+TEST_F(RecolourWindowTest, ARowAtATimeGivesWhatEachPixelGives)
+{
+    cart->palette[22] = 0x28;
+    cart->palette[23] = 0x12;
+    pixel(10, 138, 0x21, 22);
+    pixel(100, 138, 0x0F, 0);
+    pixel(20, 115, 0x21, 9);
+    for (int y : {115, 138, 160}) {
+        uint32_t row[256];
+        overridden_ppu_row(y, 8, 256, row);
+        for (int x = 8; x < 256; ++x)
+            ASSERT_EQ(row[x - 8], ppu_pixel_colour(x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(RecolourWindowTest, AnalysedOncePerFrameAndOffWithAnotherPalette)
