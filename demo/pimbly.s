@@ -25,8 +25,7 @@ ACTION_NONE   = 0
 ACTION_DIE    = 1
 ACTION_EXIT   = 2
 
-ENTRANCE0_X   = 3 * 16 + 8
-ENTRANCE1_X   = 13 * 16 + 8
+ENTRANCES     = 10              ; one per warp-table entry
 GROUND_Y      = 12 * 16
 
 ; Private RAM the spawn code addresses absolutely.
@@ -101,6 +100,7 @@ entry_count:  .res 1
 ent_idx:      .res 1
 save_x:       .res 1
 world_entrance: .res 1
+world_path:   .res 1            ; the path the marker walks: 0 upper, 1 lower
 
 ; A pixel position, high byte in tmp and low byte in A, divided by 16: the
 ; metatile column in A (tmp keeps what is left of the high byte).
@@ -972,54 +972,95 @@ start_world:
         lda #$04
         sta OBJ_FLAGS,x
         ldy world_entrance
-        lda entrance_x,y
+        lda entrance_path,y
+        sta world_path
+        lda entrance_col,y
+        jsr column_middle
         sta px
         lda #0
         sta px+1
         sta py+1
-        lda #10 * 16
-        sta py
-        jsr set_pos
+        jsr put_marker
         jsr spawn_update
         jmp ppu_on
 
-entrance_x: .byte ENTRANCE0_X, ENTRANCE1_X
+; The entrances in warp-table order: map column and path. The first two are
+; the ends of the upper path.
+entrance_col:   .byte 3, 13, 5, 7, 9, 11, 4, 6, 9, 11
+entrance_path:  .byte 0, 0, 0, 0, 0, 0, 1, 1, 1, 1
+; Per path: the row the marker stands on and the ends it walks between.
+path_ground:    .byte 7 * 16, 13 * 16
+path_left:      .byte 3 * 16 + 8, 4 * 16 + 8
+path_right:     .byte 13 * 16 + 8, 11 * 16 + 8
 
+; A = map column → the x of its middle.
+column_middle:
+        asl a
+        asl a
+        asl a
+        asl a
+        ora #8
+        rts
+
+; The marker (slot 1) at px on its path, kept between the path's ends.
+put_marker:
+        ldy world_path
+        lda px
+        cmp path_left,y
+        bcs :+
+        lda path_left,y
+:       cmp path_right,y
+        bcc :+
+        lda path_right,y
+:       sta px
+        lda path_ground,y
+        sta py
+        ldx #1
+        jmp set_pos
+
+; Left and Right walk along the path, Up and Down hop to the other path,
+; A or Start enters the entrance under the marker.
 world_update:
         ldx #1
         jsr get_pos
-        lda pad
+        lda pad_new
+        and #BUTTON_UP
+        beq :+
+        lda #0
+        sta world_path
+:       lda pad_new
+        and #BUTTON_DOWN
+        beq :+
+        lda #1
+        sta world_path
+:       lda pad
         and #BUTTON_RIGHT
         beq :+
-        lda px
-        cmp #ENTRANCE1_X
-        bcs :+
         inc px
         lda #0
         sta OBJ_HFLIP+1
 :       lda pad
         and #BUTTON_LEFT
         beq :+
-        lda px
-        cmp #ENTRANCE0_X + 1
-        bcc :+
         dec px
         lda #1
         sta OBJ_HFLIP+1
-:       ldx #1
-        jsr set_pos
+:       jsr put_marker
         lda pad_new
         and #BUTTON_A | BUTTON_START
         beq @done
-        ldx #0
-        lda px
-        cmp #ENTRANCE0_X
+        ldx #ENTRANCES - 1
+@find:  lda entrance_path,x
+        cmp world_path
+        bne @next
+        lda entrance_col,x
+        jsr column_middle
+        cmp px
         beq @enter
-        inx
-        cmp #ENTRANCE1_X
-        bne @done
-@enter: jmp enter_entrance
+@next:  dex
+        bpl @find
 @done:  rts
+@enter: jmp enter_entrance
 
 ; ---- Level play ---------------------------------------------------------------
 
