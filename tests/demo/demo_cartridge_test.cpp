@@ -147,7 +147,7 @@ TEST_F(DemoCartridge, WorldMapIsMostlyOneGrassTileWithPathsInPaletteThree)
     EXPECT_EQ(ram(RAM_LEVEL), 1);
     int grass = 0, path = 0;
     const uint8_t* nt = console->nametable;
-    uint8_t g = nt[32 * 20 + 5];
+    uint8_t g = nt[32 * 29 + 0];
     for (int r = 10; r < 30; ++r)
         for (int c = 0; c < 32; ++c) {
             int shift = (c & 2) | ((r & 2) << 1);
@@ -155,8 +155,40 @@ TEST_F(DemoCartridge, WorldMapIsMostlyOneGrassTileWithPathsInPaletteThree)
             grass += nt[32 * r + c] == g && pal == 0;
             path += pal == 3;
         }
-    EXPECT_GE(grass, 400);
-    EXPECT_GE(path, 40);
+    EXPECT_GE(grass, 320);
+    EXPECT_GE(path, 4 * 32);
+}
+
+TEST_F(DemoCartridge, EveryWarpTableEntryHasAnEntranceOnTheWorldMap)
+{
+    // Entrance i leads to warp-table entry i; the table sits at $A77F in the first PRG bank.
+    struct Entrance {
+        int column;
+        bool lower_path;
+    };
+    const Entrance entrances[] = {{3, false}, {13, false}, {5, false}, {7, false}, {9, false},
+                                  {11, false}, {4, true},  {6, true},  {9, true},  {11, true}};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        SetUp();
+        run(60);
+        run(4, BUTTON_START);
+        run(30);
+        ASSERT_NE(ram(RAM_WORLD_MAP_FLAG), 0);
+        if (entrances[i].lower_path) {
+            run(2, BUTTON_DOWN);
+            run(2);
+        }
+        const int target = entrances[i].column * 16 + 8;
+        for (int frames = 0; frames < 300 && world_x(1) < target; ++frames)
+            run(1, BUTTON_RIGHT);
+        ASSERT_EQ(world_x(1), target);
+        run(2);
+        run(4, BUTTON_A);
+        run(40);
+        EXPECT_EQ(ram(RAM_WORLD_MAP_FLAG), 0);
+        EXPECT_EQ(ram(RAM_LEVEL), prg()[0x077F + i]);
+    }
 }
 
 TEST_F(DemoCartridge, LevelKeepsMapObjectsAndCameraTheWayThePlayerReadsThem)
