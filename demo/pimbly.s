@@ -28,6 +28,13 @@ ACTION_EXIT   = 2
 ENTRANCES     = 10              ; one per warp-table entry
 GROUND_Y      = 12 * 16
 
+; Spawn entry states (ENTRY_STATE).
+ENTRY_WAITING = 0
+ENTRY_ALIVE   = 1
+ENTRY_GONE    = 2
+ENTRY_PARKED  = 3               ; put back while its column still lies in the window
+DESPAWN_BIAS  = 32              ; columns -32..223 compare as 0..255
+
 ; Private RAM the spawn code addresses absolutely.
 SPAWN_LEFT    = $0570
 SPAWN_RIGHT   = $0571
@@ -1742,7 +1749,7 @@ touch_player:
 :       sta QUIBS
 remove_for_good:
         ldy OBJ_ENTRY,x
-        lda #2
+        lda #ENTRY_GONE
         sta ENTRY_STATE,y
 free_slot:
         lda #0
@@ -2185,36 +2192,47 @@ spawn_reach_left:
         clc
 spawn_margin:
         adc #2
+        ; Objects are put back two columns beyond the window. Their columns
+        ; are compared with DESPAWN_BIAS added, so that objects left of the
+        ; map's start (negative columns) count as beyond its left side.
+        clc
+        adc #DESPAWN_BIAS
         sta DESPAWN_RIGHT
-        lda SPAWN_LEFT
+        lda cam_col
+        clc
+        adc #DESPAWN_BIAS - 2
         sec
-        sbc #2
-        bcs :+
-        lda #0
-:       sta DESPAWN_LEFT
+        sbc spawn_reach_left+1  ; the left reach, as the spawn patch set it
+        sta DESPAWN_LEFT
         ; objects that left the window
         ldx #2
 @out:   lda OBJ_LAYOUT,x
         beq @onext
         jsr obj_col
+        clc
+        adc #DESPAWN_BIAS
         cmp DESPAWN_LEFT
         bcc @gone
         cmp DESPAWN_RIGHT
         bcc @onext
 @gone:  ldy OBJ_ENTRY,x
-        lda #0
+        lda #ENTRY_PARKED
         sta ENTRY_STATE,y
         jsr free_slot
 @onext: inx
         cpx #16
         bne @out
-        ; entries that entered it
+        ; Entries whose column entered the window come to life; a parked
+        ; entry waits until its column has left the window, so it can only
+        ; come back at the window's edge, out of sight.
         ldx #0
 @in:    cpx entry_count
         beq @done
         lda ENTRY_STATE,x
+        beq :+
+        cmp #ENTRY_PARKED
         bne @inext
-        stx tmp
+:       stx tmp
         txa
         asl a
         adc tmp
@@ -2222,10 +2240,16 @@ spawn_margin:
         iny
         lda (obj_list),y
         cmp SPAWN_LEFT
-        bcc @inext
+        bcc @outside
         cmp SPAWN_RIGHT
-        bcs @inext
+        bcs @outside
+        lda ENTRY_STATE,x
+        bne @inext
         jsr spawn_entry
+        jmp @inext
+@outside:
+        lda #ENTRY_WAITING
+        sta ENTRY_STATE,x
 @inext: inx
         bne @in
 @done:  rts
@@ -2300,7 +2324,7 @@ spawn_entry:
         lda ent_idx
         sta OBJ_ENTRY,x
         tay
-        lda #1
+        lda #ENTRY_ALIVE
         sta ENTRY_STATE,y
         ldx ent_idx
         rts

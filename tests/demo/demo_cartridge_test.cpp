@@ -2,6 +2,7 @@
 // the player reads it, scene by scene, reached by pressing buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,9 +79,10 @@ protected:
         run(30);
     }
 
+    // Positions are signed 16-bit quarter pixels.
     int world_x(int slot) const
     {
-        return ((ram(RAM_OBJ_X_HI + slot) << 8) | ram(RAM_OBJ_X_LO + slot)) >> 2;
+        return int16_t((ram(RAM_OBJ_X_HI + slot) << 8) | ram(RAM_OBJ_X_LO + slot)) >> 2;
     }
 
     int camera_x() const { return world_x(0) - ram(RAM_OBJ_X_OFFSET); }
@@ -241,6 +243,59 @@ TEST_F(DemoCartridge, WiderSpawnPatchBringsFartherObjectsToLife)
         apply_spawn_patch(prg(), PRG_SIZE, k.width);
         enter_level();
         EXPECT_EQ(has_object(6), k.bird);
+    }
+}
+
+// With the spawn patch for a wide picture, enemies come to life and are put
+// back only beyond the picture's edges, never in view in the side bands. A
+// slot freed and filled again within one frame shows as a jump of its object.
+TEST_F(DemoCartridge, EnemiesSpawnAndDespawnOnlyBeyondTheWidePicture)
+{
+    for (int width : {432, 560}) {
+        SCOPED_TRACE(width);
+        SetUp();
+        apply_spawn_patch(prg(), PRG_SIZE, width);
+        enter_level();
+        ASSERT_EQ(ram(RAM_LEVEL), 2);
+        const int centre = (width - 256) / 2;
+        int left = 0, right = 0;
+        auto expect_beyond = [&](const char* what, int x) {
+            EXPECT_TRUE(x < left - 16 || x > right + 16) << what << " at x " << x << " in view " << left << ".." << right;
+        };
+        uint8_t layout[16];
+        int x_before[16];
+        for (int s = 0; s < 16; ++s) {
+            layout[s] = ram(RAM_OBJ_LAYOUT + s);
+            x_before[s] = world_x(s);
+        }
+        int spawned = 0, despawned = 0;
+        // The bird at column 20 flies left off the picture while the player
+        // stands; health is kept up as the cheat does, so the level never restarts.
+        for (int f = 0; f < 820; ++f) {
+            console->ram[RAM_HEALTH] = 3;
+            run(1);
+            ASSERT_EQ(ram(RAM_LEVEL), 2);
+            // The wide view follows the camera but stays on the map.
+            left = std::clamp(camera_x() - centre, 0, 16 * ram(RAM_MAP_WIDTH) - width);
+            right = left + width;
+            for (int s = 2; s < 16; ++s) {
+                const uint8_t now = ram(RAM_OBJ_LAYOUT + s);
+                const int x = world_x(s);
+                const bool gone_for_good = ram(0x04E0 + ram(0x04C0 + s)) == 2;
+                const bool jumped = layout[s] && now && (x - x_before[s] > 8 || x_before[s] - x > 8);
+                if ((layout[s] && !now && !gone_for_good) || jumped) {
+                    ++despawned;
+                    expect_beyond("put back", x_before[s]);
+                }
+                if ((!layout[s] && now) || jumped) {
+                    ++spawned;
+                    expect_beyond("spawned", x);
+                }
+                layout[s] = now;
+                x_before[s] = x;
+            }
+        }
+        EXPECT_GT(despawned, 0);
     }
 }
 
