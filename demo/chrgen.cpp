@@ -568,6 +568,30 @@ void sprites() {
     put_art(b, 0x62, 16, 8, bird[1]);
 }
 
+// ---- Counters as sprites ------------------------------------------------------
+
+// Copies a background tile into the sprite tiles, value v becoming map[v].
+void copy_to_sprite(int from, int sprite_tile, const int (&map)[4]) {
+    const int to = tile_offset(BANK_SPRITES, sprite_tile);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            int v = ((chr[from + y] >> (7 - x)) & 1) | (((chr[from + y + 8] >> (7 - x)) & 1) << 1);
+            set_pixel(to, x, y, map[v]);
+        }
+}
+
+// The status bar's figures again as sprites, E0-E9 the digits, EA the quib,
+// EB the heart, EC the life: the bar's outlines (3) become the sprite
+// palette's dark value 1, its fills the palette's light or coloured value.
+void counter_sprites() {
+    const int light[4] = {0, 0, 3, 1}, coloured[4] = {0, 0, 2, 1};
+    for (int d = 0; d < 10; d++)
+        copy_to_sprite(0x1000 + (d < 6 ? 0x2A + d : 0x3C + d - 6) * 16, 0xE0 + d, light);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x01), 0xEA, coloured);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x02), 0xEB, coloured);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x03), 0xEC, light);
+}
+
 // ---- The special-screen picture ------------------------------------------------
 
 // Ten 16-byte tiles read from byte offset 21512 + 16 n for n = 54, 55, 12, 13,
@@ -615,6 +639,7 @@ int main(int argc, char** argv) {
     world_tiles();
     common_tiles();
     sprites();
+    counter_sprites();
     special_picture();
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(chr.data(), 1, chr.size(), f) != chr.size()) {

@@ -1799,7 +1799,7 @@ obj_col:
 ; ---- Sprites ------------------------------------------------------------------
 
 ; Draws every object into the sprite page from its layout, front layers
-; first; the sprites after them (none in this game) are the leftovers.
+; first; the sprites after them are the leftovers: the counters.
 build_oam:
         lda #0
         sta oam_idx
@@ -1811,6 +1811,8 @@ build_oam:
         jsr draw_layer
         ldx oam_idx
         stx OAM_LEFTOVER
+        jsr draw_counters
+        ldx oam_idx
         lda #$FF
 :       sta OAM,x
         inx
@@ -1819,6 +1821,67 @@ build_oam:
         inx
         bne :-
         rts
+
+; In a scrolling level the status bar's figures are drawn again as sprites at
+; the top of the screen, after the objects' sprites. A widescreen player
+; redraws such a level from its map and leaves out the bar's rows, but shows
+; the leftover sprites as they are.
+COUNTERS_Y    = 8 - 1           ; OAM y is one less than the row
+COUNTER_DIGITS = $E0            ; sprite tiles of 0..9
+
+draw_counters:
+        lda status_on
+        beq @done
+        lda MAP_W
+        cmp #17
+        bcc @done
+        ldy #0
+@next:  lda counter_x,y
+        beq @done
+        ldx oam_idx
+        cpx #252
+        bcs @done
+        sta OAM+3,x
+        lda #COUNTERS_Y
+        sta OAM,x
+        lda counter_attr,y
+        sta OAM+2,x
+        lda counter_of,y
+        beq @fixed
+        tax                     ; the counter's address in page 5
+        lda $0500,x
+        ldx counter_tile,y      ; 0 its ones, 1 its tens, 2 its value
+        beq @ones
+        dex
+        bne @value
+        lsr a
+        lsr a
+        lsr a
+        lsr a
+@ones:  and #$0F
+@value: cmp #10
+        bcc :+
+        lda #9
+:       clc
+        adc #COUNTER_DIGITS
+        bne @put
+@fixed: lda counter_tile,y
+@put:   ldx oam_idx
+        sta OAM+1,x
+        txa
+        clc
+        adc #4
+        sta oam_idx
+        iny
+        bne @next
+@done:  rts
+
+; Eight sprites, as many as one line can show: quib icon and quibs, heart and
+; health, life icon and lives, where the bar shows them.
+counter_x:      .byte 32, 40, 48, 112, 120, 184, 192, 200, 0
+counter_of:     .byte 0, <QUIBS, <QUIBS, 0, <HEALTH, 0, <LIVES, <LIVES
+counter_tile:   .byte $EA, 1, 0, $EB, 2, $EC, 1, 0
+counter_attr:   .byte 2, 0, 0, 1, 0, 0, 0, 0
 
 ; A = layer bits.
 draw_layer:

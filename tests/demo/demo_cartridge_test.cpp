@@ -222,13 +222,20 @@ TEST_F(DemoCartridge, LevelKeepsMapObjectsAndCameraTheWayThePlayerReadsThem)
         beyond |= ram(RAM_OBJ_LAYOUT + s) != 0 && world_x(s) > 256;
     EXPECT_TRUE(beyond);
 
-    // The objects' sprites come first in OAM; the leftover start follows them.
+    // The objects' sprites come first in OAM; the leftover start follows them,
+    // and from there the eight counter sprites at the top of the screen: the
+    // quib icon, then the quibs' tens and ones, at the bar's columns.
     int used = ram(RAM_OAM_LEFTOVER_START);
     EXPECT_GE(used, 4 * 6);
     EXPECT_EQ(used % 4, 0);
-    if (used < 256) {
-        EXPECT_GT(ram(RAM_OAM_PAGE + used), 238);
-    }
+    ASSERT_LE(used, 256 - 4 * 9);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(ram(RAM_OAM_PAGE + used + 4 * k), 7) << k;
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 1), 0xEA);
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 3), 32);
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 4 + 1), 0xE0 + (ram(RAM_QUIBS) >> 4));
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 8 + 1), 0xE0 + (ram(RAM_QUIBS) & 15));
+    EXPECT_GT(ram(RAM_OAM_PAGE + used + 32), 238);
 }
 
 TEST_F(DemoCartridge, WiderSpawnPatchBringsFartherObjectsToLife)

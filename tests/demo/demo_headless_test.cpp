@@ -176,6 +176,38 @@ TEST(DemoHeadless, WorldMapIsWidenedWithGrassPathsAndScenery)
     EXPECT_FALSE(has(narrow.err, "map=1")) << narrow.err;
 }
 
+// Level mode leaves out the status bar's rows; the counters stay in view as
+// sprites after the objects', drawn where the console picture has them.
+TEST(DemoHeadless, CountersStayInViewInLevelMode)
+{
+    fs::path dir = make_temp_dir("demo_counters");
+    fs::create_directories(dir / "shots");
+    ProgramRun run = play(dir, TO_LEVEL + std::string("120 R\n"), {"--aspect", "16:9"},
+                          {"PMB_SHOTEVERY=258", "PMB_SHOTDIR=shots"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(has(run.out, "scrolling=1")) << run.out;
+    const Picture wide = read_bmp(dir / "shots" / "f00258.bmp");
+    const Picture nes = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(wide.width, 432);
+    ASSERT_EQ(nes.width, 256);
+    // Rows 8..15 are sky in the level but for the counters.
+    const uint32_t sky = nes.at(0, 4);
+    int figure = 0, differ = 0;
+    for (int y = 8; y < 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            if (nes.at(x, y) != sky) {
+                ++figure;
+                differ += wide.at(x, y) != nes.at(x, y);
+            }
+    EXPECT_GT(figure, 8 * 20);
+    EXPECT_EQ(differ, 0);
+    int lit = 0;
+    for (int y = 224; y < 240; ++y)
+        for (int x = 0; x < 432; ++x)
+            lit += wide.at(x, y) != 0;
+    EXPECT_EQ(lit, 0) << "the bar's rows stay black in level mode";
+}
+
 TEST(DemoHeadless, WarpTakesTheEntranceToTheChosenLevel)
 {
     fs::path dir = make_temp_dir("demo_warp");
