@@ -382,4 +382,37 @@ TEST_F(WorldMapTest, DebugDumpsClassifyCellsAndListCandidates)
     EXPECT_EQ(count_of(err, "\n"), 20 + 1 + 1 + 1 + 20) << err;
 }
 
+TEST_F(WorldMapTest, BorderLineIsCopiedToThePicturesLeftEdgeAboveTheFramesCorner)
+{
+    // Column 20 of the picture: a white line between black neighbours in rows
+    // 0..39, on grey. A row of alternating white and black at both ends of the
+    // border, row 35, marks the frame's corner: the line is copied down to two
+    // rows above it.
+    enum : uint8_t { GREY = 0x10, BLACK = 0x0F, WHITE = 0x30 };
+    for (const bool corner : {true, false}) {
+        SCOPED_TRACE(corner);
+        reset();
+        current_palette[GREY] = 0x808080;
+        current_palette[BLACK] = 0x000000;
+        current_palette[WHITE] = 0xFFFFFF;
+        std::memset(cart->index_frame, GREY, sizeof cart->index_frame);
+        for (int y = 0; y < 40; ++y) {
+            cart->index_frame[y * 256 + 19] = BLACK;
+            cart->index_frame[y * 256 + 20] = WHITE;
+            cart->index_frame[y * 256 + 21] = BLACK;
+        }
+        if (corner)
+            for (int i = 0; i < 6; ++i)
+                cart->index_frame[35 * 256 + i] = cart->index_frame[35 * 256 + 14 + i] = i % 2 ? BLACK : WHITE;
+        ASSERT_TRUE(render_world_map());
+        for (int y : {0, 10, 32}) {
+            EXPECT_EQ(at(CENTRE + 0, y), corner ? 0x000000u : 0x808080u) << y;
+            EXPECT_EQ(at(CENTRE + 1, y), corner ? 0xFFFFFFu : 0x808080u) << y;
+            EXPECT_EQ(at(CENTRE + 2, y), corner ? 0x000000u : 0x808080u) << y;
+        }
+        EXPECT_EQ(at(CENTRE + 1, 33), 0x808080u) << "the copy ends three rows above the corner";
+        EXPECT_EQ(at(CENTRE + 20, 10), 0xFFFFFFu) << "the picture itself is pasted unchanged";
+    }
+}
+
 } // namespace
