@@ -640,4 +640,104 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     EXPECT_EQ(row_text_cells(x0, 34 + 9 * 12, 20), shape("Volume      80      "));
 }
 
+// ---- the ways in and out -------------------------------------------------------
+
+namespace events {
+
+SDL_Event key(SDL_Keycode code, bool repeat = false)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = code;
+    return e;
+}
+
+SDL_Event button(int b)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = uint8_t(b);
+    return e;
+}
+
+SDL_Event of_type(uint32_t type, uint8_t window_event = 0)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.window.event = window_event;
+    return e;
+}
+
+} // namespace events
+
+TEST_F(MenuTest, EventsThatOpenTheMenuOnItsFirstItem)
+{
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool touch_visible;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Escape", events::key(SDLK_ESCAPE), false, true},
+        {"Escape repeated", events::key(SDLK_ESCAPE, true), false, false},
+        {"back key", events::key(SDLK_AC_BACK), false, true},
+        {"guide button", events::button(SDL_CONTROLLER_BUTTON_GUIDE), false, true},
+        {"menu button", events::button(8), false, true},
+        {"A button", events::button(SDL_CONTROLLER_BUTTON_A), false, false},
+        {"to the background", events::of_type(SDL_APP_WILLENTERBACKGROUND), false, true},
+        {"focus lost, touch shown", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), true, true},
+        {"focus lost, no touch", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), false, false},
+    };
+    unsetenv("PMB_TOUCH");
+    for (const Case& k : cases) {
+        menu_state = MenuState{};
+        menu_state.main_cursor = 5;
+        input.touch_visible = k.touch_visible;
+        EffectFlags effects;
+        handle_event(k.event, effects);
+        EXPECT_EQ(menu_is_open(), k.opens) << k.name;
+        if (k.opens) {
+            EXPECT_TRUE(menu_on_main_page()) << k.name;
+            EXPECT_EQ(menu_state.main_cursor, 0) << k.name;
+        }
+    }
+    input = InputState{};
+}
+
+TEST_F(MenuTest, ControllerAndKeyEventsWhileTheMenuIsOpen)
+{
+    EffectFlags effects;
+    // Key repeats move the cursor; hotkeys do not apply.
+    handle_event(events::key(SDLK_DOWN, true), effects);
+    handle_event(events::key(SDLK_F1), effects);
+    EXPECT_EQ(menu_state.main_cursor, 1);
+    EXPECT_EQ(settings.aspect, ASPECT_16_9);
+
+    // The menu button closes the main page; elsewhere it is only its other mappings.
+    menu_state.page = PAGE_CHEATS;
+    handle_event(events::button(8), effects);
+    EXPECT_TRUE(menu_is_open());
+    EXPECT_EQ(menu_state.page, PAGE_CHEATS);
+    handle_event(events::button(SDL_CONTROLLER_BUTTON_B), effects);
+    EXPECT_TRUE(menu_on_main_page());
+    handle_event(events::button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), effects);
+    EXPECT_EQ(menu_state.main_cursor, 2);
+    handle_event(events::button(8), effects);
+    EXPECT_FALSE(menu_is_open());
+
+    // The back key acts as Escape in the open menu.
+    menu_open();
+    menu_state.page = PAGE_KEYBOARD;
+    handle_event(events::key(SDLK_AC_BACK), effects);
+    EXPECT_TRUE(menu_is_open() && menu_on_main_page());
+    handle_event(events::key(SDLK_AC_BACK), effects);
+    EXPECT_FALSE(menu_is_open());
+    input = InputState{};
+}
+
 } // namespace
