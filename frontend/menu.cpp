@@ -268,7 +268,7 @@ void setup_key(SDL_Keycode key)
                 settings.*action = defaults.*action;
             save_settings();
             toast("Controller reset to default");
-        } else {
+        } else if (cursor == SETUP_BACK_ITEM) {
             go_to(PAGE_MAIN);
         }
     }
