@@ -5,9 +5,10 @@
 // window's palette loaded, next to a plain palette lookup of the same pixels.
 #include <benchmark/benchmark.h>
 
-#include "bench/demo_run.h"
+#include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/rom_patches.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
@@ -19,7 +20,7 @@ constexpr int WIDTH_21_9 = 560;
 
 bool enter_level(int level)
 {
-    if (!start_demo(level))
+    if (!start_demo() || !apply_warp_patch(rom_image.prg, rom_image.prg_size, level))
         return false;
     play(60, 0);
     play(4, BUTTON_START);

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/apu.h"
-#include "bench/demo_run.h"
+#include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"

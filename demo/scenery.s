@@ -18,6 +18,8 @@ SLIDE_START    = 240
 SLIDE_GONE     = <-56           ; slid this far off the left edge, it waits
 SLIDE_PAUSE    = 240            ; long enough for the player to let go of it
 SLIDER_OAM_Y   = 128            ; top row of the wedge, drawn a line lower
+CHR_SPRITES_C0 = 11             ; the 1 KiB bank of sprite tiles C0-FF
+CHR_SLIDER_C0  = 12             ; the same tiles with the wedge, on the slider level
 
 ; X = the scene descriptor for LEVEL: the lava and star-sky levels have their own.
 scenery_scene:
@@ -55,6 +57,13 @@ start_picture:
         jsr clear_objects
         ldx #0                  ; background tiles: the level set
         lda #0
+        jsr set_bank
+        lda #CHR_SPRITES_C0
+        ldx picture_id
+        cpx #PICTURE_SLIDER
+        bne :+
+        lda #CHR_SLIDER_C0
+:       ldx #5
         jsr set_bank
         jsr clear_nametables
         ldx picture_id
@@ -151,7 +160,10 @@ picture_update:
         bcs @exit
         adc #1                  ; carry is clear
         jmp start_picture
-@exit:  lda #ACTION_EXIT
+@exit:  ldx #5                  ; the sprite tiles every other scene uses
+        lda #CHR_SPRITES_C0
+        jsr set_bank
+        lda #ACTION_EXIT
         sta action
 @done:  rts
 

@@ -1,18 +1,15 @@
-#include "bench/demo_run.h"
+#include "bench/demo_cartridge.h"
 
 #include "audio/apu.h"
 #include "core/process_state.h"
 #include "frontend/rom_file.h"
 #include "frontend/settings.h"
 #include "game/frame_runner.h"
-#include "game/rom_patches.h"
 #include "present/palette.h"
 
-bool start_demo(int warp_level)
+bool start_demo()
 {
     if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
-        return false;
-    if (warp_level >= 0 && !apply_warp_patch(rom_image.prg, rom_image.prg_size, warp_level))
         return false;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))
