@@ -57,11 +57,14 @@ bool grow_star_box(StarBox& b, uint32_t backdrop, int width)
 {
     for (;;) {
         bool grew = false;
-        // The bounds are read afresh at every step: a group found mid-scan is followed at once.
+        // The bounds are read afresh at every step: a group found mid-scan is
+        // followed at once. Pixels inside the box are stepped over.
         for (int y = b.y0 - 1; y <= b.y1 + 1; ++y)
             for (int x = b.x0 - 1; x <= b.x1 + 1; ++x) {
-                if (y >= b.y0 && y <= b.y1 && x >= b.x0 && x <= b.x1)
+                if (y >= b.y0 && y <= b.y1 && x >= b.x0 && x <= b.x1) {
+                    x = b.x1;
                     continue;
+                }
                 if (y < 1 || y > STAR_ROW_LIMIT || x < 1 || x > width - 2)
                     return false;
                 if (wide_frame.pixels[y * width + x] == backdrop)
@@ -223,7 +226,7 @@ void star_twinkle()
     for (int y = STAR_SCAN_FIRST_ROW; y <= STAR_SCAN_LAST_ROW; ++y)
         for (int x = 4; x <= width - 5; ++x) {
             const uint32_t p = wide_frame.pixels[y * width + x];
-            if (star_visited[y * width + x] || p == backdrop || luma(p) < floor_luma)
+            if (p == backdrop || star_visited[y * width + x] || luma(p) < floor_luma)
                 continue;
             StarBox b = {x, y, x, y};
             const bool inside = grow_star_box(b, backdrop, width);
