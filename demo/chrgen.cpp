@@ -629,12 +629,13 @@ void special_picture() {
 
 // ---- Scenery of the special levels ---------------------------------------------
 
-// Level tiles 70-7C: a face for the one-colour screens (70-73: skin 2, outline
+// Level tiles 70-7E: a face for the one-colour screens (70-73: skin 2, outline
 // 1, eyes 3), a star (74), the moon (75-78, a grey disc), a tree top and
-// bottom (79, 7A) that leave sky on both sides, solid black (7B) and a lit
-// window (7C: value 2 in a value-3 wall). Sprite tiles: a star (A0) and, in a
-// bank of its own, the sliding wedge (C6-CB, D6-DB, E6-EB, F6-FB: a staircase
-// of four rows), whose tile numbers the counter sprites also use.
+// bottom (79, 7A) that leave sky on both sides, solid value 3 (7B), a lit
+// window (7C: value 2 in a value-3 wall) and solid values 1 and 2 (7D, 7E).
+// Sprite tiles: a star (A0) and, in a bank of its own, the sliding wedge
+// (C6-CB, D6-DB, E6-EB, F6-FB: a staircase of four rows), whose tile numbers
+// the counter sprites also use.
 void scenery_tiles() {
     const int b = BANK_LEVEL_BG;
     const char* face[16] = {
@@ -662,6 +663,8 @@ void scenery_tiles() {
         for (int x = 0; x < 8; x++) {
             set_pixel(tile_offset(b, 0x7B), x, y, 3);
             set_pixel(tile_offset(b, 0x7C), x, y, x >= 2 && x <= 5 && y >= 2 && y <= 5 ? 2 : 3);
+            set_pixel(tile_offset(b, 0x7D), x, y, 1);
+            set_pixel(tile_offset(b, 0x7E), x, y, 2);
         }
 
     const int s = BANK_SPRITES;

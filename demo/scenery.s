@@ -1,6 +1,7 @@
 ; Scenes of the special levels. The lava and star-sky levels are scrolling
 ; levels with scene descriptors of their own. The night scene ($54), the
-; one-colour screens ($55..$5B) and the slider ($5C) are pictures: one screen
+; one-colour screens ($55..$5B), the bright room ($53, after the last of them)
+; and the slider ($5C) are pictures: one screen
 ; drawn straight into the nametable, with no level map (so the player widens
 ; them from the picture alone) and a few sprites of their own.
 
@@ -13,7 +14,9 @@ slide_pause:  .res 1            ; frames until the slider comes round again
 
 PICTURE_NIGHT  = 0
 PICTURE_SLIDER = 8              ; 1..7: the one-colour screens $55..$5B
+PICTURE_BRIGHT = 9
 LEVEL_STAR_SCREEN = LEVEL_ONE_COLOUR + 6
+LEVEL_BRIGHT   = $53            ; a light room the player recognises by its colours
 SLIDE_START    = 240
 SLIDE_GONE     = <-56           ; slid this far off the left edge, it waits
 SLIDE_PAUSE    = 240            ; long enough for the player to let go of it
@@ -101,6 +104,9 @@ picture_number:
         ldx #PICTURE_SLIDER
         cmp #LEVEL_SLIDER
         beq @yes
+        ldx #PICTURE_BRIGHT
+        cmp #LEVEL_BRIGHT
+        beq @yes
         cmp #LEVEL_ONE_COLOUR
         bcc @no
         cmp #LEVEL_STAR_SCREEN + 1
@@ -142,7 +148,8 @@ draw_runs:
 @done:  rts
 
 ; Select leaves; on the one-colour screens Right or A walks on to the next
-; one, and from the last back to the map; the slider slides.
+; one, from the last to the bright room and from there back to the map; the
+; slider slides.
 picture_update:
         lda pad_new
         and #BUTTON_SELECT
@@ -150,15 +157,20 @@ picture_update:
         lda LEVEL
         cmp #LEVEL_SLIDER
         beq slide
-        cmp #LEVEL_ONE_COLOUR
-        bcc @done
+        cmp #LEVEL_NIGHT
+        beq @done
         lda pad_new
         and #BUTTON_RIGHT | BUTTON_A
         beq @done
         lda LEVEL
+        cmp #LEVEL_BRIGHT
+        beq @exit
         cmp #LEVEL_STAR_SCREEN
-        bcs @exit
-        adc #1                  ; carry is clear
+        bne :+
+        lda #LEVEL_BRIGHT
+        jmp start_picture
+:       clc
+        adc #1
         jmp start_picture
 @exit:  ldx #5                  ; the sprite tiles every other scene uses
         lda #CHR_SPRITES_C0
@@ -294,35 +306,38 @@ TILE_MOON   = $75
 TILE_TREE   = $79
 TILE_SOLID  = $7B
 TILE_WINDOW = $7C
+TILE_DARK   = $7D               ; solid value 1
+TILE_EDGE   = $7E               ; solid value 2
 
 picture_runs_lo:
         .lobytes runs_night
         .repeat 7
         .lobytes runs_face
         .endrepeat
-        .lobytes runs_slider
+        .lobytes runs_slider, runs_bright
 picture_runs_hi:
         .hibytes runs_night
         .repeat 7
         .hibytes runs_face
         .endrepeat
-        .hibytes runs_slider
+        .hibytes runs_slider, runs_bright
 picture_pal_lo:
         .lobytes pal_night
         .repeat 7
         .lobytes pal_one_colour
         .endrepeat
-        .lobytes pal_slider
+        .lobytes pal_slider, pal_bright
 picture_pal_hi:
         .hibytes pal_night
         .repeat 7
         .hibytes pal_one_colour
         .endrepeat
-        .hibytes pal_slider
+        .hibytes pal_slider, pal_bright
 picture_backdrop:
         .byte $02                          ; night: deep blue
         .byte $0C, $0F, $06, $0F, $1C, $08, $01 ; $55..$5B
         .byte $21                          ; slider: daylight
+        .byte $30                          ; bright room: white walls
 
 ; Night: stars and the moon over a row of trees; a tall dark tower with lit
 ; windows on the right; black ground from row 176.
@@ -372,6 +387,27 @@ runs_slider:
         .endrepeat
         .byte 0
 
+; The bright room: white walls, a dark object on the left, a red right edge
+; with a blue stripe low down, and two dark spots where a picture frame will
+; be drawn beside it.
+runs_bright:
+        .repeat 4, k
+        RUN  2, 6 + k, 2, TILE_DARK
+        .endrepeat
+        RUN  7,  3, 1, TILE_DARK
+        RUN 24, 12, 1, TILE_DARK
+        .repeat 30, k
+        .if k >= 20 && k <= 22
+        RUN 31, k, 1, TILE_SOLID
+        .else
+        RUN 31, k, 1, TILE_EDGE
+        .endif
+        .endrepeat
+        .byte 0
+
+pal_bright:
+        .byte $30,$0F,$16,$21, $30,$0F,$16,$21, $30,$0F,$16,$21, $30,$0F,$16,$21
+        .byte $30,$0F,$16,$27, $30,$0F,$16,$27, $30,$0F,$16,$27, $30,$0F,$16,$27
 pal_night:
         .byte $02,$30,$10,$0F, $02,$0F,$38,$0F, $02,$30,$10,$0F, $02,$30,$10,$0F
         .byte $02,$0F,$16,$27, $02,$0F,$16,$27, $02,$0F,$16,$27, $02,$0F,$16,$27

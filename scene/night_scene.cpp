@@ -1,6 +1,8 @@
 // Level $54's night: the dark horizon continued into the side bands, a
 // creature on the silhouette, a campfire with its glow, the glowing ball and
 // shooting stars.
+#include "scene/level_scenery.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "game/frame_runner.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
-#include "scene/level_scenery.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The special bright screen: a light room picture recognised by its colours,
 // widened by mirroring it about the frame's centre, with a framed picture
 // box, a potted flower and a strip of floor drawn into it.
+#include "scene/level_scenery.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
-#include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
 
 namespace {

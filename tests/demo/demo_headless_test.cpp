@@ -344,7 +344,7 @@ TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
     }
 }
 
-TEST(DemoScenery, OneColourScreensFollowEachOtherAndTheLastLeadsBackToTheMap)
+TEST(DemoScenery, OneColourScreensFollowEachOtherThenTheBrightRoomThenTheMap)
 {
     fs::path dir = make_temp_dir("demo_one_colour");
     std::string script = TO_LEVEL;
@@ -352,6 +352,9 @@ TEST(DemoScenery, OneColourScreensFollowEachOtherAndTheLastLeadsBackToTheMap)
         script += "4 R\n6\n";
     ProgramRun run = play(dir, script, {"--warp", std::to_string(0x55)});
     EXPECT_TRUE(has(run.out, "level=91 scrolling=0")) << run.out << run.err;
+    script += "4 R\n6\n";
+    run = play(dir, script, {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=83 scrolling=0")) << run.out << run.err;
     run = play(dir, script + "4 R\n40\n", {"--warp", std::to_string(0x55)});
     EXPECT_TRUE(has(run.out, "level=1 scrolling=0")) << run.out << run.err;
 }
@@ -375,6 +378,23 @@ TEST(DemoScenery, TheSliderSlidesInFromTheRightBand)
         }
         EXPECT_EQ(in_band > 0, wide) << aspect;
         EXPECT_GT(in_picture, 0) << aspect << ": the game's own slider";
+    }
+}
+
+TEST(DemoScenery, TheBrightRoomIsRebuiltWithItsPictureFrameAndFlower)
+{
+    fs::path dir = make_temp_dir("demo_bright");
+    constexpr int LEVEL_BRIGHT = 0x53;
+    constexpr uint32_t LEAF_LIGHT = 0x43F611;
+    for (const char* aspect : {"16:9", "4:3"}) {
+        const bool wide = std::string(aspect) == "16:9";
+        const int width = wide ? 432 : 256;
+        play_level(dir, LEVEL_BRIGHT, 160, 160, {"--aspect", aspect});
+        const Shot s = shot(dir, 160);
+        ASSERT_EQ(s.width, width);
+        // The dark object starts at column 16, so the frame's box starts at 16 + W / 2 - 192.
+        EXPECT_EQ(s.at(16 + width / 2 - 192 + 60, 31) == 0, wide) << aspect << ": the box's top line";
+        EXPECT_EQ(count_colour(s, {0, 0, width - 1, 239}, LEAF_LIGHT) > 0, wide) << aspect << ": the foliage";
     }
 }
 
