@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "core/ppu.h"
 #include "core/process_state.h"
@@ -276,6 +277,40 @@ TEST_F(SpecialScreenTest, ScreensThatDifferAreLeftToTheGeneralRules)
         EXPECT_TRUE(sprite_free.substitute_on) << k.name;
         EXPECT_EQ(at(0, 0), 0x777777u) << k.name << ": nothing drawn";
     }
+}
+
+TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
+{
+    // Every byte the scenery reads from the game, at random, at every width;
+    // the sanitizers of the test build catch any access out of bounds.
+    std::mt19937 rng(0x5CE4E);
+    const uint8_t levels[] = {0x53, 0x54, 0x55, 0x58, 0x5B, 0x5C};
+    for (int round = 0; round < 120; ++round) {
+        for (uint8_t& b : cart->index_frame)
+            b = uint8_t(rng() % 4 == 0 ? rng() : SKY);
+        for (uint8_t& b : cart->oam)
+            b = uint8_t(rng());
+        for (uint8_t& b : cart->palette)
+            b = uint8_t(rng());
+        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+            entries[i] = uint8_t(rng());
+        cart->ram[0x077A] = levels[round % std::size(levels)];
+        frame_counter = rng();
+        const int widths[] = {256, 276, 384, 432, 560};
+        set_width(widths[round % std::size(widths)]);
+        const int c = centre_offset(wide_frame.width);
+        extend_one_colour_screen(c);
+        if (extend_special_bright_screen(c))
+            continue;
+        night_scene_before_stars(c, round % 2 ? SKY_COLOUR : current_palette[rng() % 64]);
+        paste_ppu_picture(c, 8);
+        night_scene_after_paste(c);
+        // Below the rows any of the scenery touches, the picture is as the game drew it.
+        for (int x = 8; x < 256; x += 7)
+            ASSERT_EQ(at(c + x, 236), ppu_pixel_colour(x, 236)) << "round " << round << " x " << x;
+    }
+    std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
 }
 
 } // namespace
