@@ -8,26 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/demo/demo_play.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const TO_MAP = "60\n4 S\n40\n";
-const char* const TO_LEVEL = "60\n4 S\n30\n4 A\n40\n";
-const char* const TO_ROOM = "60\n4 S\n30\n170 R\n4 A\n40\n";
-
-ProgramRun play(const fs::path& dir, const std::string& script, std::vector<std::string> extra = {},
-                const std::vector<std::string>& env = {})
-{
-    write_file(dir / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
-    std::vector<std::string> args = {"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return run_pimbly(args, dir, env);
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The last "chN music=M sfx=E" count for a channel; -1 when absent.
 int sound_count(const std::string& err, int channel, const std::string& kind)
