@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr uint8_t CAMERA_X_SCREEN_LEFT = 0x02;
-constexpr uint8_t CAMERA_Y_SCREEN_UP = 0x01;
-
 constexpr int LEVEL_ROOM_BACKDROP = 0x54;
 constexpr int LEVEL_SLIDE_IN_FIRST = 0x44;
 constexpr int LEVEL_SLIDE_IN_LAST = 0x4B;
@@ -41,9 +38,9 @@ void place_room_view(int centre)
     if (ram(RAM_OBJ_ACTIVE)) {
         cx = room_camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
         cy = room_camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & CAMERA_X_SCREEN_LEFT)
+        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
             cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & CAMERA_Y_SCREEN_UP)
+        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
             cy -= 256;
     }
     // A camera outside the room is a transient of the game's; the room's
