@@ -3,7 +3,10 @@
 // default settings, on the demo cartridge walking through its scrolling level.
 #include <benchmark/benchmark.h>
 
-#include "bench/demo_session.h"
+#include "audio/apu.h"
+#include "bench/demo_cartridge.h"
+#include "core/process_state.h"
+#include "game/frame_runner.h"
 #include "present/final_picture.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"

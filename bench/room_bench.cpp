@@ -4,7 +4,8 @@
 // the game's picture pasted in the middle.
 #include <benchmark/benchmark.h>
 
-#include "bench/demo_session.h"
+#include "bench/demo_cartridge.h"
+#include "core/process_state.h"
 #include "game/rom_patches.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"

@@ -1,6 +1,4 @@
-// The demo cartridge loaded as the running game, for benchmarks that measure
-// what a player's frames cost on it.
-#pragma once
+#include "bench/demo_cartridge.h"
 
 #include "audio/apu.h"
 #include "core/process_state.h"
@@ -9,7 +7,7 @@
 #include "game/frame_runner.h"
 #include "present/palette.h"
 
-inline bool start_demo()
+bool start_demo()
 {
     if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
         return false;
@@ -23,7 +21,7 @@ inline bool start_demo()
     return true;
 }
 
-inline void play(int frames, uint8_t buttons)
+void play(int frames, uint8_t buttons)
 {
     console->pad1_buttons = buttons;
     for (int i = 0; i < frames; ++i) {
