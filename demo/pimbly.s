@@ -1094,6 +1094,9 @@ start_level:
         cmp #LEVEL_ROOM
         bne :+
         ldx #SCENE_ROOM
+:       cmp #LEVEL_ROOM2
+        bne :+
+        ldx #SCENE_ROOM2
 :       jsr scenery_scene
         jsr load_scene
         ; the player
