@@ -3,8 +3,6 @@
 // the cartridge does.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -184,34 +182,6 @@ TEST(DemoHeadless, DebugHooksSeeObjectsAndBothKindsOfSound)
 
 // ---- The special levels' scenery ----
 
-// A screenshot as 0x00RRGGBB words.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Shot read_shot(const fs::path& path)
-{
-    Shot shot;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded)
-        return shot;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return shot;
-    shot.width = rgb->w;
-    shot.height = rgb->h;
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
-        for (int x = 0; x < rgb->w; ++x)
-            shot.pixels.push_back(row[x] & 0xFFFFFF);
-    }
-    SDL_FreeSurface(rgb);
-    return shot;
-}
-
 // Plays `frames` frames in all on the level the entrance warps to, keeping
 // the picture of every `every`-th frame: shot(dir, n) after it has run.
 void play_level(const fs::path& dir, int level, int frames, int every, std::vector<std::string> extra = {})
@@ -223,11 +193,11 @@ void play_level(const fs::path& dir, int level, int frames, int every, std::vect
     EXPECT_TRUE(has(run.out, "level=" + std::to_string(level) + " ")) << run.out;
 }
 
-Shot shot(const fs::path& dir, int frame)
+Picture shot(const fs::path& dir, int frame)
 {
     char name[32];
     std::snprintf(name, sizeof name, "f%05d.bmp", frame);
-    return read_shot(dir / name);
+    return read_bmp(dir / name);
 }
 
 struct Box {
@@ -236,7 +206,7 @@ struct Box {
 };
 
 // The pixels where two shots of one size differ.
-std::vector<std::pair<int, int>> differences(const Shot& a, const Shot& b, const Box& area)
+std::vector<std::pair<int, int>> differences(const Picture& a, const Picture& b, const Box& area)
 {
     std::vector<std::pair<int, int>> found;
     EXPECT_EQ(a.width, b.width);
@@ -247,7 +217,7 @@ std::vector<std::pair<int, int>> differences(const Shot& a, const Shot& b, const
     return found;
 }
 
-long count_colour(const Shot& s, const Box& area, uint32_t colour)
+long count_colour(const Picture& s, const Box& area, uint32_t colour)
 {
     long n = 0;
     for (int y = area.y0; y <= area.y1; ++y)
@@ -266,15 +236,15 @@ TEST(DemoScenery, LavaShimmersWhereNothingElseMoves)
     const Box pools[] = {{96, 192, 191, 207}, {288, 192, 367, 207}};
     // The last frame's picture is the screenshot, the one before it a shot of its own.
     play_level(dir, LEVEL_LAVA, 181, 180);
-    const Shot a = shot(dir, 180);
+    const Picture a = shot(dir, 180);
     ASSERT_EQ(a.width, 432);
-    const auto moved = differences(a, read_shot(dir / "shot.bmp"), whole);
+    const auto moved = differences(a, read_bmp(dir / "shot.bmp"), whole);
     EXPECT_FALSE(moved.empty());
     for (const auto& [x, y] : moved)
         EXPECT_TRUE(pools[0].contains(x, y) || pools[1].contains(x, y)) << x << "," << y;
 
     play_level(dir, LEVEL_LAVA, 181, 180, {"--no-extras"});
-    EXPECT_TRUE(differences(shot(dir, 180), read_shot(dir / "shot.bmp"), whole).empty());
+    EXPECT_TRUE(differences(shot(dir, 180), read_bmp(dir / "shot.bmp"), whole).empty());
 }
 
 TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
@@ -284,7 +254,7 @@ TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
     for (bool extras : {true, false}) {
         const std::vector<std::string> extra = extras ? std::vector<std::string>{} : std::vector<std::string>{"--no-extras"};
         play_level(dir, LEVEL_STARS, 320, 15, extra);
-        const Shot first = shot(dir, 165);
+        const Picture first = shot(dir, 165);
         ASSERT_EQ(first.width, 432);
         size_t changed = 0;
         // A star dims or sparkles for 20 frames of every 80..159.
@@ -320,7 +290,7 @@ TEST(DemoScenery, TheSliderSlidesInFromTheRightBand)
         play_level(dir, LEVEL_SLIDER, 220, 4, {"--aspect", aspect});
         long in_band = 0, in_picture = 0;
         for (int frame = 4; frame <= 220; frame += 4) {
-            const Shot s = shot(dir, frame);
+            const Picture s = shot(dir, frame);
             ASSERT_EQ(s.width, width);
             if (wide)
                 in_band += count_colour(s, {c + 256, 129, width - 1, 160}, WEDGE);
@@ -340,7 +310,7 @@ TEST(DemoScenery, TheBrightRoomIsRebuiltWithItsPictureFrameAndFlower)
         const bool wide = std::string(aspect) == "16:9";
         const int width = wide ? 432 : 256;
         play_level(dir, LEVEL_BRIGHT, 160, 160, {"--aspect", aspect});
-        const Shot s = shot(dir, 160);
+        const Picture s = shot(dir, 160);
         ASSERT_EQ(s.width, width);
         // The dark object starts at column 16, so the frame's box starts at 16 + W / 2 - 192.
         EXPECT_EQ(s.at(16 + width / 2 - 192 + 60, 31) == 0, wide) << aspect << ": the box's top line";
@@ -360,7 +330,7 @@ TEST(DemoScenery, NightSceneShowsItsScenerySideBandsPermitting)
     for (const Case& k : {Case{"16:9", 432, true}, Case{"4:3", 256, false}}) {
         // Frame 380 lies in the shooting star's flight of its second 300-frame period; by 400 it is over.
         play_level(dir, LEVEL_NIGHT, 400, 20, {"--aspect", k.aspect});
-        const Shot flying = shot(dir, 380), after = shot(dir, 400);
+        const Picture flying = shot(dir, 380), after = shot(dir, 400);
         ASSERT_EQ(flying.width, k.width);
         const int c = (k.width - 256) / 2;
         const Box left_band = {0, 0, c + 7, 239}, right_band = {c + 256, 0, k.width - 1, 239};
