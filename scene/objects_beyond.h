@@ -3,6 +3,10 @@
 // decorations continued into the bands. c is the centre offset.
 #pragma once
 
+// Set by room mode around the object step on levels $44..$4B, whose objects
+// glide in from beyond the wide picture when they start moving off screen.
+extern bool objects_glide_in;
+
 // Draws the objects beyond the picture into the side bands and lists those
 // that straddle the picture's edge.
 void draw_objects_beyond_picture(int c);
