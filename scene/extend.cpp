@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/process_state.h"
 #include "game/memory_map.h"
@@ -66,6 +67,81 @@ bool strip_mirrors(int top, const SideBand& band)
     return false;
 }
 
+// The colours of the two 24-column strips that the flat fill's histograms
+// read (8..31 and 232..255), numbered once per frame, so that each of those
+// 25-row histograms counts with plain array increments instead of searching
+// colours. More distinct colours than numbers leaves the strips unnumbered
+// and the fill asks dominant_edge_colour itself.
+constexpr int STRIP = 24;
+constexpr int STRIP_IDS = 256;
+
+struct EdgeStrips {
+    bool numbered;
+    uint8_t ids[2][WIDE_HEIGHT][STRIP];
+    uint32_t colours[STRIP_IDS];
+};
+
+EdgeStrips edge_strips;
+
+void number_edge_strips()
+{
+    constexpr int TABLE = 1024;
+    static uint16_t table[TABLE]; // id + 1, 0 = free
+    std::memset(table, 0, sizeof table);
+    int count = 0;
+    edge_strips.numbered = false;
+    for (int side = 0; side < 2; ++side)
+        for (int y = 0; y < WIDE_HEIGHT; ++y)
+            for (int i = 0; i < STRIP; ++i) {
+                const uint32_t colour = pic((side == 0 ? 8 : 232) + i, y);
+                unsigned slot = (colour * 0x9E3779B1u) >> 22;
+                while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
+                    slot = (slot + 1) & (TABLE - 1);
+                if (!table[slot]) {
+                    if (count == STRIP_IDS)
+                        return;
+                    edge_strips.colours[count] = colour;
+                    table[slot] = uint16_t(++count);
+                }
+                edge_strips.ids[side][y][i] = uint8_t(table[slot] - 1);
+            }
+    edge_strips.numbered = true;
+}
+
+// dominant_edge_colour(row, 8 or 232, 24) over the numbered strips.
+uint32_t strip_dominant(int side, int row)
+{
+    if (!edge_strips.numbered)
+        return dominant_edge_colour(row, side == 0 ? 8 : 232, STRIP);
+    int16_t counts[STRIP_IDS] = {}; // -1: met after the histogram was full
+    uint8_t order[32];
+    int n = 0;
+    for (int y = row - 24; y <= row + 24; y += 2) {
+        if (y < 0 || y >= WIDE_HEIGHT)
+            continue;
+        for (const uint8_t id : edge_strips.ids[side][y]) {
+            if (counts[id] > 0)
+                ++counts[id];
+            else if (counts[id] == 0) {
+                if (n < 32) {
+                    order[n++] = id;
+                    counts[id] = 1;
+                } else {
+                    counts[id] = -1;
+                }
+            }
+        }
+    }
+    bool in_row[STRIP_IDS] = {};
+    for (const uint8_t id : edge_strips.ids[side][row])
+        in_row[id] = true;
+    int best = -1;
+    for (int i = 0; i < n; ++i)
+        if (in_row[order[i]] && (best < 0 || counts[order[i]] > counts[order[best]]))
+            best = i;
+    return best < 0 ? 0 : edge_strips.colours[order[best]];
+}
+
 void fill_band_row(int y, const SideBand& band, int period, bool mirror)
 {
     uint32_t* row = frame_row(y);
@@ -78,7 +154,7 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
     } else {
-        const uint32_t fallback = dominant_edge_colour(y, band.side == 0 ? 8 : 232, 24);
+        const uint32_t fallback = strip_dominant(band.side, y);
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = fallback;
     }
@@ -86,6 +162,7 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
 
 void fill_bands(int c)
 {
+    number_edge_strips();
     const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
         const int periods[2] = {edge_period(top, true), edge_period(top, false)};
