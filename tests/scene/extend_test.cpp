@@ -53,6 +53,8 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
         {"few colours running plainly into the edge",
          [](int x, int y) -> uint8_t { return (x + 3 * y) % 11 || x < 16 || x > 239 ? 45 : 46; }, false},
         {"many colours", [](int x, int y) -> uint8_t { return uint8_t(30 + (x * x + y) % 17); }, false},
+        {"more colours than a histogram holds",
+         [](int x, int y) -> uint8_t { return uint8_t(8 + (x * 7 + y * 3) % 50); }, false},
     };
     for (const Case& k : cases) {
         for (int y = 0; y < 240; ++y)
