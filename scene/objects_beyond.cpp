@@ -326,6 +326,56 @@ void measure_rays(uint32_t a, uint32_t b, uint8_t rays[RAYS])
     }
 }
 
+// A pixel of the small dark object that hangs over the sunburst: neither ray
+// colour nor black, bluish, not bright.
+bool dark_object_pixel(uint32_t p, uint32_t a, uint32_t b)
+{
+    return p != a && p != b && p != 0 && ((p >> 16) & 0xFF) < (p & 0xFF) && luma(p) <= 1199;
+}
+
+// The object is repeated in the middle of each band at its own height,
+// outlined in black so that it stands clear of the rays around it.
+void repeat_dark_object(int c, uint32_t a, uint32_t b)
+{
+    constexpr int TOP_ROWS = 60, MAX_WIDE = 91, MAX_TALL = 37;
+    int x0 = 256, y0 = TOP_ROWS, x1 = -1, y1 = -1;
+    for (int y = 0; y < TOP_ROWS; ++y)
+        for (int x = 8; x < 256; ++x)
+            if (dark_object_pixel(ppu_pixel_colour(x, y), a, b)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (x1 < 0 || w > MAX_WIDE || h > MAX_TALL)
+        return;
+    const int width = wide_frame.width;
+    for (int side = 0; side < 2; ++side) {
+        const SideBand band = side_band(c, side);
+        if (band.width < w + 2)
+            continue;
+        const int first = band.first_column(), end = first + band.width;
+        const int left = first + (band.width - w) / 2;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int dy = 0; dy < h; ++dy)
+                for (int dx = 0; dx < w; ++dx) {
+                    const uint32_t p = ppu_pixel_colour(x0 + dx, y0 + dy);
+                    if (!dark_object_pixel(p, a, b))
+                        continue;
+                    const int x = left + dx, y = y0 + dy;
+                    if (pass == 1) {
+                        wide_frame.pixels[y * width + x] = p;
+                        continue;
+                    }
+                    const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    for (const auto& n : around)
+                        if (n[0] >= first && n[0] < end && n[1] >= 0 && n[1] < WIDE_HEIGHT)
+                            wide_frame.pixels[n[1] * width + n[0]] = 0;
+                }
+    }
+}
+
 } // namespace
 
 void continue_sunburst_level_4b(int c)
@@ -377,4 +427,5 @@ void continue_sunburst_level_4b(int c)
             }
         }
     }
+    repeat_dark_object(c, ray_colours[1], ray_colours[2]);
 }

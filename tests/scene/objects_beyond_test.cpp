@@ -308,14 +308,16 @@ TEST_F(DecorationTest, CloudsOfLevel47RunOutOfThePictureAndThinOut)
     EXPECT_LT(thinnest, 11);
 }
 
+// Sixteen rays around (80, 160) in rows 0..175, alternating two bright colours.
+uint8_t sunburst_ray(float x, float y)
+{
+    const float angle = std::atan2(y + 0.5f - 160.0f, x + 0.5f - 80.0f);
+    return int(std::floor((angle + 3.14159265f) / (3.14159265f / 8))) % 2 ? 60 : 50;
+}
+
 TEST_F(DecorationTest, SunburstOfLevel4bContinuesItsRays)
 {
-    constexpr uint8_t A = 50, B = 60;
-    // Sixteen rays around (80, 160) in rows 0..175, alternating A and B.
-    auto ray_at = [](float x, float y) -> uint8_t {
-        const float angle = std::atan2(y + 0.5f - 160.0f, x + 0.5f - 80.0f);
-        return int(std::floor((angle + 3.14159265f) / (3.14159265f / 8))) % 2 ? B : A;
-    };
+    auto ray_at = sunburst_ray;
     for (int y = 0; y < 176; ++y)
         for (int x = 0; x < 256; ++x)
             index(x, y) = ray_at(float(x), float(y));
@@ -349,6 +351,29 @@ TEST_F(DecorationTest, SunburstOfLevel4bContinuesItsRays)
             }
     }
     EXPECT_GT(checked, 10000);
+}
+
+TEST_F(DecorationTest, SunburstRepeatsTheSmallDarkObjectAboveIt)
+{
+    for (int y = 0; y < 176; ++y)
+        for (int x = 0; x < 256; ++x)
+            index(x, y) = sunburst_ray(float(x), float(y));
+    fill(120, 20, 136, 30, NAVY); // 16 x 10, bluish and dark
+    sky_bands(0x123456);
+    continue_sunburst_level_4b(centre());
+    const int c = centre();
+    for (int side = 0; side < 2; ++side) {
+        const SideBand band = side_band(c, side);
+        const int left = band.first_column() + (band.width - 16) / 2;
+        for (int y = 19; y <= 30; ++y)
+            for (int x = left - 1; x <= left + 16; ++x) {
+                const bool inside = x >= left && x < left + 16 && y >= 20 && y < 30;
+                const bool corner = (x == left - 1 || x == left + 16) && (y == 19 || y == 30);
+                if (corner)
+                    continue;
+                ASSERT_EQ(at(x, y), inside ? colour(NAVY) : 0u) << "side " << side << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace
