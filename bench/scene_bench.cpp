@@ -12,9 +12,10 @@
 
 namespace {
 
-// Side bands for a busy screen: a night sky with stars over ground of many
-// colours that repeats nowhere, so every band falls back to its costliest
-// fill, the histogram of the edge colours.
+// Side bands for a busy screen: a night sky with stars over ground in as many
+// colours as a console picture can hold (25), scattered so that nothing
+// repeats and every band below the sky falls back to its costliest fill, the
+// histogram of the edge colours.
 void BM_ExtendScene(benchmark::State& state)
 {
     RomSpec spec;
@@ -27,7 +28,7 @@ void BM_ExtendScene(benchmark::State& state)
         for (int x = 0; x < FRAME_WIDTH; ++x) {
             uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
             h ^= h >> 13;
-            uint8_t colour = y < 110 ? 0x0F : uint8_t(0x11 + h % 44);
+            uint8_t colour = y < 110 ? 0x0F : uint8_t(0x11 + h % 23);
             if (y < 110 && h % 97 == 0)
                 colour = 0x30;
             machine->index_frame[y * FRAME_WIDTH + x] = colour;

@@ -67,79 +67,100 @@ bool strip_mirrors(int top, const SideBand& band)
     return false;
 }
 
-// The colours of the two 24-column strips that the flat fill's histograms
-// read (8..31 and 232..255), numbered once per frame, so that each of those
-// 25-row histograms counts with plain array increments instead of searching
-// colours. More distinct colours than numbers leaves the strips unnumbered
-// and the fill asks dominant_edge_colour itself.
+// The flat fill's colour for every row, dominant_edge_colour over the
+// 24-column strips 8..31 and 232..255, found for the whole frame at once: the
+// strips' colours are numbered, and each row's 25-row histogram is the one of
+// the row two above with one row taken out and one put in. While a histogram
+// holds no more colours than dominant_edge_colour counts (a console picture
+// has at most 25) the two agree; beyond that, or with more colours than
+// numbers, the row asks dominant_edge_colour itself.
 constexpr int STRIP = 24;
 constexpr int STRIP_IDS = 256;
+constexpr int COUNTED_COLOURS = 32;
 
 struct EdgeStrips {
-    bool numbered;
     uint8_t ids[2][WIDE_HEIGHT][STRIP];
     uint32_t colours[STRIP_IDS];
+    uint32_t dominant[2][WIDE_HEIGHT];
 };
 
 EdgeStrips edge_strips;
 
-void number_edge_strips()
+int strip_x0(int side) { return side == 0 ? 8 : 232; }
+
+bool number_edge_strips()
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
     std::memset(table, 0, sizeof table);
     int count = 0;
-    edge_strips.numbered = false;
     for (int side = 0; side < 2; ++side)
         for (int y = 0; y < WIDE_HEIGHT; ++y)
             for (int i = 0; i < STRIP; ++i) {
-                const uint32_t colour = pic((side == 0 ? 8 : 232) + i, y);
+                const uint32_t colour = pic(strip_x0(side) + i, y);
                 unsigned slot = (colour * 0x9E3779B1u) >> 22;
                 while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
                     slot = (slot + 1) & (TABLE - 1);
                 if (!table[slot]) {
                     if (count == STRIP_IDS)
-                        return;
+                        return false;
                     edge_strips.colours[count] = colour;
                     table[slot] = uint16_t(++count);
                 }
                 edge_strips.ids[side][y][i] = uint8_t(table[slot] - 1);
             }
-    edge_strips.numbered = true;
+    return true;
 }
 
-// dominant_edge_colour(row, 8 or 232, 24) over the numbered strips.
-uint32_t strip_dominant(int side, int row)
+// Of the colours of row y, the one counted most often in the window whose
+// counts are given; a tie goes to the colour seen first in the window.
+uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
 {
-    if (!edge_strips.numbered)
-        return dominant_edge_colour(row, side == 0 ? 8 : 232, STRIP);
-    int16_t counts[STRIP_IDS] = {}; // -1: met after the histogram was full
-    uint8_t order[32];
-    int n = 0;
-    for (int y = row - 24; y <= row + 24; y += 2) {
-        if (y < 0 || y >= WIDE_HEIGHT)
+    int best = 0;
+    for (const uint8_t id : edge_strips.ids[side][y])
+        best = std::max<int>(best, counts[id]);
+    bool tied[STRIP_IDS] = {};
+    for (const uint8_t id : edge_strips.ids[side][y])
+        tied[id] = counts[id] == best;
+    for (int r = y - 24; r <= y + 24; r += 2)
+        if (r >= 0 && r < WIDE_HEIGHT)
+            for (const uint8_t id : edge_strips.ids[side][r])
+                if (tied[id])
+                    return edge_strips.colours[id];
+    return 0; // not reached: row y lies in its own window
+}
+
+void find_flat_fill_colours()
+{
+    const bool numbered = number_edge_strips();
+    for (int side = 0; side < 2; ++side) {
+        if (!numbered) {
+            for (int y = 0; y < WIDE_HEIGHT; ++y)
+                edge_strips.dominant[side][y] = dominant_edge_colour(y, strip_x0(side), STRIP);
             continue;
-        for (const uint8_t id : edge_strips.ids[side][y]) {
-            if (counts[id] > 0)
-                ++counts[id];
-            else if (counts[id] == 0) {
-                if (n < 32) {
-                    order[n++] = id;
-                    counts[id] = 1;
-                } else {
-                    counts[id] = -1;
+        }
+        for (int parity = 0; parity < 2; ++parity) {
+            int16_t counts[STRIP_IDS] = {};
+            int distinct = 0;
+            auto take = [&](int r, int step) {
+                if (r < 0 || r >= WIDE_HEIGHT)
+                    return;
+                for (const uint8_t id : edge_strips.ids[side][r]) {
+                    distinct += step > 0 ? counts[id] == 0 : counts[id] == 1;
+                    counts[id] = int16_t(counts[id] + step);
                 }
+            };
+            for (int r = parity; r <= parity + 24; r += 2)
+                take(r, 1);
+            for (int y = parity; y < WIDE_HEIGHT; y += 2) {
+                edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
+                                                    ? window_winner(side, y, counts)
+                                                    : dominant_edge_colour(y, strip_x0(side), STRIP);
+                take(y + 26, 1);
+                take(y - 24, -1);
             }
         }
     }
-    bool in_row[STRIP_IDS] = {};
-    for (const uint8_t id : edge_strips.ids[side][row])
-        in_row[id] = true;
-    int best = -1;
-    for (int i = 0; i < n; ++i)
-        if (in_row[order[i]] && (best < 0 || counts[order[i]] > counts[order[best]]))
-            best = i;
-    return best < 0 ? 0 : edge_strips.colours[order[best]];
 }
 
 void fill_band_row(int y, const SideBand& band, int period, bool mirror)
@@ -154,7 +175,7 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
     } else {
-        const uint32_t fallback = strip_dominant(band.side, y);
+        const uint32_t fallback = edge_strips.dominant[band.side][y];
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = fallback;
     }
@@ -162,7 +183,7 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
 
 void fill_bands(int c)
 {
-    number_edge_strips();
+    find_flat_fill_colours();
     const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
         const int periods[2] = {edge_period(top, true), edge_period(top, false)};

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,26 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
                 }
             }
         }
+    }
+}
+
+TEST_F(ExtendTest, FlatFillTakesEachRowsDominantEdgeColour)
+{
+    // Scattered colours beside edge columns of one colour: no period, no
+    // mirror, no ledge; the counts of the busiest colours often tie.
+    std::mt19937 rng(17);
+    for (int colours : {6, 7, 12, 40}) {
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 256; ++x)
+                index(x, y) = x < 12 || x > 251 ? 8 : uint8_t(10 + rng() % unsigned(colours));
+        extend_scene(centre());
+        for (int y = 0; y < 240; ++y)
+            for (int side = 0; side < 2; ++side) {
+                const SideBand band = side_band(centre(), side);
+                const uint32_t flat = dominant_edge_colour(y, side == 0 ? 8 : 232, 24);
+                for (int k = 0; k < band.width; ++k)
+                    ASSERT_EQ(at(band.column(k), y), flat) << colours << " colours, row " << y << " side " << side;
+            }
     }
 }
 
