@@ -84,7 +84,7 @@ scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_room
 scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_arena, objs_exits
 scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_arena, objs_exits
 scene_status:   .byte 0, 1, 1, 1, 1
-scene_start_col: .byte 3, 2, 3, 2, 3
+scene_start_col: .byte 3, 2, 3, 4, 3
 scene_song:     .byte 0, 1, 1, 1, 1
 
 ; Which scene each level number plays: 1 is the world map, 3 the room; every
@@ -145,11 +145,12 @@ objs_room3:
         .byte 12, 6, TYPE_QUIB
         .byte 11, 11, TYPE_WALKER
 
-; The arena: walkers between two platforms on a cloud bank.
+; The arena: walkers below two platforms on a cloud bank. The player starts
+; clear of the picture's first 64 columns, which the bands' hill row mirrors.
 objs_arena:
         .byte 4
-        .byte 6, 11, TYPE_WALKER
-        .byte 12, 11, TYPE_WALKER
+        .byte 10, 11, TYPE_WALKER
+        .byte 13, 11, TYPE_WALKER
         .byte 4, 6, TYPE_QUIB
         .byte 11, 6, TYPE_QUIB
 ; The exits room: walkers that bounce off the block in its middle and leave
