@@ -575,6 +575,7 @@ void extend_scene(int c)
 {
     if (c < 1) {
         fill_rows(0, WIDE_HEIGHT, 0);
+        sprite_free.substitute_on = false;
         paste_ppu_picture(c, 0);
         return;
     }
