@@ -3,8 +3,6 @@
 // the cartridge does.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -233,34 +231,6 @@ TEST(DemoHeadless, DebugHooksSeeObjectsAndBothKindsOfSound)
     EXPECT_GT(sound_count(run.err, 1, "sfx"), 0) << run.err;
 }
 
-// A picture the player saved, as 0x00RRGGBB words; empty if it cannot be read.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Picture load_picture(const fs::path& path)
-{
-    Picture p;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded)
-        return p;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return p;
-    p.width = rgb->w;
-    p.height = rgb->h;
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
-        for (int x = 0; x < rgb->w; ++x)
-            p.pixels.push_back(row[x] & 0xFFFFFF);
-    }
-    SDL_FreeSurface(rgb);
-    return p;
-}
-
 TEST(DemoHeadless, SideBandsContinueThePictureInsteadOfBlack)
 {
     struct Scene {
@@ -292,8 +262,8 @@ TEST(DemoHeadless, SideBandsContinueThePictureInsteadOfBlack)
                                      "--aspect", aspect.name});
             ProgramRun run = run_pimbly(args, dir);
             ASSERT_EQ(run.exit_code, 0) << run.err;
-            const Picture frame = load_picture(dir / "shot.bmp");
-            const Picture console = load_picture(dir / "shot.bmp.nes.bmp");
+            const Picture frame = read_bmp(dir / "shot.bmp");
+            const Picture console = read_bmp(dir / "shot.bmp.nes.bmp");
             ASSERT_EQ(frame.width, aspect.width);
             ASSERT_EQ(frame.height, 240);
             ASSERT_EQ(console.width, 256);
