@@ -1101,6 +1101,9 @@ start_level:
         cmp #LEVEL_ROOM
         bne :+
         ldx #SCENE_ROOM
+:       cmp #LEVEL_ROOM2
+        bne :+
+        ldx #SCENE_ROOM2
 :       cmp #LEVEL_ARENA
         bne :+
         ldx #SCENE_ARENA

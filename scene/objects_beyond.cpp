@@ -17,8 +17,6 @@
 #include "scene/side_band.h"
 #include "scene/sprite_free.h"
 
-bool objects_glide_in = false;
-
 namespace {
 
 constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
@@ -124,7 +122,7 @@ void track_slot(int s, int cx, int c)
     if (std::abs(m.x - x) > JUMP || std::abs(m.y - y) > JUMP)
         m.seen = 0;
     const bool moved = m.x != x || m.y != y;
-    if (objects_glide_in && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
+    if (levels_44_4b_flag && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
         m.seen = state.frame;
         m.entry_count = 0;
         start_glide(m, dx, c);

@@ -36,12 +36,12 @@ struct BeyondTest : SceneTest {
         ram(0x0323 + 19) = SPRITE_INDEX; // sprite palette 0's solid colour
         ram(0x0316) = 0x18;
         new_level();
-        objects_glide_in = false;
+        levels_44_4b_flag = false;
         fill(0, 0, 256, 240, BACKDROP);
     }
     void TearDown() override
     {
-        objects_glide_in = false;
+        levels_44_4b_flag = false;
         SceneTest::TearDown();
     }
     void put(uint16_t address, uint8_t value) { put_prg(cart.image, cart.spec, address & 0x1FFF, {value}); }
@@ -180,7 +180,7 @@ TEST_F(BeyondTest, PositionsAreTakenAgainstAUsableCamera)
 
 TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
 {
-    objects_glide_in = true;
+    levels_44_4b_flag = true;
     const int c = centre(), width = wide_frame.width;
     int x = 320;
     int last = width + 100;
@@ -207,7 +207,7 @@ TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
     EXPECT_GT(frames_seen, 30);
 
     // Without the flag an object never seen is not drawn at all.
-    objects_glide_in = false;
+    levels_44_4b_flag = false;
     new_level();
     for (int n = 0; n < 10; ++n) {
         place(SLOT, 320 - n);
