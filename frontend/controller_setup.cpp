@@ -232,6 +232,113 @@ void draw_modern_controller(Canvas& c, const Marks& marks)
         draw_round_button(c, marks, f.button, f.x, f.y, 5.2f, f.colour, f.label, WHITE);
 }
 
+// Everything a pad drawing is made from. The canvas's size, scale and origin
+// also fix the pixels the drawing may touch.
+struct DrawingKey {
+    int canvas_width, canvas_height;
+    float scale, ox, oy;
+    int32_t buttons[SETUP_ACTIONS];
+    int cursor;
+    bool blink;
+    bool operator==(const DrawingKey&) const = default;
+};
+
+DrawingKey drawing_key(const Canvas& c, const Marks& marks)
+{
+    DrawingKey key{c.width, c.height, c.scale, c.ox, c.oy, {}, marks.cursor, marks.blink};
+    for (int a = 0; a < SETUP_ACTIONS; ++a)
+        key.buttons[a] = settings.*SETUP_ACTION_LIST[a].setting;
+    return key;
+}
+
+// A drawing as it was last made: the key, and the pixels of its area before
+// and after. Drawing the pads anew costs milliseconds, while the page shows
+// the same pads on the same panel frame after frame, so when the key and the
+// pixels beneath match, the pixels after are pasted instead.
+struct KeptDrawing {
+    bool valid = false;
+    DrawingKey key{};
+    std::vector<uint32_t> before, after;
+};
+
+// A rectangle of canvas pixels, right and bottom exclusive.
+struct Area {
+    int left, top, right, bottom;
+};
+
+// The canvas pixels of the design-unit rectangle (x0, y0)..(x1, y1), with a
+// few pixels more for the anti-aliased edges.
+Area area_of(const Canvas& c, float x0, float y0, float x1, float y1)
+{
+    const float s = c.scale;
+    return {std::max(int(x0 * s + c.ox) - 4, 0), std::max(int(y0 * s + c.oy) - 4, 0),
+            std::min(int(x1 * s + c.ox) + 4, c.width), std::min(int(y1 * s + c.oy) + 4, c.height)};
+}
+
+void copy_area(const Canvas& c, const Area& a, std::vector<uint32_t>& out)
+{
+    const int w = a.right - a.left;
+    out.resize(size_t(std::max(w, 0)) * size_t(std::max(a.bottom - a.top, 0)));
+    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
+        std::memcpy(out.data() + size_t(i) * w, c.pixels + size_t(y) * c.width + a.left, sizeof(uint32_t) * w);
+}
+
+bool area_matches(const Canvas& c, const Area& a, const std::vector<uint32_t>& kept)
+{
+    const int w = a.right - a.left;
+    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
+        if (std::memcmp(kept.data() + size_t(i) * w, c.pixels + size_t(y) * c.width + a.left, sizeof(uint32_t) * w))
+            return false;
+    return true;
+}
+
+void paste_area(Canvas& c, const Area& a, const std::vector<uint32_t>& kept)
+{
+    const int w = a.right - a.left;
+    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
+        std::memcpy(c.pixels + size_t(y) * c.width + a.left, kept.data() + size_t(i) * w, sizeof(uint32_t) * w);
+}
+
+// Draws with `draw` inside `area`, or pastes the result kept from the last
+// time the same drawing was made over the same pixels. `kept` holds one
+// drawing for each phase of the blink.
+void draw_kept(Canvas& c, const Marks& marks, const Area& area, KeptDrawing (&kept)[2],
+               void (*draw)(Canvas&, const Marks&))
+{
+    KeptDrawing& k = kept[marks.blink ? 1 : 0];
+    const DrawingKey key = drawing_key(c, marks);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return draw(c, marks);
+    if (k.valid && k.key == key && area_matches(c, area, k.before))
+        return paste_area(c, area, k.after);
+    copy_area(c, area, k.before);
+    draw(c, marks);
+    copy_area(c, area, k.after);
+    k.key = key;
+    k.valid = true;
+}
+
+// The picture last enlarged into the canvas buffer, and what was drawn on it.
+struct Enlargement {
+    std::vector<uint32_t> source;
+    int source_width = 0, source_height = 0;
+    DrawingKey keys[2]{};
+
+    bool shows(const uint32_t* image, int w, int h, const DrawingKey (&now)[2]) const
+    {
+        return !source.empty() && w == source_width && h == source_height && keys[0] == now[0] &&
+               keys[1] == now[1] && std::memcmp(image, source.data(), sizeof(uint32_t) * source.size()) == 0;
+    }
+    void remember(const uint32_t* image, int w, int h, const DrawingKey (&now)[2])
+    {
+        source.assign(image, image + size_t(w) * size_t(h));
+        source_width = w;
+        source_height = h;
+        keys[0] = now[0];
+        keys[1] = now[1];
+    }
+};
+
 // Nearest-neighbour enlargement of `image` to the canvas size. Canvas rows
 // that come from the same image row are copies of the first.
 void enlarge(const uint32_t* image, int width, int height, uint32_t* canvas, int canvas_width, int canvas_height)
@@ -311,35 +418,49 @@ void draw_setup_text()
 
 uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t now_ms)
 {
-    static std::vector<uint32_t> canvas_buffer;
     const int w = wide_frame.width;
     Canvas canvas{image, width, height, 1.0f, 0.0f, 0.0f};
     // Below four output pixels per picture pixel the drawings would be too
     // coarse to read, so the picture is enlarged for them.
-    if (width / w <= 3) {
+    const bool enlarged = width / w <= 3;
+    static std::vector<uint32_t> canvas_buffer;
+    if (enlarged) {
         canvas.width = 4 * w;
         canvas.height = 960;
         const size_t size = size_t(canvas.width) * size_t(canvas.height);
         if (canvas_buffer.size() < size)
             canvas_buffer.resize(size);
         canvas.pixels = canvas_buffer.data();
-        enlarge(image, width, height, canvas.pixels, canvas.width, canvas.height);
     }
     const float u = float(canvas.width / w);
     const SetupLayout layout = setup_layout(w);
     const Marks marks{menu_state.setup_cursor, (now_ms / 250) % 2 == 1};
 
-    canvas.scale = layout.m * u;
-    canvas.ox = float(layout.ox) * u;
-    canvas.oy = (24.0f * layout.m + 30.0f) * u;
-    draw_nes_controller(canvas, marks);
     // The two drawings side by side are 290 design units wide.
-    canvas.ox = (140.0f * layout.m + float(layout.ox)) * u;
-    canvas.oy = 26.0f * u;
-    draw_modern_controller(canvas, marks);
-
+    Canvas nes = canvas, modern = canvas;
+    nes.scale = modern.scale = layout.m * u;
+    nes.ox = float(layout.ox) * u;
+    nes.oy = (24.0f * layout.m + 30.0f) * u;
+    modern.ox = (140.0f * layout.m + float(layout.ox)) * u;
+    modern.oy = 26.0f * u;
+    const int image_width = width, image_height = height;
     width = canvas.width;
     height = canvas.height;
+
+    // The enlarged picture stays in its buffer: while the frozen game behind
+    // the menu gives the same picture and the pads are unchanged, the buffer
+    // already shows this frame.
+    if (enlarged) {
+        static Enlargement last;
+        const DrawingKey keys[2] = {drawing_key(nes, marks), drawing_key(modern, marks)};
+        if (last.shows(image, image_width, image_height, keys))
+            return canvas.pixels;
+        enlarge(image, image_width, image_height, canvas.pixels, canvas.width, canvas.height);
+        last.remember(image, image_width, image_height, keys);
+    }
+    static KeptDrawing kept_nes[2], kept_modern[2];
+    draw_kept(nes, marks, area_of(nes, -4, -4, 124, 58), kept_nes, draw_nes_controller);
+    draw_kept(modern, marks, area_of(modern, -4, -4, 154, 106), kept_modern, draw_modern_controller);
     return canvas.pixels;
 }
 
