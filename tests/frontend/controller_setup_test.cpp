@@ -9,6 +9,7 @@
 #include "frontend/menu.h"
 #include "frontend/text.h"
 #include "render/wide_frame.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ constexpr uint32_t BAR = 0x2040A0;
 constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint32_t ITEM = 0xC0C0C0;
 
-int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
-
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance)
-            return false;
-    return true;
-}
+bool near(uint32_t a, uint32_t b, int tolerance) { return colours_near(a, b, tolerance); }
 
 // Every glyph of the font is a solid 8 x 8 block of its pixel value 3, so a
 // character cell with a glyph is filled with the text's colour.

@@ -1,0 +1,33 @@
+#include "tests/support/picture.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+Picture read_picture(const std::filesystem::path& path)
+{
+    Picture picture;
+    SDL_Surface* loaded = SDL_LoadBMP(path.string().c_str());
+    SDL_Surface* rgb = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+    if (rgb) {
+        picture.width = rgb->w;
+        picture.height = rgb->h;
+        picture.pixels.resize(size_t(rgb->w) * size_t(rgb->h));
+        for (int y = 0; y < rgb->h; ++y) {
+            auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+            for (int x = 0; x < rgb->w; ++x)
+                picture.pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0xFFFFFF;
+        }
+        SDL_FreeSurface(rgb);
+    }
+    SDL_FreeSurface(loaded);
+    return picture;
+}
+
+bool colours_near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
