@@ -81,26 +81,6 @@ void ring_for_button(Canvas& c, const Shape& shape, int button, const Marks& mar
         ring(c, shape, action, marks, may_blink);
 }
 
-uint32_t lighter(uint32_t colour, float toward_white)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const float c = float((colour >> shift) & 0xFF);
-        out |= uint32_t(c + (255.0f - c) * toward_white) << shift;
-    }
-    return out;
-}
-
-uint32_t darker(uint32_t colour, float by)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const float c = float((colour >> shift) & 0xFF);
-        out |= uint32_t(c - by * c) << shift;
-    }
-    return out;
-}
-
 void draw_nes_controller(Canvas& c, const Marks& marks)
 {
     struct Part {
@@ -158,7 +138,7 @@ void draw_round_button(Canvas& c, const Marks& marks, int button, float x, float
 {
     ring_for_button(c, circle(x, y, r), button, marks);
     fill_shape(c, circle(x, y + 0.6f, r), flat_paint(BLACK, 0.55f, 0.6f));
-    fill_shape(c, circle(x, y, r), gradient(lighter(colour, 0.25f), darker(colour, 0.45f), y - r, y + r));
+    fill_shape(c, circle(x, y, r), gradient(mix(colour, WHITE, 0.25f), mix(colour, BLACK, 0.45f), y - r, y + r));
     fill_shape(c, ellipse(x, y - 0.45f * r, 0.62f * r, 0.32f * r), flat_paint(WHITE, 0.35f));
     if (label)
         draw_scaled_text(c, x, y + 0.3f, label, label_colour, 1.1f * r);

@@ -11,7 +11,7 @@ namespace {
 // tiles on an edge pay for a distance per pixel.
 constexpr int TILE = 8;
 // Half the tile's diagonal plus a pixel of slack for rounding.
-const float TILE_REACH = TILE * 0.70710678f + 1.0f;
+constexpr float TILE_REACH = TILE * 0.70710678f + 1.0f;
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
@@ -28,27 +28,22 @@ float ellipse_distance(float dx, float dy, float rx, float ry)
 
 uint32_t channel(uint32_t colour, int shift) { return (colour >> shift) & 0xFF; }
 
-// The gradient's colour at design row y.
-uint32_t gradient(const Paint& p, float y)
+} // namespace
+
+uint32_t mix(uint32_t from, uint32_t to, float amount)
 {
-    const float f = clamp01((y - p.y0) / (p.y1 - p.y0));
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const float top = float(channel(p.top, shift)), bottom = float(channel(p.bottom, shift));
-        out |= uint32_t(top + (bottom - top) * f) << shift;
+        const float d = float(channel(from, shift)), c = float(channel(to, shift));
+        out |= uint32_t(d + (c - d) * amount) << shift;
     }
     return out;
 }
 
-uint32_t blend(uint32_t destination, uint32_t colour, float coverage)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const float d = float(channel(destination, shift)), c = float(channel(colour, shift));
-        out |= uint32_t(d + (c - d) * coverage) << shift;
-    }
-    return out;
-}
+namespace {
+
+// The gradient's colour at design row y.
+uint32_t gradient(const Paint& p, float y) { return mix(p.top, p.bottom, clamp01((y - p.y0) / (p.y1 - p.y0))); }
 
 struct PixelBox {
     int left, top, right, bottom; // inclusive
@@ -87,7 +82,7 @@ template <typename Distance> void fill_area(Canvas& c, PixelBox box, Distance di
                     if (coverage >= 1.0f)
                         row[j] = colour;
                     else if (coverage > 0.0f)
-                        row[j] = blend(row[j], colour, coverage);
+                        row[j] = mix(row[j], colour, coverage);
                 }
             }
         }
@@ -180,7 +175,7 @@ void rim_light(Canvas& c)
                     // The edge faces up where the distance grows upward.
                     const float e = silhouette_distance(x, y - REACH) - k;
                     if (e > 0.0f)
-                        row[j] = blend(row[j], 0xFFFFFF, std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f));
+                        row[j] = mix(row[j], 0xFFFFFF, std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f));
                 }
             }
         }

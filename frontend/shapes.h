@@ -33,6 +33,10 @@ inline Paint flat_paint(uint32_t colour, float alpha = 1.0f, float grow = 0.0f)
     return {grow, colour, colour, 0.0f, 1.0f, alpha};
 }
 
+// Each channel moved from `from` toward `to` by `amount` (0..1), truncated:
+// how a partly covered pixel takes a shape's colour.
+uint32_t mix(uint32_t from, uint32_t to, float amount);
+
 // Signed distance in design units from (x, y) to the shape's edge, negative
 // inside. For ellipses an approximation that never overstates the distance.
 float shape_distance(const Shape& shape, float x, float y);
