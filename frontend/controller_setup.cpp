@@ -20,27 +20,6 @@ const SetupAction SETUP_ACTION_LIST[SETUP_ACTIONS] = {
 
 namespace {
 
-constexpr int SETUP_PAGE = 4; // the pause menu's page for this screen
-
-constexpr uint32_t TITLE = 0xFFD040;
-constexpr uint32_t SELECTED = 0xFFFFFF;
-constexpr uint32_t ITEM = 0xC0C0C0;
-constexpr uint32_t HINT = 0x909090;
-constexpr uint32_t WARNING = 0xE06060;
-constexpr uint32_t BAR = 0x2040A0;
-constexpr uint32_t BLACK = 0x000000;
-
-// A rectangle of the wide frame, inclusive, clipped to the picture.
-void fill_box(int left, int top, int right, int bottom, uint32_t colour)
-{
-    const int width = wide_frame.width;
-    left = std::max(left, 0), right = std::min(right, width - 1);
-    top = std::max(top, 0), bottom = std::min(bottom, WIDE_HEIGHT - 1);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            wide_frame.pixels[y * width + x] = colour;
-}
-
 // Everything a pad drawing is made from. The canvas's size, scale and origin
 // also fix the pixels the drawing may touch.
 struct DrawingKey {
@@ -193,36 +172,36 @@ SetupLayout setup_layout(int width)
 void draw_setup_text()
 {
     const int w = wide_frame.width;
-    fill_box(4, 2, w - 5, 237, BLACK);
-    draw_text((w - 128) / 2, 6, "Controller setup", TITLE);
+    fill_rect(4, 2, w - 4, 238, COLOUR_PANEL);
+    draw_text((w - 128) / 2, 6, "Controller setup", COLOUR_TITLE);
     // The name is empty exactly while no controller is open.
     if (input.controller_name[0])
-        draw_text((w - 8 * int(std::strlen(input.controller_name))) / 2, 16, input.controller_name, HINT);
+        draw_text((w - 8 * int(std::strlen(input.controller_name))) / 2, 16, input.controller_name, COLOUR_HINT);
     else
-        draw_text((w - 184) / 2, 16, "No controller connected", WARNING);
+        draw_text((w - 184) / 2, 16, "No controller connected", COLOUR_WARNING);
 
     const int x0 = (w - 240) / 2;
     const int top = setup_layout(w).list_top;
     static const char* const after_actions[] = {"Reset to default", "Back"};
-    for (int i = 0; i < SETUP_ACTIONS + 2; ++i) {
+    for (int i = 0; i < SETUP_ITEMS; ++i) {
         const int y = top + 11 * i;
         const bool selected = i == menu_state.setup_cursor;
         if (selected)
-            fill_box(x0 - 4, y - 2, x0 + 243, y + 8, BAR);
-        const uint32_t colour = selected ? SELECTED : ITEM;
+            fill_rect(x0 - 4, y - 2, x0 + 244, y + 9, COLOUR_BAR);
+        const uint32_t colour = selected ? COLOUR_SELECTED : COLOUR_ITEM;
         if (i >= SETUP_ACTIONS) {
             draw_text(x0 + 12, y, after_actions[i - SETUP_ACTIONS], colour);
             continue;
         }
         const SetupAction& action = SETUP_ACTION_LIST[i];
-        fill_box(x0, y, x0 + 6, y + 6, action.colour);
+        fill_rect(x0, y, x0 + 7, y + 7, action.colour);
         char line[64];
         snprintf(line, sizeof line, "%-15s %s", action.label,
                  selected && menu_state.waiting_for_button ? "press a button" : button_name(settings.*action.setting));
         draw_text(x0 + 12, y, line, colour);
     }
     draw_text((w - 256) / 2, 228,
-              menu_state.waiting_for_button ? "Press the button you want" : "D-pad and left stick always move", HINT);
+              menu_state.waiting_for_button ? "Press the button you want" : "D-pad and left stick always move", COLOUR_HINT);
 }
 
 uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t now_ms)
@@ -276,7 +255,7 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
 uint32_t* build_shown_picture(int& width, int& height, uint32_t now_ms)
 {
     uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);
-    if (menu_state.open && menu_state.page == SETUP_PAGE)
+    if (menu_state.open && menu_state.page == PAGE_SETUP)
         picture = draw_setup_pictures(picture, width, height, now_ms);
     return picture;
 }

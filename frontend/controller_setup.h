@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/process_state.h"
+#include "frontend/menu.h"
 
 // The six controller actions in list order: what the list calls them, the
 // colour of their rings and the setting that holds their button.
@@ -16,7 +17,6 @@ struct SetupAction {
     int32_t Settings::*setting;
 };
 
-constexpr int SETUP_ACTIONS = 6;
 extern const SetupAction SETUP_ACTION_LIST[SETUP_ACTIONS];
 
 // The first action in list order whose button is `button`, or -1.

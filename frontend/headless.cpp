@@ -13,6 +13,7 @@
 #include "frontend/bmp_file.h"
 #include "frontend/controller_setup.h"
 #include "frontend/debug_dumps.h"
+#include "frontend/menu.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
 #include "frontend/touch_shot.h"
@@ -194,6 +195,11 @@ int run_headless(const StartOptions& options)
         apu_print_write_counts(stderr);
     if (getenv("PMB_STATETEST"))
         run_state_test(stderr);
+    if (const char* shown = getenv("PMB_MENU")) {
+        int page = 0, cursor = 0;
+        if (sscanf(shown, "%d,%d", &page, &cursor) == 2 && menu_show(page, cursor))
+            draw_menu();
+    }
 
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
