@@ -200,8 +200,8 @@ void draw_setup_text()
                  selected && menu_state.waiting_for_button ? "press a button" : button_name(settings.*action.setting));
         draw_text(x0 + 12, y, line, colour);
     }
-    draw_text((w - 256) / 2, 228,
-              menu_state.waiting_for_button ? "Press the button you want" : "D-pad and left stick always move", COLOUR_HINT);
+    const char* hint = menu_state.waiting_for_button ? "Press the button you want" : "D-pad and left stick always move";
+    draw_text((w - 256) / 2, 228, hint, COLOUR_HINT);
 }
 
 uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t now_ms)

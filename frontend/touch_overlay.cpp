@@ -113,8 +113,10 @@ void touch_button_pixels(uint32_t* pixels)
         for (int x = 0; x < TOUCH_BUTTON_SIZE; ++x) {
             const float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
             const float d = std::sqrt(dx * dx + dy * dy) / centre;
-            pixels[y * TOUCH_BUTTON_SIZE + x] = d <= 0.9f ? DARK_DISC : d <= 0.98f ? WHITE_RING : d <= 1.0f ? SOFT_EDGE
-                                                                                                         : CLEAR_WHITE;
+            pixels[y * TOUCH_BUTTON_SIZE + x] = d <= 0.9f    ? DARK_DISC
+                                                : d <= 0.98f ? WHITE_RING
+                                                : d <= 1.0f  ? SOFT_EDGE
+                                                             : CLEAR_WHITE;
         }
 }
 
