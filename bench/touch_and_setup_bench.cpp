@@ -22,10 +22,13 @@ namespace {
 // the picture is first enlarged to 4W x 960; from four times up (the CRT
 // picture here) the pads are drawn on the picture itself, which the final
 // picture builder makes anew each frame, so each pass starts from a copy.
+// With the second argument 1 the cursor moves every frame, so the pads are
+// drawn afresh each time, as on the frame after a key press.
 void BM_SetupPictures(benchmark::State& state)
 {
     const int w = picture_width_for(ASPECT_16_9);
     const int factor = int(state.range(0));
+    const bool moving = state.range(1) != 0;
     wide_frame.width = w;
     settings = Settings{};
     menu_state.setup_cursor = 0;
@@ -38,12 +41,14 @@ void BM_SetupPictures(benchmark::State& state)
             picture = fresh;
             state.ResumeTiming();
         }
+        if (moving)
+            menu_state.setup_cursor = (menu_state.setup_cursor + 1) % SETUP_ITEMS;
         int width = factor * w, height = factor * 240;
         benchmark::DoNotOptimize(draw_setup_pictures(picture.data(), width, height, ticks += 16));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SetupPictures)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetupPictures)->Args({2, 0})->Args({4, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 // The overlay through SDL's software renderer, every control pressed so the
 // tinted path and the d-pad's lit disc are drawn too. A window's accelerated
