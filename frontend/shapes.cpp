@@ -7,11 +7,17 @@ namespace {
 
 // Pixels are visited in square tiles. One distance at a tile's centre tells
 // whether the whole tile is outside the shape or wholly covered, because no
-// distance here changes faster than the distance to its centre does; only
-// tiles on an edge pay for a distance per pixel.
-constexpr int TILE = 8;
-// Half the tile's diagonal plus a pixel of slack for rounding.
-constexpr float TILE_REACH = TILE * 0.70710678f + 1.0f;
+// distance here changes faster than the distance to its centre does. A tile
+// on an edge is split in four down to the smallest size, and only those pay
+// for a distance per pixel.
+constexpr int LARGEST_TILE = 16;
+constexpr int SMALLEST_TILE = 4;
+
+// How far in pixels a tile's pixels may lie from its centre: half its
+// diagonal, plus a pixel of slack for rounding.
+float tile_reach(int size) { return float(size) * 0.70710678f + 1.0f; }
+
+enum class Tile { outside, inside, edge };
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
@@ -55,38 +61,52 @@ PixelBox clipped(const Canvas& c, PixelBox box)
             std::min(box.bottom, c.height - 1)};
 }
 
+// Calls classify(tile, reach) for each tile of `box`, splitting edge tiles,
+// and paint(tile, inside) for each tile not outside.
+template <typename Classify, typename Paint>
+void visit_tiles(const PixelBox& box, int size, Classify classify, Paint paint)
+{
+    for (int ty = box.top; ty <= box.bottom; ty += size)
+        for (int tx = box.left; tx <= box.right; tx += size) {
+            const PixelBox tile = {tx, ty, std::min(tx + size - 1, box.right), std::min(ty + size - 1, box.bottom)};
+            const Tile kind = classify(tile, tile_reach(size));
+            if (kind == Tile::edge && size > SMALLEST_TILE)
+                visit_tiles(tile, size / 2, classify, paint);
+            else if (kind != Tile::outside)
+                paint(tile, kind == Tile::inside);
+        }
+}
+
+// Design point of the centre of a tile.
+float centre_x(const Canvas& c, const PixelBox& t) { return (0.5f * float(t.left + t.right + 1) - c.ox) / c.scale; }
+float centre_y(const Canvas& c, const PixelBox& t) { return (0.5f * float(t.top + t.bottom + 1) - c.oy) / c.scale; }
+
 // Paints every pixel of `box` by its coverage: half a pixel inside the grown
 // edge is fully covered, half a pixel outside not at all.
 template <typename Distance> void fill_area(Canvas& c, PixelBox box, Distance distance, const Paint& p)
 {
-    box = clipped(c, box);
     const float s = c.scale, inv = 1.0f / s;
-    for (int ty = box.top; ty <= box.bottom; ty += TILE) {
-        const int ty1 = std::min(ty + TILE - 1, box.bottom);
-        for (int tx = box.left; tx <= box.right; tx += TILE) {
-            const int tx1 = std::min(tx + TILE - 1, box.right);
-            const float centre = (distance((0.5f * float(tx + tx1 + 1) - c.ox) * inv,
-                                           (0.5f * float(ty + ty1 + 1) - c.oy) * inv) -
-                                  p.grow) * s;
-            if (centre - TILE_REACH >= 0.5f)
-                continue;
-            const bool covered = centre + TILE_REACH <= -0.5f;
-            for (int i = ty; i <= ty1; ++i) {
-                const float y = (float(i) + 0.5f - c.oy) * inv;
-                const uint32_t colour = gradient(p, y);
-                uint32_t* row = c.pixels + i * c.width;
-                for (int j = tx; j <= tx1; ++j) {
-                    float coverage = p.alpha;
-                    if (!covered)
-                        coverage *= clamp01(0.5f - (distance((float(j) + 0.5f - c.ox) * inv, y) - p.grow) * s);
-                    if (coverage >= 1.0f)
-                        row[j] = colour;
-                    else if (coverage > 0.0f)
-                        row[j] = mix(row[j], colour, coverage);
-                }
+    auto classify = [&](const PixelBox& t, float reach) {
+        const float centre = (distance(centre_x(c, t), centre_y(c, t)) - p.grow) * s;
+        return centre - reach >= 0.5f ? Tile::outside : centre + reach <= -0.5f ? Tile::inside : Tile::edge;
+    };
+    auto paint = [&](const PixelBox& t, bool covered) {
+        for (int i = t.top; i <= t.bottom; ++i) {
+            const float y = (float(i) + 0.5f - c.oy) * inv;
+            const uint32_t colour = gradient(p, y);
+            uint32_t* row = c.pixels + i * c.width;
+            for (int j = t.left; j <= t.right; ++j) {
+                float coverage = p.alpha;
+                if (!covered)
+                    coverage *= clamp01(0.5f - (distance((float(j) + 0.5f - c.ox) * inv, y) - p.grow) * s);
+                if (coverage >= 1.0f)
+                    row[j] = colour;
+                else if (coverage > 0.0f)
+                    row[j] = mix(row[j], colour, coverage);
             }
         }
-    }
+    };
+    visit_tiles(clipped(c, box), LARGEST_TILE, classify, paint);
 }
 
 PixelBox silhouette_box(const Canvas& c, int margin)
@@ -153,31 +173,27 @@ void rim_light(Canvas& c)
     constexpr float BAND = 2.2f, STRENGTH = 0.22f, REACH = 0.8f;
     PixelBox box = silhouette_box(c, 0);
     box.bottom = int(60.0f * c.scale + c.oy);
-    box = clipped(c, box);
-    const float inv = 1.0f / c.scale, tile_reach = TILE_REACH * inv;
-    for (int ty = box.top; ty <= box.bottom; ty += TILE) {
-        const int ty1 = std::min(ty + TILE - 1, box.bottom);
-        for (int tx = box.left; tx <= box.right; tx += TILE) {
-            const int tx1 = std::min(tx + TILE - 1, box.right);
-            // Only the band just inside the edge is lit.
-            const float centre = silhouette_distance((0.5f * float(tx + tx1 + 1) - c.ox) * inv,
-                                                     (0.5f * float(ty + ty1 + 1) - c.oy) * inv);
-            if (centre - tile_reach > 0.0f || centre + tile_reach < -BAND)
-                continue;
-            for (int i = ty; i <= ty1; ++i) {
-                const float y = (float(i) + 0.5f - c.oy) * inv;
-                uint32_t* row = c.pixels + i * c.width;
-                for (int j = tx; j <= tx1; ++j) {
-                    const float x = (float(j) + 0.5f - c.ox) * inv;
-                    const float k = silhouette_distance(x, y);
-                    if (k < -BAND || k > 0.0f)
-                        continue;
-                    // The edge faces up where the distance grows upward.
-                    const float e = silhouette_distance(x, y - REACH) - k;
-                    if (e > 0.0f)
-                        row[j] = mix(row[j], 0xFFFFFF, std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f));
-                }
+    const float inv = 1.0f / c.scale;
+    // Only the band just inside the edge is lit.
+    auto classify = [&](const PixelBox& t, float reach) {
+        const float centre = silhouette_distance(centre_x(c, t), centre_y(c, t));
+        return centre - reach * inv > 0.0f || centre + reach * inv < -BAND ? Tile::outside : Tile::edge;
+    };
+    auto paint = [&](const PixelBox& t, bool) {
+        for (int i = t.top; i <= t.bottom; ++i) {
+            const float y = (float(i) + 0.5f - c.oy) * inv;
+            uint32_t* row = c.pixels + i * c.width;
+            for (int j = t.left; j <= t.right; ++j) {
+                const float x = (float(j) + 0.5f - c.ox) * inv;
+                const float k = silhouette_distance(x, y);
+                if (k < -BAND || k > 0.0f)
+                    continue;
+                // The edge faces up where the distance grows upward.
+                const float e = silhouette_distance(x, y - REACH) - k;
+                if (e > 0.0f)
+                    row[j] = mix(row[j], 0xFFFFFF, std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f));
             }
         }
-    }
+    };
+    visit_tiles(clipped(c, box), LARGEST_TILE, classify, paint);
 }
