@@ -183,7 +183,6 @@ TEST_F(Pictures, PictureSizeAndWhereThePadsAreDrawn)
     for (const Case& c : cases) {
         settings.filter = c.filter;
         settings.scanlines = c.tv;
-        fill_rows(0, WIDE_HEIGHT, BACKGROUND);
         int fw = 0, fh = 0;
         menu_state.open = false;
         const uint32_t* plain = build_shown_picture(fw, fh, 0);
