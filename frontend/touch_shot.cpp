@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "frontend/bmp_file.h"
 #include "frontend/input.h"
 #include "frontend/touch_overlay.h"
+#include "present/bmp_file.h"
 
 namespace {
 

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "frontend/controller_setup.h"
-#include "tests/support/picture.h"
-#include "tests/support/run_program.h"
+#include "tests/demo/demo_play.h"
+#include "tests/support/bmp_reader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const TO_LEVEL = "60\n4 S\n30\n4 A\n40\n";
 constexpr int W = 432; // the headless default aspect, 16:9, without an upscaler
 constexpr int H = 240;
 
@@ -32,7 +31,7 @@ Picture shoot(const fs::path& dir, const std::vector<std::string>& env)
     ProgramRun run = run_pimbly(
         {"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp", "--filter", "none"}, dir, env);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    return read_picture(dir / "shot.bmp");
+    return read_bmp(dir / "shot.bmp");
 }
 
 uint32_t dim(uint32_t c)

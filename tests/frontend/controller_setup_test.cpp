@@ -9,7 +9,7 @@
 #include "frontend/menu.h"
 #include "frontend/text.h"
 #include "render/wide_frame.h"
-#include "tests/support/picture.h"
+#include "tests/support/bmp_reader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "frontend/touch_layout.h"
 #include "frontend/touch_overlay.h"
 #include "frontend/touch_shot.h"
-#include "tests/support/picture.h"
+#include "tests/support/bmp_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 
@@ -192,8 +192,8 @@ TEST(TouchShot, PictureShowsEachControlWhereTheHitTestPressesIt)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("touch test: dpad=9 (want 9) a=16 (want 16) menu=256 (want 256)\n"), std::string::npos)
         << run.err;
-    const Picture shot = read_picture(dir / "shot.bmp");
-    const Picture touch = read_picture(dir / "touch.bmp");
+    const Picture shot = read_bmp(dir / "shot.bmp");
+    const Picture touch = read_bmp(dir / "touch.bmp");
     ASSERT_EQ(shot.width, 864);
     ASSERT_EQ(touch.width, TOUCH_SHOT_WIDTH);
     ASSERT_EQ(touch.height, TOUCH_SHOT_HEIGHT);

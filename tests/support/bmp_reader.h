@@ -1,4 +1,4 @@
-// A BMP file the player wrote, read back as 0x00RRGGBB words.
+// Reads BMP files the player wrote back into 0x00RRGGBB pixels.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +6,15 @@
 #include <vector>
 
 struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // row-major, 0x00RRGGBB
+
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // An empty picture when the file cannot be read.
-Picture read_picture(const std::filesystem::path& path);
+Picture read_bmp(const std::filesystem::path& path);
 
 // Whether every channel of two colours lies within `tolerance` of the other's.
 bool colours_near(uint32_t a, uint32_t b, int tolerance);
