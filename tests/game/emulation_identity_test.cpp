@@ -27,10 +27,14 @@ struct ScriptLine {
     int frames;
     uint8_t buttons;
     bool no_flicker = false;
+    bool entries_drawn = true; // the whole palette-entry frame is this run's own
 };
 
 // The two pictures are folded in after every frame, so a difference in any
-// frame shows, not only in the last.
+// frame shows, not only in the last. The palette-entry frame lives outside
+// the Console and keeps what earlier runs in the process left wherever the
+// PPU has not drawn yet, so it is folded in only from a frame by which this
+// run has drawn the whole picture.
 struct Digest {
     uint64_t index_frames;
     uint64_t entry_frames;
@@ -91,7 +95,8 @@ protected:
             for (int i = 0; i < line.frames; ++i) {
                 run_game_frame(console);
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
-                d.entry_frames = fnv1a(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                if (line.entries_drawn)
+                    d.entry_frames = fnv1a(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
                 samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                 apu.sample_count = 0;
             }
@@ -135,12 +140,12 @@ private:
 TEST_F(IdentityRun, DemoCartridge)
 {
     const std::vector<ScriptLine> script = {
-        {60, 0}, {4, BUTTON_START}, {30, 0}, {4, BUTTON_A}, {40, 0}, {150, BUTTON_RIGHT},
+        {60, 0, false, false}, {4, BUTTON_START}, {30, 0}, {4, BUTTON_A}, {40, 0}, {150, BUTTON_RIGHT},
         {10, BUTTON_RIGHT | BUTTON_A}, {40, BUTTON_RIGHT}, {30, BUTTON_LEFT}, {20, BUTTON_LEFT | BUTTON_A}, {40, 0},
     };
     Digest d = play(PMB_DEMO_ROM, script, 70, true);
     EXPECT_EQ(console->ram[RAM_LEVEL], 2) << "the run ends in the scrolling level";
-    expect_digest(d, {0xf23c77b9fe203ac9, 0xc86db0e0aa2292ce, 0x1c15b5abb115fb15, 0x5a74227dc63059a9, 683546});
+    expect_digest(d, {0xf23c77b9fe203ac9, 0xa1025be381015b6b, 0x1c15b5abb115fb15, 0x5a74227dc63059a9, 683546});
 }
 #endif
 
@@ -149,9 +154,9 @@ TEST_F(IdentityRun, DemoCartridge)
 // other sequencer mode; mono; the second half with flicker removed.
 TEST_F(IdentityRun, BusyCartridge)
 {
-    Digest d = play(PMB_BUSY_ROM, {{150, 0, false}, {150, 0, true}}, 100, false);
+    Digest d = play(PMB_BUSY_ROM, {{4, 0, false, false}, {146, 0, false}, {150, 0, true}}, 100, false);
     EXPECT_EQ(console->ram[0x12], 4) << "every MMC3 split of the last frame ran";
-    expect_digest(d, {0x71e065bc7d2c866b, 0x23abefaa03622f49, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
+    expect_digest(d, {0x71e065bc7d2c866b, 0x65efd03ef002edc9, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
 }
 #endif
 
