@@ -1,5 +1,6 @@
 #include "audio/apu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/mixer.h"
@@ -216,6 +217,18 @@ void clock_pulse_timer(ApuChannel& ch)
     }
 }
 
+StereoLevel current_mix()
+{
+    const int32_t level[CHANNEL_COUNT] = {
+        pulse_output(apu.pulse1),
+        pulse_output(apu.pulse2),
+        TRIANGLE_TABLE[apu.triangle.sequence_step & 31],
+        noise_output(apu.noise),
+        apu.dmc_level,
+    };
+    return mix_channels(apu, level);
+}
+
 void step_cycle()
 {
     ApuChannel& tri = apu.triangle;
@@ -240,15 +253,41 @@ void step_cycle()
     clock_dmc();
     apu.odd_cycle = !apu.odd_cycle;
     clock_frame_sequencer();
+    resample_push(apu, current_mix());
+}
 
-    const int32_t level[CHANNEL_COUNT] = {
-        pulse_output(apu.pulse1),
-        pulse_output(apu.pulse2),
-        TRIANGLE_TABLE[tri.sequence_step & 31],
-        noise_output(apu.noise),
-        apu.dmc_level,
-    };
-    resample_push(apu, mix_channels(apu, level));
+// How many cycles from now on only count down timers and the sequencer,
+// changing no channel output: each timer runs down until the cycle that
+// finds it at zero, pulse and noise timers only on odd cycles.
+int64_t quiet_cycles()
+{
+    int64_t quiet = std::max(apu.triangle.timer_counter, 0);
+    quiet = std::min<int64_t>(quiet, std::max(apu.dmc_timer, 0));
+    bool odd = apu.odd_cycle != 0;
+    for (const ApuChannel* ch : {&apu.pulse1, &apu.pulse2, &apu.noise}) {
+        int64_t odd_cycles = std::max(ch->timer_counter, 0);
+        quiet = std::min(quiet, odd ? 2 * odd_cycles : 2 * odd_cycles + 1);
+    }
+    int64_t step = apu.frame_step;
+    int64_t end = apu.frame_mode ? 37280 : 29828;
+    int64_t next = step <= 7456 ? 7456 : step <= 14912 ? 14912 : step <= 22370 ? 22370 : end;
+    return std::min(quiet, std::max<int64_t>(next - step, 0));
+}
+
+// `cycles` quiet cycles at once: the same counts as that many steps, and
+// the unchanged mix summed once per cycle.
+void run_quietly(int64_t cycles)
+{
+    bool odd = apu.odd_cycle != 0;
+    auto odd_cycles = int32_t((cycles + odd) / 2);
+    apu.triangle.timer_counter -= int32_t(cycles);
+    apu.pulse1.timer_counter -= odd_cycles;
+    apu.pulse2.timer_counter -= odd_cycles;
+    apu.noise.timer_counter -= odd_cycles;
+    apu.dmc_timer -= int32_t(cycles);
+    apu.odd_cycle = odd != bool(cycles & 1);
+    apu.frame_step += int32_t(cycles);
+    resample_push(apu, current_mix(), uint64_t(cycles));
 }
 
 bool written_by_effect_code(uint16_t pc, uint8_t x)
@@ -402,8 +441,14 @@ void apu_install(Console* console)
 void apu_run(uint64_t cycle)
 {
     while (apu.cycle < cycle) {
-        step_cycle();
-        ++apu.cycle;
+        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles()), cycle - apu.cycle);
+        if (quiet > 0) {
+            run_quietly(quiet);
+            apu.cycle += uint64_t(quiet);
+        } else {
+            step_cycle();
+            ++apu.cycle;
+        }
     }
 }
 
