@@ -214,12 +214,6 @@ inline void modify(Console* c, Mode mode, uint16_t address, Shift shift)
     set_zn(c, value);
 }
 
-inline void run_ppu(Console* c, uint32_t cycles, bool& frame_done)
-{
-    for (uint32_t dots = cycles * 3; dots; --dots)
-        ppu_dot(c, frame_done);
-}
-
 // The interrupt sequence without the cycle count: pushes PC and the status
 // byte (bit 4 clear), then jumps through the vector and sets I.
 inline void enter_interrupt(Console* c, uint16_t vector)
@@ -237,7 +231,7 @@ bool step(Console* c, bool& frame_done)
     if (c->stall > 0) {
         --c->stall;
         ++c->cycles;
-        run_ppu(c, 1, frame_done);
+        ppu_run(c, 3, frame_done);
         return true;
     }
 
@@ -414,7 +408,7 @@ bool step(Console* c, bool& frame_done)
 
     cycles += row.cycles + static_cast<uint32_t>(extra) + (crossed ? row.penalty : 0u);
     c->cycles += cycles;
-    run_ppu(c, cycles, frame_done);
+    ppu_run(c, 3 * cycles, frame_done);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/ppu.h"
 
+#include <algorithm>
+
 #include "core/mapper.h"
 
 // Every index taken from the record is masked or range-checked where it is
@@ -36,6 +38,15 @@ inline uint8_t& nametable_byte(Console* c, unsigned address) { return c->nametab
 uint8_t vram_read(Console* c, unsigned address)
 {
     return address < 0x2000 ? pattern_read(c, address) : nametable_byte(c, address);
+}
+
+// The dot of a rendering line at which the MMC3 counter is clocked; 0 when
+// it is not.
+int mmc3_clock_dot(const Console* c)
+{
+    if (c->mapper != 4 || !c->show_bg || !c->show_sprites)
+        return 0;
+    return (c->bg_table & 0x1000) ? 324 : 270;
 }
 
 void increment_x(Console* c)
@@ -128,7 +139,9 @@ void evaluate_sprites(Console* c, int line)
     no_flicker_list.count = all;
 }
 
-inline void render_pixel(Console* c, int line, int x)
+// One pixel from its background pattern value (0-3, before the show and
+// clipping flags) and attribute bits, with the sprites of the line.
+inline void put_pixel(Console* c, int line, int x, int pattern, int attribute)
 {
     int at = line * FRAME_WIDTH + x;
     bool left = x < 8;
@@ -139,12 +152,8 @@ inline void render_pixel(Console* c, int line, int x)
     }
 
     int bg = 0;  // 0: transparent; background entries are never 0 otherwise
-    if (c->show_bg && (!left || c->show_bg_left)) {
-        int fine = c->fine_x & 7;
-        int p = ((c->shift_lo >> (15 - fine)) & 1) | (((c->shift_hi >> (15 - fine)) & 1) << 1);
-        if (p)
-            bg = 4 * ((c->at_shift >> (14 - 2 * fine)) & 3) + p;
-    }
+    if (pattern && c->show_bg && (!left || c->show_bg_left))
+        bg = 4 * attribute + pattern;
 
     int entry = bg;
     if (c->show_sprites && (!left || c->show_sprites_left)) {
@@ -200,6 +209,54 @@ inline void render_pixel(Console* c, int line, int x)
     entry_frame[at] = uint8_t(entry);
 }
 
+inline void render_pixel(Console* c, int line, int x)
+{
+    int fine = c->fine_x & 7;
+    int pattern = ((c->shift_lo >> (15 - fine)) & 1) | (((c->shift_hi >> (15 - fine)) & 1) << 1);
+    put_pixel(c, line, x, pattern, (c->at_shift >> (14 - 2 * fine)) & 3);
+}
+
+// The eight dots of one background fetch cycle at once, dots `dot` + 1 to
+// `dot` + 8 with `dot` a multiple of 8 below 256 or from 320 to 328: the same
+// fetches from the same v, the shift registers moved by eight and reloaded,
+// and with `line` below 240 (and `dot` below 256) the tile's eight pixels.
+void run_tile(Console* c, int line, int dot)
+{
+    unsigned v = c->v;
+    if (line >= 0) {
+        // Pixel j takes bit 15 - (fine X + j) of the pattern registers and
+        // bits 30 - 2 (fine X + j) of the attribute register with eight
+        // copies of the latch shifted in below it.
+        int fine = c->fine_x & 7;
+        unsigned latch = c->at_latch & 3;
+        uint32_t attributes = uint32_t(c->at_shift) << 16 | latch * 0x5555u;
+        for (int j = 0; j < 8; ++j) {
+            int k = fine + j;
+            int pattern = ((c->shift_lo >> (15 - k)) & 1) | (((c->shift_hi >> (15 - k)) & 1) << 1);
+            put_pixel(c, line, dot + j, pattern, int((attributes >> (30 - 2 * k)) & 3));
+        }
+    }
+    c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
+    uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    if (v & 0x40)
+        at >>= 4;
+    if (v & 0x02)
+        at >>= 2;
+    c->at_bits = at;
+    unsigned address = c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7);
+    c->pattern_lo = pattern_read(c, address);
+    c->pattern_hi = pattern_read(c, address + 8);
+    c->shift_lo = uint16_t((c->shift_lo << 8) | c->pattern_lo);
+    c->shift_hi = uint16_t((c->shift_hi << 8) | c->pattern_hi);
+    c->at_shift = uint16_t((c->at_latch & 3) * 0x5555u);
+    c->at_latch = c->at_bits & 3;
+    if (dot + 8 == 256)
+        increment_y(c);
+    else
+        increment_x(c);
+    c->dot = dot + 8;
+}
+
 // Step 2 of a dot on a rendering line (0-239 or 261) outside the visible
 // dots 1-256 of lines 0-239, with rendering enabled.
 void render_other_dot(Console* c, int line, int dot)
@@ -217,7 +274,7 @@ void render_other_dot(Console* c, int line, int dot)
     }
     if (line == 261 && dot >= 280 && dot <= 304)
         c->v = uint16_t((c->v & 0x841F) | (c->t & 0x7BE0));
-    if (c->mapper == 4 && c->show_bg && c->show_sprites && dot == ((c->bg_table & 0x1000) ? 324 : 270))
+    if (dot == mmc3_clock_dot(c))
         mmc3_clock(c);
 }
 
@@ -360,5 +417,72 @@ void ppu_dot(Console* c, bool& frame_done)
             if (c->nmi_enable)
                 c->pending_interrupt = INTERRUPT_NMI;
         }
+    }
+}
+
+namespace {
+
+// Whether the eight dots after `dot` are one whole background fetch cycle
+// with nothing else happening in them.
+bool whole_tile_at(const Console* c, int line, int dot)
+{
+    if ((dot & 7) != 0 || !(line < 240 || line == 261))
+        return false;
+    if (dot < 256)
+        return !(line == 261 && dot == 0); // dot 1 of the pre-render line clears the flags
+    return dot == 328 || (dot == 320 && mmc3_clock_dot(c) != 324);
+}
+
+// The last dot, counting from `dot` on `line`, up to which the coming dots
+// only move the position: nothing is drawn, fetched, copied, evaluated or
+// clocked and no flag changes. `dot` itself if the next dot does something.
+// The dot that ends a line, and dot 339 of the pre-render line, which may
+// end the frame early, always go through `ppu_dot`.
+int last_quiet_dot(const Console* c, int line, int dot, bool rendering)
+{
+    int end = line == 261 ? 339 : 340;
+    if (!rendering || (line >= 240 && line != 261))
+        return dot == 0 && (line == 241 || line == 261) ? 0 : end;
+    if (dot < 257)
+        return dot;
+    int next = dot < 321 ? 321 : 341;
+    if (line == 261 && dot < 304)
+        next = dot < 280 ? 280 : dot + 1;
+    int clock = mmc3_clock_dot(c);
+    if (dot < clock && clock < next)
+        next = clock;
+    if (dot >= 320 && dot < 336)
+        return dot;
+    return std::min(next - 1, end);
+}
+
+} // namespace
+
+void ppu_run(Console* c, uint32_t dots, bool& frame_done)
+{
+    while (dots) {
+        int line = c->scanline;
+        int dot = c->dot;
+        if (unsigned(line) > 261 || unsigned(dot) > 340) {
+            // A stored position out of range: the dot-by-dot path brings it back.
+            ppu_dot(c, frame_done);
+            --dots;
+            continue;
+        }
+        bool rendering = (c->show_bg | c->show_sprites) != 0;
+        if (rendering && dots >= 8 && whole_tile_at(c, line, dot)) {
+            run_tile(c, line < 240 && dot < 256 ? line : -1, dot);
+            dots -= 8;
+            continue;
+        }
+        int quiet = last_quiet_dot(c, line, dot, rendering) - dot;
+        if (quiet > 0) {
+            uint32_t n = std::min(uint32_t(quiet), dots);
+            c->dot = dot + int(n);
+            dots -= n;
+            continue;
+        }
+        ppu_dot(c, frame_done);
+        --dots;
     }
 }

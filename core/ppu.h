@@ -10,6 +10,10 @@ void ppu_write_register(Console* console, uint16_t reg, uint8_t value);
 // Advances one dot; sets `frame_done` when vertical blank starts.
 void ppu_dot(Console* console, bool& frame_done);
 
+// Advances `dots` dots with the same result as that many `ppu_dot` calls,
+// a whole fetch cycle of eight dots and a stretch of idle dots at a time.
+void ppu_run(Console* console, uint32_t dots, bool& frame_done);
+
 // Palette RAM entry (0 backdrop, 1-15 background, 17-31 sprite) that each pixel
 // of the index frame came from: 256 x 240 bytes, row-major. Process-wide, not
 // part of the record, so a loaded state leaves it as the last rendered frame.
