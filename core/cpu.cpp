@@ -224,15 +224,14 @@ inline void enter_interrupt(Console* c, uint16_t vector)
     c->flag_i = 1;
 }
 
-} // namespace
-
-bool step(Console* c, bool& frame_done)
+// One instruction (or one stall cycle) without the PPU: the cycles it took,
+// 0 for an undefined opcode.
+uint32_t execute(Console* c)
 {
     if (c->stall > 0) {
         --c->stall;
         ++c->cycles;
-        ppu_run(c, 3, frame_done);
-        return true;
+        return 1;
     }
 
     uint32_t cycles = 0;
@@ -246,7 +245,7 @@ bool step(Console* c, bool& frame_done)
     const uint16_t pc = c->pc;
     const OpcodeRow row = OPCODES[bus_read(c, pc)];
     if (row.op == UNDEFINED)
-        return false;
+        return 0;
 
     uint16_t address = 0;
     bool crossed = false;
@@ -408,16 +407,46 @@ bool step(Console* c, bool& frame_done)
 
     cycles += row.cycles + static_cast<uint32_t>(extra) + (crossed ? row.penalty : 0u);
     c->cycles += cycles;
-    ppu_run(c, 3 * cycles, frame_done);
-    return true;
+    return cycles;
 }
 
+} // namespace
+
+bool step(Console* c, bool& frame_done)
+{
+    uint32_t cycles = execute(c);
+    ppu_run(c, 3 * cycles, frame_done);
+    return cycles != 0;
+}
+
+// The PPU runs behind the CPU here, by the rule written down with
+// `ppu_debt` in ppu.h: it catches up before the instruction that would
+// see the next interrupt or frame end, and on every access to its state.
 bool run_frame(Console* c)
 {
-    bool frame_done = false;
-    while (step(c, frame_done)) {
-        if (frame_done)
-            return true;
+    ppu_debt = {c, 0, false, true};
+    uint32_t until_event = 0;
+    bool running = true;
+    for (;;) {
+        if (ppu_debt.changed) {
+            until_event = ppu_dots_to_event(c);
+            ppu_debt.changed = false;
+        }
+        if (ppu_debt.dots >= until_event) {
+            ppu_catch_up(c);
+            if (ppu_debt.frame_done)
+                break;
+            until_event = ppu_dots_to_event(c);
+            ppu_debt.changed = false;
+        }
+        uint32_t cycles = execute(c);
+        if (!cycles) {
+            running = false;
+            break;
+        }
+        ppu_debt.dots += 3 * cycles;
     }
-    return false;
+    ppu_catch_up(c);
+    ppu_debt.console = nullptr;
+    return running;
 }

@@ -1,6 +1,7 @@
 #include "core/ppu.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/mapper.h"
 
@@ -27,6 +28,13 @@ inline int palette_index(unsigned address)
 {
     int i = address & 0x1F;
     return (i & 0x13) == 0x10 ? i & 0x0F : i;
+}
+
+constexpr uint8_t reversed_bits(uint8_t b)
+{
+    b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
 inline uint8_t pattern_read(Console* c, unsigned address) { return cartridge_read(c, uint16_t(address & 0x1FFF)); }
@@ -139,9 +147,97 @@ void evaluate_sprites(Console* c, int line)
     no_flicker_list.count = all;
 }
 
+// The sprite that shows at a pixel, as the pixel composition needs it: the
+// palette entry (16-31) with these flags, or 0 for none.
+constexpr uint8_t SPRITE_BEHIND = 0x20; // behind the background
+constexpr uint8_t SPRITE_ZERO = 0x40;   // OAM slot 0
+constexpr uint8_t SPRITE_ENTRY = 0x1F;
+
+struct LineSprites {
+    const uint8_t* entries;
+    const int32_t* slots;
+    unsigned count;
+};
+
+LineSprites line_sprites(const Console* c)
+{
+    if (no_flicker)
+        return {no_flicker_list.entries, no_flicker_list.slots, unsigned(no_flicker_list.count)};
+    return {c->line_sprites, c->line_slots, unsigned(c->line_count) > 8 ? 8 : unsigned(c->line_count)};
+}
+
+// The two pattern bytes of a line-list sprite's row on `line`, high plane in
+// the upper byte, with column c at bit 7 - c of each (flipped if need be).
+uint16_t sprite_row_pattern(Console* c, const uint8_t* s, int line)
+{
+    int height = c->sprite_8x16 ? 16 : 8;
+    uint8_t attr = s[2];
+    int row = line - s[0] - 1;
+    if (attr & 0x80)
+        row = height - 1 - row;
+    unsigned address;
+    if (height == 16) {
+        unsigned tile = s[1] & 0xFE;
+        if (row >= 8) {
+            tile |= 1;
+            row -= 8;
+        }
+        address = (s[1] & 1) * 0x1000u + tile * 16 + unsigned(row);
+    } else {
+        address = c->sprite_table + s[1] * 16u + unsigned(row);
+    }
+    uint8_t low = pattern_read(c, address);
+    uint8_t high = pattern_read(c, address + 8);
+    if (attr & 0x40) {
+        low = reversed_bits(low);
+        high = reversed_bits(high);
+    }
+    return uint16_t(high << 8 | low);
+}
+
+uint8_t sprite_code(const uint8_t* s, int32_t slot, int pattern)
+{
+    return uint8_t((16 + 4 * (s[2] & 3) + pattern) | ((s[2] & 0x20) ? SPRITE_BEHIND : 0) | (slot == 0 ? SPRITE_ZERO : 0));
+}
+
+// The first sprite of the line list with an opaque pixel at x.
+uint8_t sprite_at(Console* c, int line, int x)
+{
+    LineSprites list = line_sprites(c);
+    for (unsigned i = 0; i < list.count; ++i) {
+        const uint8_t* s = &list.entries[i * 4];
+        unsigned column = unsigned(x - s[3]);
+        if (column > 7)
+            continue;
+        uint16_t bits = sprite_row_pattern(c, s, line);
+        int p = ((bits >> (7 - column)) & 1) | (((bits >> (15 - column)) & 1) << 1);
+        if (p)
+            return sprite_code(s, list.slots[i], p);
+    }
+    return 0;
+}
+
+// The same for a whole line at once: each sprite's row is read once.
+void sprites_of_line(Console* c, int line, uint8_t row[FRAME_WIDTH])
+{
+    std::memset(row, 0, FRAME_WIDTH);
+    LineSprites list = line_sprites(c);
+    for (unsigned i = 0; i < list.count; ++i) {
+        const uint8_t* s = &list.entries[i * 4];
+        uint16_t bits = sprite_row_pattern(c, s, line);
+        if (!bits)
+            continue;
+        for (unsigned column = 0; column < 8 && s[3] + column < FRAME_WIDTH; ++column) {
+            int p = ((bits >> (7 - column)) & 1) | (((bits >> (15 - column)) & 1) << 1);
+            if (p && !row[s[3] + column])
+                row[s[3] + column] = sprite_code(s, list.slots[i], p);
+        }
+    }
+}
+
 // One pixel from its background pattern value (0-3, before the show and
-// clipping flags) and attribute bits, with the sprites of the line.
-inline void put_pixel(Console* c, int line, int x, int pattern, int attribute)
+// clipping flags), attribute bits and the sprite that shows there.
+inline void put_pixel(Console* c, int line, int x, int pattern, int attribute, uint8_t sprite)
 {
     int at = line * FRAME_WIDTH + x;
     bool left = x < 8;
@@ -156,49 +252,13 @@ inline void put_pixel(Console* c, int line, int x, int pattern, int attribute)
         bg = 4 * attribute + pattern;
 
     int entry = bg;
-    if (c->show_sprites && (!left || c->show_sprites_left)) {
-        const uint8_t* list = c->line_sprites;
-        const int32_t* slots = c->line_slots;
-        unsigned count = unsigned(c->line_count) > 8 ? 8 : unsigned(c->line_count);
-        if (no_flicker) {
-            list = no_flicker_list.entries;
-            slots = no_flicker_list.slots;
-            count = unsigned(no_flicker_list.count);
-        }
-        int height = c->sprite_8x16 ? 16 : 8;
-        for (unsigned i = 0; i < count; ++i) {
-            const uint8_t* s = &list[i * 4];
-            unsigned column = unsigned(x - s[3]);
-            if (column > 7)
-                continue;
-            uint8_t attr = s[2];
-            int row = line - s[0] - 1;
-            if (attr & 0x80)
-                row = height - 1 - row;
-            unsigned address;
-            if (height == 16) {
-                unsigned tile = s[1] & 0xFE;
-                if (row >= 8) {
-                    tile |= 1;
-                    row -= 8;
-                }
-                address = (s[1] & 1) * 0x1000u + tile * 16 + unsigned(row);
-            } else {
-                address = c->sprite_table + s[1] * 16u + unsigned(row);
-            }
-            int bit = (attr & 0x40) ? int(column) : 7 - int(column);
-            int p = ((pattern_read(c, address) >> bit) & 1) | (((pattern_read(c, address + 8) >> bit) & 1) << 1);
-            if (!p)
-                continue;
-            int sprite = 16 + 4 * (attr & 3) + p;
-            if (bg) {
-                if (slots[i] == 0 && x != 255)
-                    c->sprite0_hit = 1;
-                entry = (attr & 0x20) ? bg : sprite;
-            } else {
-                entry = sprite;
-            }
-            break;
+    if (sprite && c->show_sprites && (!left || c->show_sprites_left)) {
+        if (bg) {
+            if ((sprite & SPRITE_ZERO) && x != 255)
+                c->sprite0_hit = 1;
+            entry = (sprite & SPRITE_BEHIND) ? bg : sprite & SPRITE_ENTRY;
+        } else {
+            entry = sprite & SPRITE_ENTRY;
         }
     }
 
@@ -213,14 +273,16 @@ inline void render_pixel(Console* c, int line, int x)
 {
     int fine = c->fine_x & 7;
     int pattern = ((c->shift_lo >> (15 - fine)) & 1) | (((c->shift_hi >> (15 - fine)) & 1) << 1);
-    put_pixel(c, line, x, pattern, (c->at_shift >> (14 - 2 * fine)) & 3);
+    // Sprites are looked up only where they can show.
+    uint8_t sprite = c->show_sprites && (x >= 8 || c->show_sprites_left) ? sprite_at(c, line, x) : 0;
+    put_pixel(c, line, x, pattern, (c->at_shift >> (14 - 2 * fine)) & 3, sprite);
 }
 
 // The eight dots of one background fetch cycle at once, dots `dot` + 1 to
 // `dot` + 8 with `dot` a multiple of 8 below 256 or from 320 to 328: the same
 // fetches from the same v, the shift registers moved by eight and reloaded,
 // and with `line` below 240 (and `dot` below 256) the tile's eight pixels.
-void run_tile(Console* c, int line, int dot)
+void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
 {
     unsigned v = c->v;
     if (line >= 0) {
@@ -233,7 +295,7 @@ void run_tile(Console* c, int line, int dot)
         for (int j = 0; j < 8; ++j) {
             int k = fine + j;
             int pattern = ((c->shift_lo >> (15 - k)) & 1) | (((c->shift_hi >> (15 - k)) & 1) << 1);
-            put_pixel(c, line, dot + j, pattern, int((attributes >> (30 - 2 * k)) & 3));
+            put_pixel(c, line, dot + j, pattern, int((attributes >> (30 - 2 * k)) & 3), sprites[dot + j]);
         }
     }
     c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
@@ -279,6 +341,8 @@ void render_other_dot(Console* c, int line, int dot)
 }
 
 } // namespace
+
+PpuDebt ppu_debt;
 
 const uint8_t* ppu_palette_entry_frame() { return entry_frame; }
 
@@ -460,6 +524,11 @@ int last_quiet_dot(const Console* c, int line, int dot, bool rendering)
 
 void ppu_run(Console* c, uint32_t dots, bool& frame_done)
 {
+    // The sprites of one line, built at its first whole tile in this run:
+    // nothing outside the PPU changes while it runs, and the line list only
+    // changes at dot 257, after the line's last pixel.
+    static uint8_t sprite_row[FRAME_WIDTH];
+    int sprite_row_line = -1;
     while (dots) {
         int line = c->scanline;
         int dot = c->dot;
@@ -471,7 +540,12 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
         }
         bool rendering = (c->show_bg | c->show_sprites) != 0;
         if (rendering && dots >= 8 && whole_tile_at(c, line, dot)) {
-            run_tile(c, line < 240 && dot < 256 ? line : -1, dot);
+            bool pixels = line < 240 && dot < 256;
+            if (pixels && sprite_row_line != line) {
+                sprites_of_line(c, line, sprite_row);
+                sprite_row_line = line;
+            }
+            run_tile(c, pixels ? line : -1, dot, sprite_row);
             dots -= 8;
             continue;
         }
@@ -485,4 +559,32 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
         ppu_dot(c, frame_done);
         --dots;
     }
+}
+
+uint32_t ppu_dots_to_event(const Console* c)
+{
+    constexpr int DOTS_PER_LINE = 341;
+    constexpr int DOTS_PER_FRAME = 262 * DOTS_PER_LINE;
+    int line = c->scanline;
+    int dot = c->dot;
+    if (unsigned(line) > 261 || unsigned(dot) > 340)
+        return 0;
+    int here = line * DOTS_PER_LINE + dot;
+    // Dots until (to_line, to_dot) is processed; a full frame when the PPU
+    // has just processed it.
+    auto distance = [&](int to_line, int to_dot) {
+        int d = (to_line * DOTS_PER_LINE + to_dot - here + DOTS_PER_FRAME) % DOTS_PER_FRAME;
+        return d == 0 ? DOTS_PER_FRAME : d;
+    };
+    int nearest = distance(241, 1);
+    int clock = mmc3_clock_dot(c);
+    if (clock && c->map.mmc3.irq_enabled) {
+        int next_line = dot < clock ? line : line + 1;
+        if (next_line >= 240 && next_line <= 261)
+            next_line = 261;
+        else if (next_line > 261)
+            next_line = 0;
+        nearest = std::min(nearest, distance(next_line, clock));
+    }
+    return uint32_t(nearest - 1);
 }
