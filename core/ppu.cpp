@@ -1,6 +1,7 @@
 #include "core/ppu.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/mapper.h"
@@ -235,6 +236,29 @@ void sprites_of_line(Console* c, int line, uint8_t row[FRAME_WIDTH])
     }
 }
 
+// The palette entry of a pixel from its background entry (0: transparent)
+// and the sprite that shows there (0: none); `hit` is set where a sprite 0
+// pixel covers the background.
+inline int pixel_entry(int x, int bg, uint8_t sprite, bool& hit)
+{
+    if (!sprite)
+        return bg;
+    if (!bg)
+        return sprite & SPRITE_ENTRY;
+    if ((sprite & SPRITE_ZERO) && x != 255)
+        hit = true;
+    return (sprite & SPRITE_BEHIND) ? bg : sprite & SPRITE_ENTRY;
+}
+
+// Entries made here are never $10, $14, $18 or $1C, so they need no
+// mirroring; the index frame holds 6-bit colour indices whatever the palette
+// bytes hold.
+inline void write_pixel(Console* c, int at, int entry)
+{
+    c->index_frame[at] = c->palette[entry] & 0x3F;
+    entry_frame[at] = uint8_t(entry);
+}
+
 // One pixel from its background pattern value (0-3, before the show and
 // clipping flags), attribute bits and the sprite that shows there.
 inline void put_pixel(Console* c, int line, int x, int pattern, int attribute, uint8_t sprite)
@@ -246,27 +270,12 @@ inline void put_pixel(Console* c, int line, int x, int pattern, int attribute, u
         entry_frame[at] = 0;
         return;
     }
-
-    int bg = 0;  // 0: transparent; background entries are never 0 otherwise
-    if (pattern && c->show_bg && (!left || c->show_bg_left))
-        bg = 4 * attribute + pattern;
-
-    int entry = bg;
-    if (sprite && c->show_sprites && (!left || c->show_sprites_left)) {
-        if (bg) {
-            if ((sprite & SPRITE_ZERO) && x != 255)
-                c->sprite0_hit = 1;
-            entry = (sprite & SPRITE_BEHIND) ? bg : sprite & SPRITE_ENTRY;
-        } else {
-            entry = sprite & SPRITE_ENTRY;
-        }
-    }
-
-    // Entries made here are never $10, $14, $18 or $1C, so they need no
-    // mirroring; the index frame holds 6-bit colour indices whatever the
-    // palette bytes hold.
-    c->index_frame[at] = c->palette[entry] & 0x3F;
-    entry_frame[at] = uint8_t(entry);
+    int bg = pattern && c->show_bg && (!left || c->show_bg_left) ? 4 * attribute + pattern : 0;
+    bool sprites_shown = c->show_sprites && (!left || c->show_sprites_left);
+    bool hit = false;
+    write_pixel(c, at, pixel_entry(x, bg, sprites_shown ? sprite : 0, hit));
+    if (hit)
+        c->sprite0_hit = 1;
 }
 
 inline void render_pixel(Console* c, int line, int x)
@@ -292,10 +301,38 @@ void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
         int fine = c->fine_x & 7;
         unsigned latch = c->at_latch & 3;
         uint32_t attributes = uint32_t(c->at_shift) << 16 | latch * 0x5555u;
-        for (int j = 0; j < 8; ++j) {
-            int k = fine + j;
-            int pattern = ((c->shift_lo >> (15 - k)) & 1) | (((c->shift_hi >> (15 - k)) & 1) << 1);
-            put_pixel(c, line, dot + j, pattern, int((attributes >> (30 - 2 * k)) & 3), sprites[dot + j]);
+        unsigned low = unsigned(c->shift_lo) << fine;
+        unsigned high = unsigned(c->shift_hi) << fine;
+        if (dot == 0) {
+            // The left eight pixels may be clipped.
+            for (int j = 0; j < 8; ++j) {
+                int pattern = ((low >> (15 - j)) & 1) | (((high >> (15 - j)) & 1) << 1);
+                put_pixel(c, line, j, pattern, int((attributes >> (30 - 2 * (fine + j))) & 3), sprites[j]);
+            }
+        } else {
+            // Past them only the two show flags count. The eight entries are
+            // made in locals and stored at once: byte stores into the record
+            // would make the compiler reload every field after each one.
+            bool bg_shown = c->show_bg;
+            static_assert(std::endian::native == std::endian::little, "pixel j is byte j");
+            uint64_t shown_sprites = 0;
+            if (c->show_sprites)
+                std::memcpy(&shown_sprites, sprites + dot, 8);
+            uint8_t entries[8];
+            uint8_t colours[8];
+            bool hit = false;
+            for (int j = 0; j < 8; ++j) {
+                int pattern = ((low >> (15 - j)) & 1) | (((high >> (15 - j)) & 1) << 1);
+                int bg = pattern && bg_shown ? int((attributes >> (30 - 2 * (fine + j))) & 3) * 4 + pattern : 0;
+                entries[j] = uint8_t(pixel_entry(dot + j, bg, uint8_t(shown_sprites >> (8 * j)), hit));
+            }
+            for (int j = 0; j < 8; ++j)
+                colours[j] = c->palette[entries[j]] & 0x3F;
+            int at = line * FRAME_WIDTH + dot;
+            std::memcpy(&c->index_frame[at], colours, 8);
+            std::memcpy(&entry_frame[at], entries, 8);
+            if (hit)
+                c->sprite0_hit = 1;
         }
     }
     c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
