@@ -1,6 +1,7 @@
 #include "core/ppu.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -29,6 +30,32 @@ inline int palette_index(unsigned address)
 {
     int i = address & 0x1F;
     return (i & 0x13) == 0x10 ? i & 0x0F : i;
+}
+
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ull;
+
+// Byte j holds bit 7 - j of the index.
+constexpr std::array<uint64_t, 256> BYTES_OF_BITS = [] {
+    std::array<uint64_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 8; ++j)
+            table[i] |= uint64_t((i >> (7 - j)) & 1) << (8 * j);
+    return table;
+}();
+
+// Byte j holds bits 7 - 2j and 6 - 2j of the index.
+constexpr std::array<uint32_t, 256> BYTES_OF_PAIRS = [] {
+    std::array<uint32_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 4; ++j)
+            table[i] |= uint32_t((i >> (6 - 2 * j)) & 3) << (8 * j);
+    return table;
+}();
+
+// 0xFF in every byte that is not zero, for bytes below 0x80.
+constexpr uint64_t nonzero_bytes(uint64_t bytes)
+{
+    return (((bytes + EVERY_BYTE * 0x7F) >> 7) & EVERY_BYTE) * 0xFF;
 }
 
 constexpr uint8_t reversed_bits(uint8_t b)
@@ -310,29 +337,35 @@ void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
                 put_pixel(c, line, j, pattern, int((attributes >> (30 - 2 * (fine + j))) & 3), sprites[j]);
             }
         } else {
-            // Past them only the two show flags count. The eight entries are
-            // made in locals and stored at once: byte stores into the record
-            // would make the compiler reload every field after each one.
-            bool bg_shown = c->show_bg;
+            // Past them only the two show flags count, and the eight pixels
+            // are composed side by side, one byte each (pixel j in byte j).
             static_assert(std::endian::native == std::endian::little, "pixel j is byte j");
-            uint64_t shown_sprites = 0;
+            uint64_t pattern = BYTES_OF_BITS[(low >> 8) & 0xFF] | BYTES_OF_BITS[(high >> 8) & 0xFF] << 1;
+            uint32_t attribute = uint32_t((uint64_t(attributes) << (2 * fine)) >> 16);
+            uint64_t palette = uint64_t(BYTES_OF_PAIRS[(attribute >> 8) & 0xFF]) |
+                               uint64_t(BYTES_OF_PAIRS[attribute & 0xFF]) << 32;
+            uint64_t bg_mask = c->show_bg ? nonzero_bytes(pattern) : 0;
+            uint64_t bg = (pattern + (palette << 2)) & bg_mask;
+            uint64_t sprite = 0;
             if (c->show_sprites)
-                std::memcpy(&shown_sprites, sprites + dot, 8);
-            uint8_t entries[8];
-            uint8_t colours[8];
-            bool hit = false;
-            for (int j = 0; j < 8; ++j) {
-                int pattern = ((low >> (15 - j)) & 1) | (((high >> (15 - j)) & 1) << 1);
-                int bg = pattern && bg_shown ? int((attributes >> (30 - 2 * (fine + j))) & 3) * 4 + pattern : 0;
-                entries[j] = uint8_t(pixel_entry(dot + j, bg, uint8_t(shown_sprites >> (8 * j)), hit));
-            }
-            for (int j = 0; j < 8; ++j)
-                colours[j] = c->palette[entries[j]] & 0x3F;
-            int at = line * FRAME_WIDTH + dot;
-            std::memcpy(&c->index_frame[at], colours, 8);
-            std::memcpy(&entry_frame[at], entries, 8);
-            if (hit)
+                std::memcpy(&sprite, sprites + dot, 8);
+            uint64_t sprite_mask = nonzero_bytes(sprite & (EVERY_BYTE * SPRITE_ENTRY));
+            uint64_t behind = ((sprite >> 5) & EVERY_BYTE) * 0xFF;
+            uint64_t shows = sprite_mask & ~(bg_mask & behind);
+            uint64_t entries = (sprite & (EVERY_BYTE * SPRITE_ENTRY) & shows) | (bg & ~shows);
+            uint64_t hits = ((sprite >> 6) & EVERY_BYTE) * 0xFF & bg_mask;
+            if (dot == 248)
+                hits &= ~(0xFFull << 56); // x = 255 never hits
+            if (hits)
                 c->sprite0_hit = 1;
+            uint8_t entry[8];
+            uint8_t colour[8];
+            std::memcpy(entry, &entries, 8);
+            for (int j = 0; j < 8; ++j)
+                colour[j] = c->palette[entry[j]] & 0x3F;
+            int at = line * FRAME_WIDTH + dot;
+            std::memcpy(&c->index_frame[at], colour, 8);
+            std::memcpy(&entry_frame[at], entry, 8);
         }
     }
     c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
