@@ -134,19 +134,35 @@ void emit_frame(ApuState& apu)
 void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles)
 {
     // Summed one cycle at a time, exactly as cycle-by-cycle pushes would:
-    // a product would round differently.
+    // a product would round differently. The running values stay in locals
+    // between output frames.
+    double left = apu.sum_left;
+    double right = apu.sum_right;
+    int32_t count = apu.sum_count;
+    double clock = apu.sample_clock;
+    const double period = apu.cycles_per_sample;
     for (; cycles; --cycles) {
-        apu.sum_left += level.left;
-        apu.sum_right += level.right;
-        ++apu.sum_count;
-        apu.sample_clock += 1.0;
+        left += level.left;
+        right += level.right;
+        ++count;
+        clock += 1.0;
         // Written so that a clock a damaged stored record made NaN still
         // empties the sums every cycle instead of letting the count run away.
-        if (!(apu.sample_clock < apu.cycles_per_sample)) {
-            apu.sample_clock -= apu.cycles_per_sample;
+        if (!(clock < period)) {
+            apu.sample_clock = clock - period;
+            apu.sum_left = left;
+            apu.sum_right = right;
+            apu.sum_count = count;
             emit_frame(apu);
+            left = right = 0.0;
+            count = 0;
+            clock = apu.sample_clock;
         }
     }
+    apu.sum_left = left;
+    apu.sum_right = right;
+    apu.sum_count = count;
+    apu.sample_clock = clock;
 }
 
 void scale_by_master_volume(int16_t* values, int count, int32_t volume)
