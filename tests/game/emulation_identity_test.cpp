@@ -154,9 +154,9 @@ TEST_F(IdentityRun, DemoCartridge)
 // other sequencer mode; mono; the second half with flicker removed.
 TEST_F(IdentityRun, BusyCartridge)
 {
-    Digest d = play(PMB_BUSY_ROM, {{4, 0, false, false}, {146, 0, false}, {150, 0, true}}, 100, false);
+    Digest d = play(PMB_BUSY_ROM, {{10, 0, false, false}, {140, 0, false}, {150, 0, true}}, 100, false);
     EXPECT_EQ(console->ram[0x12], 4) << "every MMC3 split of the last frame ran";
-    expect_digest(d, {0x71e065bc7d2c866b, 0x65efd03ef002edc9, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
+    expect_digest(d, {0x71e065bc7d2c866b, 0x6ad7cd98a4f90b28, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
 }
 #endif
 
