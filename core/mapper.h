@@ -31,7 +31,7 @@ uint8_t mapper_read(Console* console, uint16_t address);
 // CPU $4020-$FFFF and PPU pattern-table $0000-$1FFF accesses. Nearly every
 // byte the CPU and the PPU read is the game's own board's ROM, read here in
 // place rather than through the dispatch.
-inline uint8_t cartridge_read(Console* console, uint16_t address)
+[[gnu::always_inline]] inline uint8_t cartridge_read(Console* console, uint16_t address)
 {
     if (console->mapper == 4) {
         if (address >= 0x8000)

@@ -610,13 +610,21 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
         }
         bool rendering = (c->show_bg | c->show_sprites) != 0;
         if (rendering && dots >= 8 && whole_tile_at(c, line, dot)) {
-            bool pixels = line < 240 && dot < 256;
-            if (pixels && sprite_row_line != line) {
-                sprites_of_line(c, line, sprite_row);
-                sprite_row_line = line;
+            if (line < 240 && dot < 256) {
+                // The line's tiles one after another while the batch lasts.
+                if (sprite_row_line != line) {
+                    sprites_of_line(c, line, sprite_row);
+                    sprite_row_line = line;
+                }
+                do {
+                    run_tile(c, line, dot, sprite_row);
+                    dot += 8;
+                    dots -= 8;
+                } while (dots >= 8 && dot < 256);
+            } else {
+                run_tile(c, -1, dot, sprite_row);
+                dots -= 8;
             }
-            run_tile(c, pixels ? line : -1, dot, sprite_row);
-            dots -= 8;
             continue;
         }
         int quiet = last_quiet_dot(c, line, dot, rendering) - dot;
