@@ -7,44 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/apu.h"
-#include "frontend/rom_file.h"
-#include "frontend/settings.h"
+#include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
-#include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
 
 namespace {
 
 constexpr int MEASURED_FRAMES = 600;
-
-bool start_demo()
-{
-    static bool read = false;
-    if (!read && (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok))
-        return false;
-    read = true;
-    destroy(console);
-    console = create();
-    if (!console || !load(console, rom_image.data, rom_image.length))
-        return false;
-    settings = Settings{};
-    settings.picture_width = picture_width_for(settings.aspect);
-    rebuild_palette();
-    apu_install(console);
-    return true;
-}
-
-void play(int frames, uint8_t buttons)
-{
-    console->pad1_buttons = buttons;
-    for (int i = 0; i < frames; ++i) {
-        run_game_frame(console);
-        apu.sample_count = 0;
-    }
-}
 
 // Title, world map, into the level, then walking right.
 bool enter_level(benchmark::State& state)
