@@ -36,6 +36,7 @@ struct ScriptLine {
 // PPU has not drawn yet, so it is folded in only from a frame by which this
 // run has drawn the whole picture.
 struct Digest {
+    uint64_t cartridge;
     uint64_t index_frames;
     uint64_t entry_frames;
     uint64_t samples;
@@ -79,6 +80,7 @@ protected:
         Digest d{};
         rom_image = RomImage{};
         EXPECT_TRUE(read_rom_file(rom_path, rom_image)) << rom_path;
+        d.cartridge = fnv1a(rom_image.data, rom_image.length);
         console = create();
         EXPECT_TRUE(load(console, rom_image.data, rom_image.length));
         settings = Settings{};
@@ -119,8 +121,11 @@ protected:
         return d;
     }
 
+    // A changed cartridge changes every output: its checksums are then taken
+    // anew, from a core that is known to be unchanged.
     static void expect_digest(const Digest& got, const Digest& want)
     {
+        ASSERT_EQ(got.cartridge, want.cartridge) << std::hex << "the cartridge itself changed: 0x" << got.cartridge;
         EXPECT_EQ(got.index_frames, want.index_frames) << std::hex << "index frames 0x" << got.index_frames;
         EXPECT_EQ(got.entry_frames, want.entry_frames) << std::hex << "palette-entry frames 0x" << got.entry_frames;
         EXPECT_EQ(got.sample_count, want.sample_count) << "sample values";
@@ -145,7 +150,7 @@ TEST_F(IdentityRun, DemoCartridge)
     };
     Digest d = play(PMB_DEMO_ROM, script, 70, true);
     EXPECT_EQ(console->ram[RAM_LEVEL], 2) << "the run ends in the scrolling level";
-    expect_digest(d, {0xf23c77b9fe203ac9, 0xa1025be381015b6b, 0x1c15b5abb115fb15, 0x5a74227dc63059a9, 683546});
+    expect_digest(d, {0x746bb4543ebb4e1d, 0xa54cd30eea8cf090, 0xf58b957f6fa824a5, 0x9d2f6a8b97a6bbc8, 0xeb772d684d9a673f, 683546});
 }
 #endif
 
@@ -156,7 +161,7 @@ TEST_F(IdentityRun, BusyCartridge)
 {
     Digest d = play(PMB_BUSY_ROM, {{10, 0, false, false}, {140, 0, false}, {150, 0, true}}, 100, false);
     EXPECT_EQ(console->ram[0x12], 4) << "every MMC3 split of the last frame ran";
-    expect_digest(d, {0x71e065bc7d2c866b, 0x6ad7cd98a4f90b28, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
+    expect_digest(d, {0xbae94ac49939e4de, 0x71e065bc7d2c866b, 0x6ad7cd98a4f90b28, 0xc7b05e6f5272d399, 0x0e58e054e4ffe2ba, 479082});
 }
 #endif
 
