@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-#include "frontend/bmp_file.h"
+#include <filesystem>
+
+#include "present/bmp_file.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -28,6 +30,7 @@ TEST(BmpFile, RoundTripsColoursAndFailsOnAnUnwritablePath)
         }
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(loaded);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "the temporary is renamed into place";
 
     EXPECT_FALSE(write_bmp((dir / "no-such-dir" / "pic.bmp").string().c_str(), pixels, 3, 2));
 }

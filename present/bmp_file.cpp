@@ -1,6 +1,9 @@
-#include "frontend/bmp_file.h"
+#include "present/bmp_file.h"
 
 #include <SDL.h>
+
+#include <cstdio>
+#include <string>
 
 bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
 {
@@ -14,7 +17,13 @@ bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
     SDL_FreeSurface(rgb);
     if (!argb)
         return false;
-    bool ok = SDL_SaveBMP(argb, path) == 0;
+    // Written beside the target and renamed, so a reader never sees half a file.
+    const std::string temporary = std::string(path) + ".tmp";
+    bool ok = SDL_SaveBMP(argb, temporary.c_str()) == 0;
     SDL_FreeSurface(argb);
+    if (ok)
+        ok = std::rename(temporary.c_str(), path) == 0;
+    if (!ok)
+        std::remove(temporary.c_str());
     return ok;
 }
