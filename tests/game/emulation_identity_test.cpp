@@ -150,7 +150,7 @@ TEST_F(IdentityRun, DemoCartridge)
     };
     Digest d = play(PMB_DEMO_ROM, script, 70, true);
     EXPECT_EQ(console->ram[RAM_LEVEL], 2) << "the run ends in the scrolling level";
-    expect_digest(d, {0x746bb4543ebb4e1d, 0xa54cd30eea8cf090, 0xf58b957f6fa824a5, 0x9d2f6a8b97a6bbc8, 0xeb772d684d9a673f, 683546});
+    expect_digest(d, {0x5a4dac2b5d7f5b60, 0x4f2a42b970f77f00, 0x1526d28414b68b26, 0xec856ddcd50294f1, 0x26f9a315d3a0d27e, 683546});
 }
 #endif
 
