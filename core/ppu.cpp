@@ -113,6 +113,31 @@ void increment_y(Console* c)
     c->v = uint16_t((v & ~0x3E0u) | (coarse_y << 5));
 }
 
+// The fetches of one background fetch cycle, from v: the tile's attribute
+// bits (already selected for its quadrant) and its pattern address.
+inline uint8_t attribute_bits(Console* c, unsigned v)
+{
+    uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
+    if (v & 0x40)
+        at >>= 4;
+    if (v & 0x02)
+        at >>= 2;
+    return at;
+}
+
+inline unsigned tile_pattern_address(const Console* c, unsigned v) { return c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7); }
+
+// The end of a fetch cycle at `dot`, after the shift registers' low bytes
+// were reloaded: the next tile's attribute, and v moves on.
+inline void end_fetch_cycle(Console* c, int dot)
+{
+    c->at_latch = c->at_bits & 3;
+    if (dot == 256)
+        increment_y(c);
+    else
+        increment_x(c);
+}
+
 inline void background_fetch(Console* c, int dot)
 {
     c->shift_lo = uint16_t(c->shift_lo << 1);
@@ -121,25 +146,13 @@ inline void background_fetch(Console* c, int dot)
     unsigned v = c->v;
     switch (dot & 7) {
     case 1: c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF)); break;
-    case 3: {
-        uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-        if (v & 0x40)
-            at >>= 4;
-        if (v & 0x02)
-            at >>= 2;
-        c->at_bits = at;
-        break;
-    }
-    case 5: c->pattern_lo = pattern_read(c, c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7)); break;
-    case 7: c->pattern_hi = pattern_read(c, c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7) + 8); break;
+    case 3: c->at_bits = attribute_bits(c, v); break;
+    case 5: c->pattern_lo = pattern_read(c, tile_pattern_address(c, v)); break;
+    case 7: c->pattern_hi = pattern_read(c, tile_pattern_address(c, v) + 8); break;
     case 0:
         c->shift_lo = uint16_t((c->shift_lo & 0xFF00) | c->pattern_lo);
         c->shift_hi = uint16_t((c->shift_hi & 0xFF00) | c->pattern_hi);
-        c->at_latch = c->at_bits & 3;
-        if (dot == 256)
-            increment_y(c);
-        else
-            increment_x(c);
+        end_fetch_cycle(c, dot);
         break;
     default: break;
     }
@@ -369,23 +382,14 @@ void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
         }
     }
     c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
-    uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    if (v & 0x40)
-        at >>= 4;
-    if (v & 0x02)
-        at >>= 2;
-    c->at_bits = at;
-    unsigned address = c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7);
+    c->at_bits = attribute_bits(c, v);
+    unsigned address = tile_pattern_address(c, v);
     c->pattern_lo = pattern_read(c, address);
     c->pattern_hi = pattern_read(c, address + 8);
     c->shift_lo = uint16_t((c->shift_lo << 8) | c->pattern_lo);
     c->shift_hi = uint16_t((c->shift_hi << 8) | c->pattern_hi);
     c->at_shift = uint16_t((c->at_latch & 3) * 0x5555u);
-    c->at_latch = c->at_bits & 3;
-    if (dot + 8 == 256)
-        increment_y(c);
-    else
-        increment_x(c);
+    end_fetch_cycle(c, dot + 8);
     c->dot = dot + 8;
 }
 
