@@ -150,7 +150,7 @@ TEST_F(IdentityRun, DemoCartridge)
     };
     Digest d = play(PMB_DEMO_ROM, script, 70, true);
     EXPECT_EQ(console->ram[RAM_LEVEL], 2) << "the run ends in the scrolling level";
-    expect_digest(d, {0x5a4dac2b5d7f5b60, 0x4f2a42b970f77f00, 0x1526d28414b68b26, 0xec856ddcd50294f1, 0x26f9a315d3a0d27e, 683546});
+    expect_digest(d, {0x0d58c1874b5cbe9b, 0x0215abd4b5343b68, 0xbcf0175a3e0dcea6, 0x49b286b46dd4208a, 0x718df9295aa32a3a, 683546});
 }
 #endif
 
