@@ -1,5 +1,6 @@
 #include "audio/apu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/mixer.h"
@@ -208,6 +209,48 @@ void clock_frame_sequencer()
     }
 }
 
+// Whether a channel's timer events can change its output before the next
+// register write or sequencer clock: a frozen triangle only reloads its
+// timer, and a pulse or noise channel that is silenced for other reasons
+// stays at 0 whatever its sequencer or shift register does.
+bool triangle_moves(const ApuChannel& ch)
+{
+    return ch.length_counter != 0 && ch.linear_counter != 0 && ch.timer_period >= 2;
+}
+
+bool pulse_sounds(const ApuChannel& ch)
+{
+    return ch.length_counter != 0 && ch.timer_period >= 8 && sweep_target(ch) <= 0x7FF && envelope_output(ch) != 0;
+}
+
+bool noise_sounds(const ApuChannel& ch) { return ch.length_counter != 0 && envelope_output(ch) != 0; }
+
+// Clock ticks until a timer's next reload; it reloads at the tick that finds
+// it at zero.
+int64_t ticks_to_reload(const ApuChannel& ch) { return std::max(ch.timer_counter, 0); }
+
+// `ticks` timer clocks at once; the number of reloads among them.
+int64_t advance_timer(ApuChannel& ch, int64_t ticks)
+{
+    int64_t first = ticks_to_reload(ch);
+    if (ticks <= first) {
+        ch.timer_counter -= int32_t(ticks);
+        return 0;
+    }
+    int64_t spacing = int64_t(std::max(ch.timer_period, 0)) + 1;
+    int64_t reloads = 1 + (ticks - first - 1) / spacing;
+    int64_t after_last = ticks - (first + (reloads - 1) * spacing) - 1;
+    ch.timer_counter = int32_t(ch.timer_period - after_last);
+    return reloads;
+}
+
+void shift_noise(ApuChannel& noise)
+{
+    int tap = noise.noise_mode ? 6 : 1;
+    int feedback = (noise.noise_shift ^ (noise.noise_shift >> tap)) & 1;
+    noise.noise_shift = static_cast<uint16_t>((feedback << 14) | (noise.noise_shift >> 1));
+}
+
 void clock_pulse_timer(ApuChannel& ch)
 {
     if (count_down(ch.timer_counter)) {
@@ -216,12 +259,24 @@ void clock_pulse_timer(ApuChannel& ch)
     }
 }
 
+StereoLevel current_mix()
+{
+    const int32_t level[CHANNEL_COUNT] = {
+        pulse_output(apu.pulse1),
+        pulse_output(apu.pulse2),
+        TRIANGLE_TABLE[apu.triangle.sequence_step & 31],
+        noise_output(apu.noise),
+        apu.dmc_level,
+    };
+    return mix_channels(apu, level);
+}
+
 void step_cycle()
 {
     ApuChannel& tri = apu.triangle;
     if (count_down(tri.timer_counter)) {
         tri.timer_counter = tri.timer_period;
-        if (tri.length_counter != 0 && tri.linear_counter != 0 && tri.timer_period >= 2)
+        if (triangle_moves(tri))
             tri.sequence_step = ((tri.sequence_step & 31) + 1) & 31;
     }
 
@@ -231,24 +286,56 @@ void step_cycle()
         ApuChannel& noise = apu.noise;
         if (count_down(noise.timer_counter)) {
             noise.timer_counter = noise.timer_period;
-            int tap = noise.noise_mode ? 6 : 1;
-            int feedback = (noise.noise_shift ^ (noise.noise_shift >> tap)) & 1;
-            noise.noise_shift = static_cast<uint16_t>((feedback << 14) | (noise.noise_shift >> 1));
+            shift_noise(noise);
         }
     }
 
     clock_dmc();
     apu.odd_cycle = !apu.odd_cycle;
     clock_frame_sequencer();
+    resample_push(apu, current_mix());
+}
 
-    const int32_t level[CHANNEL_COUNT] = {
-        pulse_output(apu.pulse1),
-        pulse_output(apu.pulse2),
-        TRIANGLE_TABLE[tri.sequence_step & 31],
-        noise_output(apu.noise),
-        apu.dmc_level,
-    };
-    resample_push(apu, mix_channels(apu, level));
+// How many cycles from now on change no channel output and clock no
+// sequencer or DMC step: each sounding channel's timer runs down until the
+// cycle that finds it at zero (pulse and noise timers only on odd cycles);
+// the timers of silent channels may reload on the way.
+int64_t quiet_cycles()
+{
+    int64_t quiet = std::max(apu.dmc_timer, 0);
+    if (triangle_moves(apu.triangle))
+        quiet = std::min(quiet, ticks_to_reload(apu.triangle));
+    bool odd = apu.odd_cycle != 0;
+    auto on_odd_cycles = [odd](const ApuChannel& ch) { return 2 * ticks_to_reload(ch) + (odd ? 0 : 1); };
+    if (pulse_sounds(apu.pulse1))
+        quiet = std::min(quiet, on_odd_cycles(apu.pulse1));
+    if (pulse_sounds(apu.pulse2))
+        quiet = std::min(quiet, on_odd_cycles(apu.pulse2));
+    if (noise_sounds(apu.noise))
+        quiet = std::min(quiet, on_odd_cycles(apu.noise));
+    int64_t step = apu.frame_step;
+    int64_t end = apu.frame_mode ? 37280 : 29828;
+    int64_t next = step <= 7456 ? 7456 : step <= 14912 ? 14912 : step <= 22370 ? 22370 : end;
+    return std::min(quiet, std::max<int64_t>(next - step, 0));
+}
+
+// `cycles` quiet cycles at once: the same counts, steps and shifts as that
+// many single cycles, and the unchanged mix summed once per cycle.
+void run_quietly(int64_t cycles)
+{
+    bool odd = apu.odd_cycle != 0;
+    int64_t odd_cycles = (cycles + odd) / 2;
+    advance_timer(apu.triangle, cycles);
+    for (ApuChannel* pulse : {&apu.pulse1, &apu.pulse2}) {
+        int64_t reloads = advance_timer(*pulse, odd_cycles);
+        pulse->sequence_step = int32_t(((pulse->sequence_step & 7) - reloads) & 7);
+    }
+    for (int64_t reloads = advance_timer(apu.noise, odd_cycles); reloads; --reloads)
+        shift_noise(apu.noise);
+    apu.dmc_timer -= int32_t(cycles);
+    apu.odd_cycle = odd != bool(cycles & 1);
+    apu.frame_step += int32_t(cycles);
+    resample_push(apu, current_mix(), uint64_t(cycles));
 }
 
 bool written_by_effect_code(uint16_t pc, uint8_t x)
@@ -402,8 +489,14 @@ void apu_install(Console* console)
 void apu_run(uint64_t cycle)
 {
     while (apu.cycle < cycle) {
-        step_cycle();
-        ++apu.cycle;
+        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles()), cycle - apu.cycle);
+        if (quiet > 0) {
+            run_quietly(quiet);
+            apu.cycle += uint64_t(quiet);
+        } else {
+            step_cycle();
+            ++apu.cycle;
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 // The 2A03 sound unit: two pulses, triangle, noise and the delta-modulation
-// channel, stepped one CPU cycle at a time to catch up with the CPU.
+// channel, run up to the CPU's cycle count when the CPU touches it and at
+// the end of each frame. Its results are those of stepping it one CPU cycle
+// at a time; runs of cycles in which no channel output changes are counted
+// in one go.
 //
 // Save-state files hold `ApuState` byte for byte after the Console, so its
 // layout is a file format and every field is pinned by offset below. Any

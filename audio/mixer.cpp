@@ -71,35 +71,98 @@ int16_t to_sample(double level)
     return static_cast<int16_t>(v);
 }
 
-void resample_push(ApuState& apu, StereoLevel level)
+namespace {
+
+// One filter stage's state after a step and what it was computed from, so
+// that a step whose inputs repeat bit for bit takes the last result. In
+// silence the high-pass state decays into subnormal numbers and then stays
+// put, and arithmetic on those is many times slower than on normal ones.
+struct FilterStep {
+    bool valid;
+    uint64_t highpass_in, change_in, lowpass_in;
+    double highpass, lowpass;
+};
+
+uint64_t bits(double v)
 {
-    apu.sum_left += level.left;
-    apu.sum_right += level.right;
-    ++apu.sum_count;
-    apu.sample_clock += 1.0;
-    // Written so that a clock a damaged stored record made NaN still empties
-    // the sums every cycle instead of letting the count run away.
-    if (apu.sample_clock < apu.cycles_per_sample)
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+void filter_step(double& highpass, double& lowpass, double change, FilterStep& last)
+{
+    if (last.valid && bits(highpass) == last.highpass_in && bits(change) == last.change_in &&
+        bits(lowpass) == last.lowpass_in) {
+        highpass = last.highpass;
+        lowpass = last.lowpass;
         return;
-    apu.sample_clock -= apu.cycles_per_sample;
+    }
+    last.valid = true;
+    last.highpass_in = bits(highpass);
+    last.change_in = bits(change);
+    last.lowpass_in = bits(lowpass);
+    highpass = 0.995 * highpass + change;
+    lowpass += 0.6 * (highpass - lowpass);
+    last.highpass = highpass;
+    last.lowpass = lowpass;
+}
+
+void emit_frame(ApuState& apu)
+{
+    static FilterStep last_left, last_right;
 
     double mean_left = apu.sum_left / apu.sum_count;
     double mean_right = apu.sum_right / apu.sum_count;
     apu.sum_left = apu.sum_right = 0.0;
     apu.sum_count = 0;
 
-    apu.highpass_left = 0.995 * apu.highpass_left + (mean_left - apu.last_mean_left);
-    apu.highpass_right = 0.995 * apu.highpass_right + (mean_right - apu.last_mean_right);
+    filter_step(apu.highpass_left, apu.lowpass_left, mean_left - apu.last_mean_left, last_left);
+    filter_step(apu.highpass_right, apu.lowpass_right, mean_right - apu.last_mean_right, last_right);
     apu.last_mean_left = mean_left;
     apu.last_mean_right = mean_right;
-    apu.lowpass_left += 0.6 * (apu.highpass_left - apu.lowpass_left);
-    apu.lowpass_right += 0.6 * (apu.highpass_right - apu.lowpass_right);
 
     if (apu.sample_count + 1 < apu.sample_capacity) {
         apu.sample_buffer[apu.sample_count] = to_sample(apu.lowpass_left);
         apu.sample_buffer[apu.sample_count + 1] = to_sample(apu.lowpass_right);
         apu.sample_count += 2;
     }
+}
+
+} // namespace
+
+void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles)
+{
+    // Summed one cycle at a time, exactly as cycle-by-cycle pushes would:
+    // a product would round differently. The running values stay in locals
+    // between output frames.
+    double left = apu.sum_left;
+    double right = apu.sum_right;
+    int32_t count = apu.sum_count;
+    double clock = apu.sample_clock;
+    const double period = apu.cycles_per_sample;
+    for (; cycles; --cycles) {
+        left += level.left;
+        right += level.right;
+        ++count;
+        clock += 1.0;
+        // Written so that a clock a damaged stored record made NaN still
+        // empties the sums every cycle instead of letting the count run away.
+        if (!(clock < period)) {
+            apu.sample_clock = clock - period;
+            apu.sum_left = left;
+            apu.sum_right = right;
+            apu.sum_count = count;
+            emit_frame(apu);
+            left = right = 0.0;
+            count = 0;
+            clock = apu.sample_clock;
+        }
+    }
+    apu.sum_left = left;
+    apu.sum_right = right;
+    apu.sum_count = count;
+    apu.sample_clock = clock;
 }
 
 void scale_by_master_volume(int16_t* values, int count, int32_t volume)

@@ -34,9 +34,10 @@ StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CH
 // The same with the gains and stereo flag of the unit.
 StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT]);
 
-// Adds one CPU cycle's mix; every output period appends one filtered stereo
-// frame to the output buffer while it has room.
-void resample_push(ApuState& apu, StereoLevel level);
+// Adds the same mix for `cycles` CPU cycles, one cycle at a time; every
+// output period appends one filtered stereo frame to the output buffer while
+// it has room.
+void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles = 1);
 
 // A filtered level as a 16-bit value: times 30000, truncated, saturated.
 int16_t to_sample(double level);

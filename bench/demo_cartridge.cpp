@@ -1,5 +1,7 @@
 #include "bench/demo_cartridge.h"
 
+#include <cstdlib>
+
 #include "audio/apu.h"
 #include "core/process_state.h"
 #include "frontend/rom_file.h"
@@ -9,6 +11,11 @@
 
 bool start_demo()
 {
+    // Each benchmark starts afresh; the previous one's game goes.
+    destroy(console);
+    console = nullptr;
+    std::free(rom_image.data);
+    rom_image = RomImage{};
     if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
         return false;
     console = create();

@@ -1,6 +1,9 @@
-// One whole displayed frame as a headless run makes it: emulate (CPU, PPU,
-// audio), compose the wide picture and build the final picture at the
-// default settings, on the demo cartridge walking through its scrolling level.
+// Frames of the demo cartridge walking through its scrolling level: the
+// emulation alone (CPU, PPU, audio, mapper, frame runner), and one whole
+// displayed frame as a headless run makes it (emulate with audio, compose the
+// wide picture, build the final picture with Scale2x at 16:9). Both run a
+// fixed number of frames from the same start, so every build measures the
+// same stretch of the game.
 #include <benchmark/benchmark.h>
 
 #include "audio/apu.h"
@@ -13,19 +16,47 @@
 
 namespace {
 
-void BM_HeadlessFrame(benchmark::State& state)
+constexpr int MEASURED_FRAMES = 600;
+
+// Title, world map, into the level, then walking right.
+bool enter_level(benchmark::State& state)
 {
     if (!start_demo()) {
         state.SkipWithError("demo cartridge not built at " PMB_DEMO_ROM);
-        return;
+        return false;
     }
-    // Title, world map, into the level.
     play(30, 0);
     play(1, BUTTON_START);
     play(60, 0);
     play(1, BUTTON_A);
     play(120, 0);
     console->pad1_buttons = BUTTON_RIGHT;
+    return true;
+}
+
+void report(benchmark::State& state)
+{
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["scrolling"] = is_scrolling_level() ? 1 : 0;
+}
+
+void BM_DemoEmulation(benchmark::State& state)
+{
+    if (!enter_level(state))
+        return;
+    for (auto _ : state) {
+        run_game_frame(console);
+        benchmark::DoNotOptimize(apu.sample_buffer[0]);
+        apu.sample_count = 0;
+    }
+    report(state);
+}
+BENCHMARK(BM_DemoEmulation)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
+
+void BM_HeadlessFrame(benchmark::State& state)
+{
+    if (!enter_level(state))
+        return;
     int width = 0, height = 0;
     for (auto _ : state) {
         run_game_frame(console);
@@ -33,9 +64,8 @@ void BM_HeadlessFrame(benchmark::State& state)
         render_wide_frame();
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
     }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["scrolling"] = is_scrolling_level() ? 1 : 0;
+    report(state);
 }
-BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
 
 } // namespace

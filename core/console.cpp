@@ -125,8 +125,10 @@ uint8_t bus_read(Console* c, uint16_t address)
 {
     if (address < 0x2000)
         return c->ram[address & 0x7FF];
-    if (address < 0x4000)
+    if (address < 0x4000) {
+        ppu_catch_up(c);
         return ppu_read_register(c, 0x2000 | (address & 7));
+    }
     if (address >= 0x4020)
         return cartridge_read(c, address);
     switch (address) {
@@ -142,10 +144,16 @@ void bus_write(Console* c, uint16_t address, uint8_t value)
     if (address < 0x2000) {
         c->ram[address & 0x7FF] = value;
     } else if (address < 0x4000) {
+        ppu_catch_up(c);
         ppu_write_register(c, 0x2000 | (address & 7), value);
     } else if (address >= 0x4020) {
+        // Mapper registers bank CHR, set the mirroring and drive the MMC3
+        // counter; PRG RAM below them is nothing to the PPU.
+        if (address >= 0x8000)
+            ppu_catch_up(c);
         cartridge_write(c, address, value);
     } else if (address == 0x4014) {
+        ppu_catch_up(c);
         sprite_dma(c, value);
     } else if (address == 0x4016) {
         c->strobe = value & 1;

@@ -1,6 +1,7 @@
 #include "core/cpu.h"
 
 #include <array>
+#include <utility>
 
 #include "core/mapper.h"
 #include "core/ppu.h"
@@ -120,6 +121,17 @@ constexpr bool opcodes_unique()
 }
 static_assert(opcodes_unique());
 
+// Most CPU reads are of RAM or of the game's own board's ROM; those are
+// read here without the call into the bus.
+inline uint8_t cpu_read(Console* c, uint16_t address)
+{
+    if (address < 0x2000)
+        return c->ram[address & 0x7FF];
+    if (address >= 0x8000 && c->mapper == 4)
+        return mmc3_prg_byte(c, address);
+    return bus_read(c, address);
+}
+
 inline uint8_t status_byte(const Console* c, bool brk_flag)
 {
     return static_cast<uint8_t>(c->flag_c | (c->flag_z << 1) | (c->flag_i << 2) | (c->flag_d << 3) |
@@ -151,7 +163,7 @@ inline void push(Console* c, uint8_t value)
 inline uint8_t pull(Console* c)
 {
     ++c->sp;
-    return bus_read(c, static_cast<uint16_t>(0x100 | c->sp));
+    return cpu_read(c, static_cast<uint16_t>(0x100 | c->sp));
 }
 
 inline void push_pc(Console* c)
@@ -162,7 +174,7 @@ inline void push_pc(Console* c)
 
 inline uint16_t read_word(Console* c, uint16_t address)
 {
-    return static_cast<uint16_t>(bus_read(c, address) | (bus_read(c, static_cast<uint16_t>(address + 1)) << 8));
+    return static_cast<uint16_t>(cpu_read(c, address) | (cpu_read(c, static_cast<uint16_t>(address + 1)) << 8));
 }
 
 // A word whose high byte comes from the same 256-byte page as its low byte
@@ -170,7 +182,7 @@ inline uint16_t read_word(Console* c, uint16_t address)
 inline uint16_t read_word_in_page(Console* c, uint16_t address)
 {
     uint16_t high = static_cast<uint16_t>((address & 0xFF00) | ((address + 1) & 0xFF));
-    return static_cast<uint16_t>(bus_read(c, address) | (bus_read(c, high) << 8));
+    return static_cast<uint16_t>(cpu_read(c, address) | (cpu_read(c, high) << 8));
 }
 
 inline void compare(Console* c, uint8_t reg, uint8_t m)
@@ -209,15 +221,9 @@ inline void modify(Console* c, Mode mode, uint16_t address, Shift shift)
         set_zn(c, c->a);
         return;
     }
-    uint8_t value = shift(bus_read(c, address));
+    uint8_t value = shift(cpu_read(c, address));
     bus_write(c, address, value);
     set_zn(c, value);
-}
-
-inline void run_ppu(Console* c, uint32_t cycles, bool& frame_done)
-{
-    for (uint32_t dots = cycles * 3; dots; --dots)
-        ppu_dot(c, frame_done);
 }
 
 // The interrupt sequence without the cycle count: pushes PC and the status
@@ -230,15 +236,193 @@ inline void enter_interrupt(Console* c, uint16_t vector)
     c->flag_i = 1;
 }
 
-} // namespace
+// One instruction whose opcode is known at compile time: the table row's
+// addressing mode and operation are constants here, so each opcode gets its
+// own straight-line code. The cycles it took; 0 for an undefined opcode.
+template <uint8_t OPCODE>
+uint32_t run_opcode(Console* c, uint16_t pc)
+{
+    constexpr OpcodeRow row = OPCODES[OPCODE];
+    if constexpr (row.op == UNDEFINED) {
+        (void)c;
+        (void)pc;
+        return 0;
+    } else {
+        uint16_t address = 0;
+        bool crossed = false;
+        switch (row.mode) {
+        case IMP:
+        case ACC:
+        case IMP2: break;
+        case IMM: address = static_cast<uint16_t>(pc + 1); break;
+        case ZP: address = cpu_read(c, static_cast<uint16_t>(pc + 1)); break;
+        case ZPX: address = static_cast<uint8_t>(cpu_read(c, static_cast<uint16_t>(pc + 1)) + c->x); break;
+        case ZPY: address = static_cast<uint8_t>(cpu_read(c, static_cast<uint16_t>(pc + 1)) + c->y); break;
+        case ABS: address = read_word(c, static_cast<uint16_t>(pc + 1)); break;
+        case ABX:
+        case ABY: {
+            uint16_t base = read_word(c, static_cast<uint16_t>(pc + 1));
+            address = static_cast<uint16_t>(base + (row.mode == ABX ? c->x : c->y));
+            crossed = (base ^ address) & 0xFF00;
+            break;
+        }
+        case IND: address = read_word_in_page(c, read_word(c, static_cast<uint16_t>(pc + 1))); break;
+        case IZX: {
+            uint8_t pointer = static_cast<uint8_t>(cpu_read(c, static_cast<uint16_t>(pc + 1)) + c->x);
+            address = read_word_in_page(c, pointer);
+            break;
+        }
+        case IZY: {
+            uint16_t base = read_word_in_page(c, cpu_read(c, static_cast<uint16_t>(pc + 1)));
+            address = static_cast<uint16_t>(base + c->y);
+            crossed = (base ^ address) & 0xFF00;
+            break;
+        }
+        case REL:
+            address = static_cast<uint16_t>(pc + 2 + static_cast<int8_t>(cpu_read(c, static_cast<uint16_t>(pc + 1))));
+            break;
+        }
+        c->pc = static_cast<uint16_t>(pc + MODE_LENGTH[row.mode]);
 
-bool step(Console* c, bool& frame_done)
+        int extra = 0;
+        switch (row.op) {
+        case UNDEFINED: break;
+        case LDA: c->a = cpu_read(c, address); set_zn(c, c->a); break;
+        case LDX: c->x = cpu_read(c, address); set_zn(c, c->x); break;
+        case LDY: c->y = cpu_read(c, address); set_zn(c, c->y); break;
+        case STA: bus_write(c, address, c->a); break;
+        case STX: bus_write(c, address, c->x); break;
+        case STY: bus_write(c, address, c->y); break;
+        case TAX: c->x = c->a; set_zn(c, c->x); break;
+        case TAY: c->y = c->a; set_zn(c, c->y); break;
+        case TXA: c->a = c->x; set_zn(c, c->a); break;
+        case TYA: c->a = c->y; set_zn(c, c->a); break;
+        case TSX: c->x = c->sp; set_zn(c, c->x); break;
+        case TXS: c->sp = c->x; break;
+        case PHA: push(c, c->a); break;
+        case PHP: push(c, status_byte(c, true)); break;
+        case PLA: c->a = pull(c); set_zn(c, c->a); break;
+        case PLP: set_status(c, pull(c)); break;
+        case AND: c->a &= cpu_read(c, address); set_zn(c, c->a); break;
+        case ORA: c->a |= cpu_read(c, address); set_zn(c, c->a); break;
+        case EOR: c->a ^= cpu_read(c, address); set_zn(c, c->a); break;
+        case ADC: add(c, cpu_read(c, address)); break;
+        case SBC: add(c, static_cast<uint8_t>(~cpu_read(c, address))); break;
+        case CMP: compare(c, c->a, cpu_read(c, address)); break;
+        case CPX: compare(c, c->x, cpu_read(c, address)); break;
+        case CPY: compare(c, c->y, cpu_read(c, address)); break;
+        case BIT: {
+            uint8_t m = cpu_read(c, address);
+            c->flag_z = (c->a & m) == 0;
+            c->flag_v = (m >> 6) & 1;
+            c->flag_n = m >> 7;
+            break;
+        }
+        case ASL:
+            modify(c, row.mode, address, [c](uint8_t v) {
+                c->flag_c = v >> 7;
+                return static_cast<uint8_t>(v << 1);
+            });
+            break;
+        case LSR:
+            modify(c, row.mode, address, [c](uint8_t v) {
+                c->flag_c = v & 1;
+                return static_cast<uint8_t>(v >> 1);
+            });
+            break;
+        case ROL:
+            modify(c, row.mode, address, [c](uint8_t v) {
+                uint8_t carry_in = c->flag_c;
+                c->flag_c = v >> 7;
+                return static_cast<uint8_t>((v << 1) | carry_in);
+            });
+            break;
+        case ROR:
+            modify(c, row.mode, address, [c](uint8_t v) {
+                uint8_t carry_in = c->flag_c;
+                c->flag_c = v & 1;
+                return static_cast<uint8_t>((v >> 1) | (carry_in << 7));
+            });
+            break;
+        case INC: {
+            uint8_t v = static_cast<uint8_t>(cpu_read(c, address) + 1);
+            bus_write(c, address, v);
+            set_zn(c, v);
+            break;
+        }
+        case DEC: {
+            uint8_t v = static_cast<uint8_t>(cpu_read(c, address) - 1);
+            bus_write(c, address, v);
+            set_zn(c, v);
+            break;
+        }
+        case INX: set_zn(c, ++c->x); break;
+        case INY: set_zn(c, ++c->y); break;
+        case DEX: set_zn(c, --c->x); break;
+        case DEY: set_zn(c, --c->y); break;
+        case CLC: c->flag_c = 0; break;
+        case SEC: c->flag_c = 1; break;
+        case CLI: c->flag_i = 0; break;
+        case SEI: c->flag_i = 1; break;
+        case CLD: c->flag_d = 0; break;
+        case SED: c->flag_d = 1; break;
+        case CLV: c->flag_v = 0; break;
+        case JMP: c->pc = address; break;
+        case JSR: {
+            uint16_t last = static_cast<uint16_t>(c->pc - 1);
+            push(c, static_cast<uint8_t>(last >> 8));
+            push(c, static_cast<uint8_t>(last));
+            c->pc = address;
+            break;
+        }
+        case RTS: {
+            uint8_t low = pull(c);
+            uint8_t high = pull(c);
+            c->pc = static_cast<uint16_t>(((high << 8) | low) + 1);
+            break;
+        }
+        case RTI: {
+            set_status(c, pull(c));
+            uint8_t low = pull(c);
+            uint8_t high = pull(c);
+            c->pc = static_cast<uint16_t>((high << 8) | low);
+            break;
+        }
+        case BPL: extra = branch(c, !c->flag_n, address); break;
+        case BMI: extra = branch(c, c->flag_n, address); break;
+        case BVC: extra = branch(c, !c->flag_v, address); break;
+        case BVS: extra = branch(c, c->flag_v, address); break;
+        case BCC: extra = branch(c, !c->flag_c, address); break;
+        case BCS: extra = branch(c, c->flag_c, address); break;
+        case BNE: extra = branch(c, !c->flag_z, address); break;
+        case BEQ: extra = branch(c, c->flag_z, address); break;
+        case BRK:
+            // The vector comes straight from the cartridge's PRG data.
+            push_pc(c);
+            push(c, status_byte(c, true));
+            c->pc = static_cast<uint16_t>(cartridge_read(c, 0xFFFE) | (cartridge_read(c, 0xFFFF) << 8));
+            c->flag_i = 1;
+            break;
+        case NOP: break;
+        }
+        return row.cycles + static_cast<uint32_t>(extra) + (crossed ? row.penalty : 0u);
+    }
+}
+
+using OpcodeRunner = uint32_t (*)(Console*, uint16_t);
+
+constexpr auto OPCODE_RUNNERS = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<OpcodeRunner, 256>{&run_opcode<uint8_t(I)>...};
+}(std::make_index_sequence<256>{});
+
+// One instruction (or one stall cycle) without the PPU: the cycles it took,
+// 0 for an undefined opcode.
+uint32_t execute(Console* c)
 {
     if (c->stall > 0) {
         --c->stall;
         ++c->cycles;
-        run_ppu(c, 1, frame_done);
-        return true;
+        return 1;
     }
 
     uint32_t cycles = 0;
@@ -250,180 +434,51 @@ bool step(Console* c, bool& frame_done)
     }
 
     const uint16_t pc = c->pc;
-    const OpcodeRow row = OPCODES[bus_read(c, pc)];
-    if (row.op == UNDEFINED)
-        return false;
-
-    uint16_t address = 0;
-    bool crossed = false;
-    switch (row.mode) {
-    case IMP:
-    case ACC:
-    case IMP2: break;
-    case IMM: address = static_cast<uint16_t>(pc + 1); break;
-    case ZP: address = bus_read(c, static_cast<uint16_t>(pc + 1)); break;
-    case ZPX: address = static_cast<uint8_t>(bus_read(c, static_cast<uint16_t>(pc + 1)) + c->x); break;
-    case ZPY: address = static_cast<uint8_t>(bus_read(c, static_cast<uint16_t>(pc + 1)) + c->y); break;
-    case ABS: address = read_word(c, static_cast<uint16_t>(pc + 1)); break;
-    case ABX:
-    case ABY: {
-        uint16_t base = read_word(c, static_cast<uint16_t>(pc + 1));
-        address = static_cast<uint16_t>(base + (row.mode == ABX ? c->x : c->y));
-        crossed = (base ^ address) & 0xFF00;
-        break;
-    }
-    case IND: address = read_word_in_page(c, read_word(c, static_cast<uint16_t>(pc + 1))); break;
-    case IZX: {
-        uint8_t pointer = static_cast<uint8_t>(bus_read(c, static_cast<uint16_t>(pc + 1)) + c->x);
-        address = read_word_in_page(c, pointer);
-        break;
-    }
-    case IZY: {
-        uint16_t base = read_word_in_page(c, bus_read(c, static_cast<uint16_t>(pc + 1)));
-        address = static_cast<uint16_t>(base + c->y);
-        crossed = (base ^ address) & 0xFF00;
-        break;
-    }
-    case REL:
-        address = static_cast<uint16_t>(pc + 2 + static_cast<int8_t>(bus_read(c, static_cast<uint16_t>(pc + 1))));
-        break;
-    }
-    c->pc = static_cast<uint16_t>(pc + MODE_LENGTH[row.mode]);
-
-    int extra = 0;
-    switch (row.op) {
-    case UNDEFINED: break;
-    case LDA: c->a = bus_read(c, address); set_zn(c, c->a); break;
-    case LDX: c->x = bus_read(c, address); set_zn(c, c->x); break;
-    case LDY: c->y = bus_read(c, address); set_zn(c, c->y); break;
-    case STA: bus_write(c, address, c->a); break;
-    case STX: bus_write(c, address, c->x); break;
-    case STY: bus_write(c, address, c->y); break;
-    case TAX: c->x = c->a; set_zn(c, c->x); break;
-    case TAY: c->y = c->a; set_zn(c, c->y); break;
-    case TXA: c->a = c->x; set_zn(c, c->a); break;
-    case TYA: c->a = c->y; set_zn(c, c->a); break;
-    case TSX: c->x = c->sp; set_zn(c, c->x); break;
-    case TXS: c->sp = c->x; break;
-    case PHA: push(c, c->a); break;
-    case PHP: push(c, status_byte(c, true)); break;
-    case PLA: c->a = pull(c); set_zn(c, c->a); break;
-    case PLP: set_status(c, pull(c)); break;
-    case AND: c->a &= bus_read(c, address); set_zn(c, c->a); break;
-    case ORA: c->a |= bus_read(c, address); set_zn(c, c->a); break;
-    case EOR: c->a ^= bus_read(c, address); set_zn(c, c->a); break;
-    case ADC: add(c, bus_read(c, address)); break;
-    case SBC: add(c, static_cast<uint8_t>(~bus_read(c, address))); break;
-    case CMP: compare(c, c->a, bus_read(c, address)); break;
-    case CPX: compare(c, c->x, bus_read(c, address)); break;
-    case CPY: compare(c, c->y, bus_read(c, address)); break;
-    case BIT: {
-        uint8_t m = bus_read(c, address);
-        c->flag_z = (c->a & m) == 0;
-        c->flag_v = (m >> 6) & 1;
-        c->flag_n = m >> 7;
-        break;
-    }
-    case ASL:
-        modify(c, row.mode, address, [c](uint8_t v) {
-            c->flag_c = v >> 7;
-            return static_cast<uint8_t>(v << 1);
-        });
-        break;
-    case LSR:
-        modify(c, row.mode, address, [c](uint8_t v) {
-            c->flag_c = v & 1;
-            return static_cast<uint8_t>(v >> 1);
-        });
-        break;
-    case ROL:
-        modify(c, row.mode, address, [c](uint8_t v) {
-            uint8_t carry_in = c->flag_c;
-            c->flag_c = v >> 7;
-            return static_cast<uint8_t>((v << 1) | carry_in);
-        });
-        break;
-    case ROR:
-        modify(c, row.mode, address, [c](uint8_t v) {
-            uint8_t carry_in = c->flag_c;
-            c->flag_c = v & 1;
-            return static_cast<uint8_t>((v >> 1) | (carry_in << 7));
-        });
-        break;
-    case INC: {
-        uint8_t v = static_cast<uint8_t>(bus_read(c, address) + 1);
-        bus_write(c, address, v);
-        set_zn(c, v);
-        break;
-    }
-    case DEC: {
-        uint8_t v = static_cast<uint8_t>(bus_read(c, address) - 1);
-        bus_write(c, address, v);
-        set_zn(c, v);
-        break;
-    }
-    case INX: set_zn(c, ++c->x); break;
-    case INY: set_zn(c, ++c->y); break;
-    case DEX: set_zn(c, --c->x); break;
-    case DEY: set_zn(c, --c->y); break;
-    case CLC: c->flag_c = 0; break;
-    case SEC: c->flag_c = 1; break;
-    case CLI: c->flag_i = 0; break;
-    case SEI: c->flag_i = 1; break;
-    case CLD: c->flag_d = 0; break;
-    case SED: c->flag_d = 1; break;
-    case CLV: c->flag_v = 0; break;
-    case JMP: c->pc = address; break;
-    case JSR: {
-        uint16_t last = static_cast<uint16_t>(c->pc - 1);
-        push(c, static_cast<uint8_t>(last >> 8));
-        push(c, static_cast<uint8_t>(last));
-        c->pc = address;
-        break;
-    }
-    case RTS: {
-        uint8_t low = pull(c);
-        uint8_t high = pull(c);
-        c->pc = static_cast<uint16_t>(((high << 8) | low) + 1);
-        break;
-    }
-    case RTI: {
-        set_status(c, pull(c));
-        uint8_t low = pull(c);
-        uint8_t high = pull(c);
-        c->pc = static_cast<uint16_t>((high << 8) | low);
-        break;
-    }
-    case BPL: extra = branch(c, !c->flag_n, address); break;
-    case BMI: extra = branch(c, c->flag_n, address); break;
-    case BVC: extra = branch(c, !c->flag_v, address); break;
-    case BVS: extra = branch(c, c->flag_v, address); break;
-    case BCC: extra = branch(c, !c->flag_c, address); break;
-    case BCS: extra = branch(c, c->flag_c, address); break;
-    case BNE: extra = branch(c, !c->flag_z, address); break;
-    case BEQ: extra = branch(c, c->flag_z, address); break;
-    case BRK:
-        // The vector comes straight from the cartridge's PRG data.
-        push_pc(c);
-        push(c, status_byte(c, true));
-        c->pc = static_cast<uint16_t>(cartridge_read(c, 0xFFFE) | (cartridge_read(c, 0xFFFF) << 8));
-        c->flag_i = 1;
-        break;
-    case NOP: break;
-    }
-
-    cycles += row.cycles + static_cast<uint32_t>(extra) + (crossed ? row.penalty : 0u);
+    uint32_t taken = OPCODE_RUNNERS[cpu_read(c, pc)](c, pc);
+    if (!taken)
+        return 0;
+    cycles += taken;
     c->cycles += cycles;
-    run_ppu(c, cycles, frame_done);
-    return true;
+    return cycles;
 }
 
+} // namespace
+
+bool step(Console* c, bool& frame_done)
+{
+    uint32_t cycles = execute(c);
+    ppu_run(c, 3 * cycles, frame_done);
+    return cycles != 0;
+}
+
+// The PPU runs behind the CPU here, by the rule written down with
+// `ppu_debt` in ppu.h: it catches up before the instruction that would
+// see the next interrupt or frame end, and on every access to its state.
 bool run_frame(Console* c)
 {
-    bool frame_done = false;
-    while (step(c, frame_done)) {
-        if (frame_done)
-            return true;
+    ppu_debt = {c, 0, false, true};
+    uint32_t until_event = 0;
+    bool running = true;
+    for (;;) {
+        if (ppu_debt.changed) {
+            until_event = ppu_dots_to_event(c);
+            ppu_debt.changed = false;
+        }
+        if (ppu_debt.dots >= until_event) {
+            ppu_catch_up(c);
+            if (ppu_debt.frame_done)
+                break;
+            until_event = ppu_dots_to_event(c);
+            ppu_debt.changed = false;
+        }
+        uint32_t cycles = execute(c);
+        if (!cycles) {
+            running = false;
+            break;
+        }
+        ppu_debt.dots += 3 * cycles;
     }
-    return false;
+    ppu_catch_up(c);
+    ppu_debt.console = nullptr;
+    return running;
 }

@@ -12,4 +12,7 @@
 bool step(Console* console, bool& frame_done);
 
 // Steps until vertical blank starts (true) or an undefined opcode (false).
+// Inside, the PPU runs behind the CPU and catches up in batches, by the rule
+// written down with `PpuDebt` in ppu.h; every result is as if each step had
+// advanced it, and nothing is owed when this returns.
 bool run_frame(Console* console);

@@ -204,14 +204,14 @@ uint8_t mmc3_read(Console* c, uint16_t address)
 {
     Mmc3State& m = c->map.mmc3;
     if (address < 0x2000) {
-        int32_t offset = m.chr_window[address >> 10] + (address & 0x3FF);
+        int32_t offset = mmc3_chr_offset(c, address);
         return m.chr_is_ram ? m.chr_ram[offset] : chr_byte(c, offset);
     }
     if (address < 0x6000)
         return 0;
     if (address < 0x8000)
         return m.prg_ram[address & 0x1FFF];
-    return prg_byte(c, m.prg_window[(address >> 13) & 3] + (address & 0x1FFF));
+    return mmc3_prg_byte(c, address);
 }
 
 void mmc3_write(Console* c, uint16_t address, uint8_t value)
@@ -219,7 +219,7 @@ void mmc3_write(Console* c, uint16_t address, uint8_t value)
     Mmc3State& m = c->map.mmc3;
     if (address < 0x2000) {
         if (m.chr_is_ram)
-            m.chr_ram[m.chr_window[address >> 10] + (address & 0x3FF)] = value;
+            m.chr_ram[mmc3_chr_offset(c, address)] = value;
         return;
     }
     if (address < 0x6000)
@@ -325,7 +325,7 @@ bool mapper_setup(Console* c)
     return true;
 }
 
-uint8_t cartridge_read(Console* c, uint16_t address)
+uint8_t mapper_read(Console* c, uint16_t address)
 {
     switch (c->mapper) {
     case 0: return nrom_read(c, address);

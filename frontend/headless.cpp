@@ -6,16 +6,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include <SDL.h>
+
 #include "audio/apu.h"
 #include "audio/wav.h"
+#include "frontend/controller_setup.h"
 #include "present/bmp_file.h"
 #include "frontend/debug_dumps.h"
 #include "frontend/menu.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
+#include "frontend/touch_shot.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
-#include "present/final_picture.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
@@ -199,11 +202,13 @@ int run_headless(const StartOptions& options)
     }
 
     int width = 0, height = 0;
-    const uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);
+    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
     bool saved = write_bmp(options.screenshot_path, picture, width, height);
     write_nes_frame(options.screenshot_path);
 
     printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
+    if (const char* path = getenv("PMB_TOUCHSHOT"))
+        write_touch_shot(path, picture, width, height, wide_frame.width, stderr);
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
     return saved ? 0 : 1;

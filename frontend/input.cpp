@@ -8,6 +8,7 @@
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
 #include "frontend/toast.h"
+#include "frontend/touch_layout.h"
 #include "frontend/window.h"
 
 InputState input;
@@ -143,6 +144,13 @@ void key_down(const SDL_KeyboardEvent& event, EffectFlags& effects)
 
 } // namespace
 
+const char* button_name(int button)
+{
+    static const char* const names[] = {"A",        "B",        "X",  "Y",  "View", "Xbox", "Menu", "LS click",
+                                        "RS click", "LB",       "RB", "Up", "Down", "Left", "Right"};
+    return button >= 0 && button < int(sizeof names / sizeof names[0]) ? names[button] : "none";
+}
+
 uint16_t dpad_sector(float a)
 {
     uint16_t bits = 0;
@@ -155,15 +163,12 @@ uint16_t dpad_sector(float a)
 
 uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
 {
-    const float fw = float(w), fh = float(h);
-    const float m = fw < fh ? fw : fh;
-
-    const float R = 0.19f * m;
-    const float pad_x = 0.07f * m + R, pad_y = fh - 0.06f * m - R;
-    const bool on_pad = inside(x, y, pad_x, pad_y, 1.45f * R);
+    const TouchLayout layout = touch_layout(w, h);
+    const float R = layout.pad_radius;
+    const bool on_pad = inside(x, y, layout.pad_x, layout.pad_y, DPAD_ZONE * R);
     if (on_pad && capture != CAPTURE_AB && capture != CAPTURE_OTHER) {
         capture = CAPTURE_DPAD;
-        const float dx = x - pad_x, dy = y - pad_y, dead = 0.22f * R;
+        const float dx = x - layout.pad_x, dy = y - layout.pad_y, dead = DPAD_DEAD_CENTRE * R;
         if (dx * dx + dy * dy < dead * dead)
             return 0;
         return dpad_sector(atan2f(dy, dx) * (180.0f / 3.14159265f));
@@ -171,13 +176,13 @@ uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
     if (!on_pad && capture == CAPTURE_DPAD)
         return 0;
 
-    const float r = 0.085f * m;
-    const float a_x = fw - 0.06f * m - r, a_y = fh - 0.2f * m - r;
-    const float b_x = a_x - 0.23f * m, b_y = a_y + 0.1f * m;
-    uint16_t ab = inside(x, y, a_x, a_y, 1.35f * r)   ? TOUCH_A
-                  : inside(x, y, b_x, b_y, 1.35f * r) ? TOUCH_B
-                  : inside(x, y, (a_x + b_x) * 0.5f, (a_y + b_y) * 0.5f, r * sqrtf(0.5f)) ? TOUCH_A | TOUCH_B
-                                                                                        : 0;
+    const TouchButton& a = layout.buttons[TOUCH_A_INDEX];
+    const TouchButton& b = layout.buttons[TOUCH_B_INDEX];
+    uint16_t ab = inside(x, y, a.cx, a.cy, a.hit_radius)   ? TOUCH_A
+                  : inside(x, y, b.cx, b.cy, b.hit_radius) ? TOUCH_B
+                  : inside(x, y, (a.cx + b.cx) * 0.5f, (a.cy + b.cy) * 0.5f, a.radius * sqrtf(0.5f))
+                      ? TOUCH_A | TOUCH_B
+                      : 0;
     if (ab) {
         capture = CAPTURE_AB;
         return ab;
@@ -185,15 +190,9 @@ uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
     if (capture == CAPTURE_AB)
         return 0;
 
-    const struct { uint16_t bit; float cx, cy, radius; } others[] = {
-        {TOUCH_START, 0.5f * fw + 0.1f * m, fh - 0.07f * m, 0.05f * m * 1.6f},
-        {TOUCH_SELECT, 0.5f * fw - 0.1f * m, fh - 0.07f * m, 0.05f * m * 1.6f},
-        {TOUCH_MENU, fw - 0.08f * m, 0.08f * m, 0.055f * m * 1.6f},
-        {TOUCH_REWIND, 0.08f * m, 0.08f * m, 0.055f * m * 1.5f},
-        {TOUCH_FAST_FORWARD, 0.23f * m, 0.08f * m, 0.055f * m * 1.5f},
-    };
-    for (const auto& o : others) {
-        if (inside(x, y, o.cx, o.cy, o.radius)) {
+    for (int i = TOUCH_B_INDEX + 1; i < TOUCH_BUTTON_COUNT; ++i) {
+        const TouchButton& o = layout.buttons[i];
+        if (inside(x, y, o.cx, o.cy, o.hit_radius)) {
             capture = CAPTURE_OTHER;
             return o.bit;
         }

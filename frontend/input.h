@@ -65,6 +65,10 @@ struct HeldInput {
     bool fast_forward = false;
 };
 
+// The name a controller button number is shown with: "A" ... "Right", or
+// "none" for a number that names no button.
+const char* button_name(int button);
+
 // Which touch controls the point (x, y) in output pixels presses on a
 // w x h output; `capture` is the finger's capture mode, updated in place.
 uint16_t touch_hit_test(float x, float y, int w, int h, int& capture);

@@ -3,6 +3,7 @@
 #include "audio/apu.h"
 #include "core/console.h"
 #include "frontend/audio_device.h"
+#include "frontend/controller_setup.h"
 #include "frontend/frame_pacing.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
@@ -11,10 +12,10 @@
 #include "core/process_state.h"
 #include "frontend/startup.h"
 #include "frontend/toast.h"
+#include "frontend/touch_overlay.h"
 #include "frontend/window.h"
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
-#include "present/final_picture.h"
 #include "present/placement.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
@@ -65,7 +66,7 @@ void present(Texture& t)
         draw_menu();
     draw_toast(SDL_GetTicks());
     int width = 0, height = 0;
-    const uint32_t* picture = build_final_picture(wide_frame.pixels, settings.picture_width, &width, &height);
+    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
         if (t.texture)
@@ -84,6 +85,7 @@ void present(Texture& t)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
+    draw_touch_overlay(renderer, out_w, out_h);
     SDL_RenderPresent(renderer);
 }
 

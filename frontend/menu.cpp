@@ -23,12 +23,6 @@ MenuState menu_state;
 
 namespace {
 
-constexpr uint32_t COLOUR_TITLE = 0xFFD040;
-constexpr uint32_t COLOUR_SELECTED = 0xFFFFFF;
-constexpr uint32_t COLOUR_ITEM = 0xC0C0C0;
-constexpr uint32_t COLOUR_HINT = 0x909090;
-constexpr uint32_t COLOUR_BAR = 0x2040A0;
-constexpr uint32_t COLOUR_PANEL = 0x000000;
 constexpr uint32_t COLOUR_TEXT = 0xFFFFFF;
 
 // Each colour channel keeps 90/256 of its brightness behind the menu.
@@ -91,12 +85,6 @@ int wrap(int value, int count) { return (value % count + count) % count; }
 
 bool is_enter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_x; }
 bool is_back(SDL_Keycode key) { return key == SDLK_BACKSPACE || key == SDLK_ESCAPE; }
-
-// The settings of the six set-up actions, in list order.
-int32_t Settings::* const ACTION_SETTINGS[SETUP_ACTIONS] = {
-    &Settings::pad_jump, &Settings::pad_pickup, &Settings::pad_start,
-    &Settings::pad_select, &Settings::pad_menu, &Settings::pad_rewind,
-};
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
@@ -264,8 +252,8 @@ void setup_key(SDL_Keycode key)
             menu_state.waiting_for_button = true;
         } else if (cursor == SETUP_RESET_ITEM) {
             const Settings defaults;
-            for (int32_t Settings::*action : ACTION_SETTINGS)
-                settings.*action = defaults.*action;
+            for (const SetupAction& action : SETUP_ACTION_LIST)
+                settings.*action.setting = defaults.*action.setting;
             save_settings();
             toast("Controller reset to default");
         } else if (cursor == SETUP_BACK_ITEM) {
@@ -503,7 +491,7 @@ bool menu_take_button(int button)
     if (!menu_state.open || menu_state.page != PAGE_SETUP || !menu_state.waiting_for_button ||
         menu_state.setup_cursor < 0 || menu_state.setup_cursor >= SETUP_ACTIONS)
         return false;
-    settings.*ACTION_SETTINGS[menu_state.setup_cursor] = button;
+    settings.*SETUP_ACTION_LIST[menu_state.setup_cursor].setting = button;
     menu_state.waiting_for_button = false;
     return true;
 }

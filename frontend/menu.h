@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Requests from the menu and the hotkeys to the main loop, which acts on them
 // and clears them.
 struct EffectFlags {
@@ -21,6 +23,15 @@ enum : int {
     PAGE_SETUP = 4,
     PAGE_CHEATS = 5,
 };
+
+// Colours every page uses.
+constexpr uint32_t COLOUR_TITLE = 0xFFD040;
+constexpr uint32_t COLOUR_SELECTED = 0xFFFFFF;
+constexpr uint32_t COLOUR_ITEM = 0xC0C0C0;
+constexpr uint32_t COLOUR_HINT = 0x909090;
+constexpr uint32_t COLOUR_WARNING = 0xE06060;
+constexpr uint32_t COLOUR_BAR = 0x2040A0;
+constexpr uint32_t COLOUR_PANEL = 0x000000;
 
 constexpr int MAIN_ITEMS = 21;
 constexpr int CHEAT_ITEMS = 5;

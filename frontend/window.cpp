@@ -10,6 +10,7 @@
 #include "frontend/main_loop.h"
 #include "frontend/settings.h"
 #include "frontend/startup.h"
+#include "frontend/touch_overlay.h"
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -86,6 +87,7 @@ int run_windowed()
     if (!renderer)
         return fail_window("renderer");
 
+    create_touch_textures(renderer);
     open_first_controller();
     if (!start_options.mute)
         open_audio_device();

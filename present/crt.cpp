@@ -85,7 +85,7 @@ void shade_run(const uint32_t* source, const uint32_t* tap, const uint32_t* gain
 
 } // namespace
 
-const uint32_t* apply_crt(const uint32_t* source, int source_width, int source_height, int picture_width)
+uint32_t* apply_crt(const uint32_t* source, int source_width, int source_height, int picture_width)
 {
     const int out_width = 4 * picture_width;
     if (out_width != built_width || source_width != built_source_width || source_height != built_source_height)

@@ -10,4 +10,4 @@ constexpr int CRT_HEIGHT = 960;
 // picture) into the CRT picture of width 4 * picture_width and returns it.
 // The warp tables are kept and rebuilt only when the output width or the
 // source size changes; nothing is allocated.
-const uint32_t* apply_crt(const uint32_t* source, int source_width, int source_height, int picture_width);
+uint32_t* apply_crt(const uint32_t* source, int source_width, int source_height, int picture_width);

@@ -17,7 +17,7 @@ uint32_t scale_b[6 * MAX_WIDTH * 6 * HEIGHT];
 
 } // namespace
 
-const uint32_t* build_final_picture(const uint32_t* frame, int picture_width, int* width, int* height)
+uint32_t* build_final_picture(uint32_t* frame, int picture_width, int* width, int* height)
 {
     const int w = picture_width;
     uint32_t* scaled = nullptr;
@@ -45,7 +45,7 @@ const uint32_t* build_final_picture(const uint32_t* frame, int picture_width, in
         break;
     }
 
-    const uint32_t* picture = scaled ? scaled : frame;
+    uint32_t* picture = scaled ? scaled : frame;
     if (settings.scanlines == TV_CRT) {
         picture = apply_crt(picture, pw, ph, w);
         pw = 4 * w, ph = CRT_HEIGHT;

@@ -420,3 +420,48 @@ TEST_F(StoredState, AnyBytesFromAFileRunWithoutFault)
 }
 
 } // namespace
+
+// The unit may run many cycles in one go; cycle by cycle it must come to the
+// same state and the same samples, with sounding, silenced and frozen
+// channels whose timers reload many times within one run.
+using Batching = ApuTest;
+
+TEST_F(Batching, LongRunsEqualSingleCycles)
+{
+    struct Write {
+        uint16_t address;
+        uint8_t value;
+    };
+    const std::vector<std::vector<Write>> setups = {
+        {},  // power-on: every timer at period 0
+        {{0x4015, 0x0F}, {0x4000, 0xBF}, {0x4002, 0x30}, {0x4003, 0x08}, {0x400C, 0x30}, {0x400E, 0x00},
+         {0x400F, 0x08}, {0x4008, 0x00}, {0x400A, 0x05}, {0x400B, 0x08}},  // noise at volume 0, triangle frozen
+        {{0x4015, 0x0F}, {0x4000, 0x9F}, {0x4002, 0x05}, {0x4003, 0x08}, {0x4004, 0x5F}, {0x4005, 0x87},
+         {0x4006, 0xF0}, {0x4007, 0x0F}, {0x400E, 0x83}},  // pulse 1 too short to sound, pulse 2 swept out of range
+        {{0x4015, 0x1F}, {0x4000, 0x7F}, {0x4002, 0x40}, {0x4003, 0xF8}, {0x4004, 0x3A}, {0x4006, 0x90},
+         {0x4007, 0xF9}, {0x4008, 0xFF}, {0x400A, 0x30}, {0x400B, 0xF8}, {0x400C, 0x1F}, {0x400E, 0x04},
+         {0x400F, 0xF8}, {0x4010, 0x4F}, {0x4013, 0xFF}, {0x4015, 0x1F}, {0x4017, 0x80}},  // everything playing
+    };
+    constexpr uint64_t CYCLES = 2 * FRAME_CYCLES;
+    for (size_t k = 0; k < setups.size(); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<uint8_t> states[2];
+        std::vector<int16_t> samples[2];
+        for (int single = 0; single < 2; ++single) {
+            apu_reset();
+            for (const Write& w : setups[k])
+                write(w.address, w.value);
+            uint64_t end = apu.cycle + CYCLES;
+            for (uint64_t step = 1; apu.cycle < end; step = single ? 1 : step * 3 % 7919 + 1) {
+                apu_run(std::min(apu.cycle + step, end));
+                samples[single].insert(samples[single].end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+                apu.sample_count = 0;
+            }
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&apu);
+            states[single].assign(bytes, bytes + sizeof apu);
+        }
+        EXPECT_EQ(states[0], states[1]);
+        EXPECT_EQ(samples[0], samples[1]);
+        EXPECT_GT(samples[0].size(), 3000u);
+    }
+}

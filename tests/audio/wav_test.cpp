@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -11,11 +12,18 @@
 #include "core/console.h"
 #include "core/cpu.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+// In a folder of this test process's own: test runs in other checkouts on
+// the same machine use the same file names.
+std::string temp_path(const char* name)
+{
+    static const std::filesystem::path dir = make_temp_dir("wav");
+    return (dir / name).string();
+}
 
 std::vector<uint8_t> read_file(const std::string& path)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/controller_setup.h"
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
 
@@ -143,6 +144,34 @@ TEST(DemoMenu, PagesDrawTheirTextOverTheDimmedLevel)
             EXPECT_TRUE(has_colour(menu, page.left, page.top, page.right, page.bottom, BAR)) << name;
         }
     }
+}
+
+// Page 4 at 16:9 without an upscaler: the picture is enlarged to 1728 x 960
+// for the two pads, which sit above the list with every ring in its place.
+TEST(DemoMenu, ControllerSetupPageShowsBothPads)
+{
+    fs::path dir = make_temp_dir("demo_menu_setup");
+    const Picture shot = shoot(dir, {"PMB_MENU=4,2"});
+    ASSERT_EQ(shot.width, 4 * W);
+    ASSERT_EQ(shot.height, 4 * H);
+    auto frame_pixel = [&](int x, int y) { return shot.at(4 * x + 1, 4 * y + 1); };
+    const int x0 = (W - 240) / 2, start_row = 136 + 11 * 2;
+    EXPECT_EQ(frame_pixel(x0 - 4, start_row - 2), BAR) << "the Start action is chosen";
+    EXPECT_EQ(frame_pixel(x0 + 3, start_row + 3), 0xF0C020u);
+    EXPECT_EQ(frame_pixel(5, 3), 0u) << "the page's panel";
+
+    const SetupLayout layout = setup_layout(W);
+    const float s = layout.m * 4;
+    auto nes = [&](float x, float y) {
+        return shot.at(int(x * s + float(layout.ox) * 4), int(y * s + (24 * layout.m + 30) * 4));
+    };
+    auto modern = [&](float x, float y) {
+        return shot.at(int(x * s + (140 * layout.m + float(layout.ox)) * 4), int(y * s + 26 * 4));
+    };
+    EXPECT_TRUE(colours_near(nes(10, 5), 0xCDCDCD, 8)) << std::hex << nes(10, 5);
+    EXPECT_TRUE(colours_near(nes(89, 29 - 5.6f - 1.8f), 0x3878FF, 16)) << std::hex << nes(89, 21.6f);
+    EXPECT_TRUE(colours_near(modern(31, 62), 0x212326, 12)) << std::hex << modern(31, 62);
+    EXPECT_TRUE(colours_near(modern(112, 44 - 5.2f - 1.8f), 0x30C040, 16)) << std::hex << modern(112, 37);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "frontend/touch_layout.h"
 #include "present/palette.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -130,6 +131,71 @@ std::vector<uint32_t> grab(Display* display, Window window, int& width)
             pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
     XDestroyImage(image);
     return pixels;
+}
+
+// The touch controls over the picture: with PMB_TOUCH set the 864 x 480
+// window differs from one without it in the places the touch layout gives,
+// and nowhere far from them.
+void show_the_touch_overlay(Display* display, const std::vector<std::string>& env)
+{
+    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
+    const TouchLayout layout = touch_layout(864, 480);
+    std::vector<std::pair<int, int>> places;
+    for (const TouchButton& b : layout.buttons)
+        places.push_back({int(b.cx), int(b.cy - 0.94f * b.radius)});
+    for (float dx : {-0.72f, 0.72f})
+        places.push_back({int(layout.pad_x + dx * layout.pad_radius), int(layout.pad_y)});
+    const std::pair<int, int> away[] = {{432, 240}, {300, 100}, {600, 300}};
+
+    std::vector<uint32_t> without;
+    for (bool touch : {false, true}) {
+        fs::path dir = make_temp_dir(touch ? "window-touch" : "window-no-touch");
+        fs::copy_file(PMB_PROGRAM, dir / "pimbly");
+        write_file(dir / "pimbly.nes", backdrop_rom());
+        std::vector<std::string> player_env = env;
+        if (touch)
+            player_env.push_back("PMB_TOUCH=1");
+        pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, player_env, dir, dir / "player.log");
+        Window window = 0;
+        EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+            << read_text(dir / "player.log");
+
+        int width = 0;
+        std::vector<uint32_t> shot;
+        auto at = [&](const std::vector<uint32_t>& pixels, std::pair<int, int> p) {
+            size_t i = size_t(p.second) * size_t(width) + size_t(p.first);
+            return i < pixels.size() ? pixels[i] : 0xFFFFFFFFu;
+        };
+        auto differing = [&](const auto& points) {
+            int n = 0;
+            for (auto p : points)
+                n += at(shot, p) != at(without, p);
+            return n;
+        };
+        // Once the picture is up, the overlay is in the same frame.
+        EXPECT_TRUE(wait_for(
+            [&] {
+                shot = grab(display, window, width);
+                return at(shot, {432, 240}) == backdrop && (!touch || differing(places) == int(places.size()));
+            },
+            60s))
+            << "touch " << touch << "\n" << read_text(dir / "player.log");
+        EXPECT_EQ(width, 864);
+        if (touch)
+            EXPECT_EQ(differing(away), 0);
+        else
+            without = shot;
+
+        // SDL turns the termination signal into a quit event.
+        kill(player, SIGTERM);
+        int status = -1;
+        bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
+        if (!ended) {
+            kill(player, SIGKILL);
+            waitpid(player, &status, 0);
+        }
+        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
+    }
 }
 
 // The pause menu in the running program: Escape freezes a game whose colours
@@ -317,6 +383,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         << read_text(dir / "huge.log");
 
     play_with_the_menu(display, display_name, env);
+    show_the_touch_overlay(display, env);
 
     XCloseDisplay(display);
     kill(xvfb, SIGTERM);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 Picture read_bmp(const std::filesystem::path& path)
 {
     Picture picture;
@@ -22,4 +24,12 @@ Picture read_bmp(const std::filesystem::path& path)
     }
     SDL_FreeSurface(rgb);
     return picture;
+}
+
+bool colours_near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
 }

@@ -15,3 +15,6 @@ struct Picture {
 
 // An empty picture when the file cannot be read.
 Picture read_bmp(const std::filesystem::path& path);
+
+// Whether every channel of two colours lies within `tolerance` of the other's.
+bool colours_near(uint32_t a, uint32_t b, int tolerance);

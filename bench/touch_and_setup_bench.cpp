@@ -1,0 +1,77 @@
+// The drawings laid over the picture each displayed frame: the controller
+// set-up page's two pads, and the touch controls at 1920 x 1080.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "core/process_state.h"
+#include "frontend/controller_setup.h"
+#include "frontend/input.h"
+#include "frontend/menu.h"
+#include "frontend/settings.h"
+#include "frontend/touch_overlay.h"
+#include "render/wide_frame.h"
+
+namespace {
+
+// The pads over an upscaled picture of the 16:9 frame, as a 1920 x 1080
+// window shows them, with the ticks of a 60 Hz display so the blink changes
+// as it does on screen. Below four times the frame's width (Scale2x here)
+// the picture is first enlarged to 4W x 960; from four times up (the CRT
+// picture here) the pads are drawn on the picture itself, which the final
+// picture builder makes anew each frame, so each pass starts from a copy.
+// With the second argument 1 the cursor moves every frame, so the pads are
+// drawn afresh each time, as on the frame after a key press.
+void BM_SetupPictures(benchmark::State& state)
+{
+    const int w = picture_width_for(ASPECT_16_9);
+    const int factor = int(state.range(0));
+    const bool moving = state.range(1) != 0;
+    wide_frame.width = w;
+    settings = Settings{};
+    menu_state.setup_cursor = 0;
+    const std::vector<uint32_t> fresh(size_t(factor * w) * size_t(factor * 240), 0x101010);
+    std::vector<uint32_t> picture = fresh;
+    uint32_t ticks = 0;
+    for (auto _ : state) {
+        if (factor > 3) {
+            state.PauseTiming();
+            picture = fresh;
+            state.ResumeTiming();
+        }
+        if (moving)
+            menu_state.setup_cursor = (menu_state.setup_cursor + 1) % SETUP_ITEMS;
+        int width = factor * w, height = factor * 240;
+        benchmark::DoNotOptimize(draw_setup_pictures(picture.data(), width, height, ticks += 16));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetupPictures)->Args({2, 0})->Args({4, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
+
+// The overlay through SDL's software renderer, every control pressed so the
+// tinted path and the d-pad's lit disc are drawn too. A window's accelerated
+// renderer does the same copies on the graphics card.
+void BM_TouchOverlay(benchmark::State& state)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    create_touch_textures(renderer);
+    input.touch_visible = true;
+    input.touch_buttons = uint16_t(state.range(0));
+    for (auto _ : state) {
+        draw_touch_overlay(renderer, 1920, 1080);
+        SDL_RenderFlush(renderer);
+    }
+    destroy_touch_textures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_TouchOverlay)->Arg(0)->Arg(0x7FF)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,159 @@
+// The PPU run in batches against the PPU run dot by dot: from every dot of
+// every line of a frame where anything happens, a batch ends exactly there,
+// the CPU writes a register (a scroll change, a rendering switch, a pattern
+// table or CHR bank change) or nothing, and the next batch runs to the end
+// of the line. Both must leave the same record, the same palette entries and
+// the same frame-end signal. A batch edge one dot off shows here even where
+// no cartridge happens to put a write.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "core/console.h"
+#include "core/mapper.h"
+#include "core/ppu.h"
+#include "tests/support/test_cart.h"
+
+namespace {
+
+constexpr int DOTS_PER_LINE = 341;
+
+// Everything in the record but the owner pointers, which differ between
+// two live records.
+bool same_record(const Console* a, const Console* b)
+{
+    const auto* x = reinterpret_cast<const uint8_t*>(a);
+    const auto* y = reinterpret_cast<const uint8_t*>(b);
+    return std::memcmp(x + 8, y + 8, 32) == 0 &&
+           std::memcmp(x + 48, y + 48, MAP - 48) == 0 &&
+           std::memcmp(x + MAP + 8, y + MAP + 8, CONSOLE_SIZE - MAP - 8) == 0;
+}
+
+// Both layers on with every kind of sprite, fine X scroll, the MMC3 IRQ
+// armed and pseudo-random pictures, nametables and sprites.
+struct Scene : TestCart {
+    explicit Scene(bool bg_table_high)
+    {
+        std::mt19937 random(7);
+        for (size_t a = 0; a < 0x2000; ++a)
+            image[chr_at(spec, a)] = uint8_t(random() & random());
+        EXPECT_TRUE(boot());
+        Console* c = get();
+        for (uint8_t& b : c->nametable)
+            b = uint8_t(random());
+        for (int i = 0; i < 32; ++i)
+            c->palette[i] = uint8_t(random() & 0x3F);
+        for (int i = 0; i < 256; ++i)
+            c->oam[i] = uint8_t(random());
+        // Sprite 0 where the background is mostly opaque, and a crowd of
+        // ten on one band of lines.
+        c->oam[0] = 100;
+        c->oam[3] = 120;
+        for (int i = 1; i <= 10; ++i) {
+            c->oam[i * 4] = uint8_t(40 + i);
+            c->oam[i * 4 + 3] = uint8_t(i * 23);
+        }
+        ppu_write_register(c, 0x2000, bg_table_high ? 0x18 : 0x08);
+        ppu_write_register(c, 0x2001, 0x1E);
+        ppu_write_register(c, 0x2005, 0x2D);
+        ppu_write_register(c, 0x2005, 0x5B);
+        cartridge_write(c, 0xC000, 7);
+        cartridge_write(c, 0xC001, 0);
+        cartridge_write(c, 0xE001, 0);
+    }
+};
+
+using Write = std::function<void(Console*)>;
+
+void reference_dots(Console* c, int dots, bool& done)
+{
+    for (int i = 0; i < dots; ++i)
+        ppu_dot(c, done);
+}
+
+// For every dot of every line from the pre-render line to the start of
+// vertical blank: a batch to that dot, the write, a batch to the end of the
+// line; the same dot by dot. (With flicker removed the line list lives
+// outside the record, where copies of the record cannot bring it back; the
+// identity test covers that mode.)
+void compare_every_dot(bool bg_table_high, const Write& write)
+{
+    Scene scene(bg_table_high);
+    Console* line_start = scene.get();
+    bool ignored = false;
+    // A whole frame first, so that every register holds rendered values.
+    reference_dots(line_start, 262 * DOTS_PER_LINE, ignored);
+    while (line_start->scanline != 261 || line_start->dot != 0)
+        ppu_dot(line_start, ignored);
+
+    ConsolePtr fast(create()), slow(create());
+    std::vector<uint8_t> fast_entries(FRAME_WIDTH * FRAME_HEIGHT);
+    int mismatches = 0;
+    for (int line_index = 0; line_index < 243 && mismatches < 5; ++line_index) {
+        int line = line_start->scanline;
+        for (int dot = 0; dot < DOTS_PER_LINE && mismatches < 5; ++dot) {
+            int rest = DOTS_PER_LINE - dot;
+            std::memcpy(fast.get(), line_start, CONSOLE_SIZE);
+            bool fast_done = false;
+            ppu_run(fast.get(), uint32_t(dot), fast_done);
+            write(fast.get());
+            ppu_run(fast.get(), uint32_t(rest), fast_done);
+            std::memcpy(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size());
+
+            std::memcpy(slow.get(), line_start, CONSOLE_SIZE);
+            bool slow_done = false;
+            reference_dots(slow.get(), dot, slow_done);
+            write(slow.get());
+            reference_dots(slow.get(), rest, slow_done);
+
+            bool same = same_record(fast.get(), slow.get()) && fast_done == slow_done &&
+                        std::memcmp(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size()) == 0;
+            if (!same) {
+                ++mismatches;
+                ADD_FAILURE() << "batch edge and write at line " << line << " dot " << dot;
+            }
+        }
+        reference_dots(line_start, DOTS_PER_LINE, ignored);
+    }
+    EXPECT_EQ(line_start->scanline, 242) << "the walk covers the frame up to vertical blank";
+}
+
+TEST(PpuBatches, BatchEdgeAloneAtEveryDot)
+{
+    compare_every_dot(true, [](Console*) {});
+    compare_every_dot(false, [](Console*) {});
+}
+
+TEST(PpuBatches, ScrollChangeAtEveryDot)
+{
+    compare_every_dot(true, [](Console* c) {
+        ppu_write_register(c, 0x2005, 0x13);
+        ppu_write_register(c, 0x2005, 0x22);
+        ppu_write_register(c, 0x2006, 0x25);
+        ppu_write_register(c, 0x2006, 0x47);
+    });
+}
+
+TEST(PpuBatches, RenderingSwitchAtEveryDot)
+{
+    compare_every_dot(false, [](Console* c) {
+        // Off when on and on when off, the left columns clipped the other way.
+        ppu_write_register(c, 0x2001, c->show_bg ? 0x02 : 0x1E ^ (c->show_bg_left << 1));
+    });
+}
+
+TEST(PpuBatches, PatternSourceChangeAtEveryDot)
+{
+    compare_every_dot(true, [](Console* c) {
+        // The other background and sprite tables, 8x16 sprites, and a new
+        // CHR bank; the MMC3 clock moves to the other dot.
+        ppu_write_register(c, 0x2000, uint8_t((c->bg_table ? 0x00 : 0x18) | (c->sprite_8x16 ? 0 : 0x20)));
+        cartridge_write(c, 0x8000, 2);
+        cartridge_write(c, 0x8001, 5);
+    });
+}
+
+} // namespace
