@@ -2,6 +2,17 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "core/file_replace.h"
+
+namespace {
+
+// More than SDL's file and info headers together (122 bytes for 32 bits).
+constexpr size_t HEADER_ROOM = 256;
+
+} // namespace
+
 bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
 {
     // SDL writes 32-bit files only for surfaces with alpha, so the opaque
@@ -14,7 +25,13 @@ bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
     SDL_FreeSurface(rgb);
     if (!argb)
         return false;
-    bool ok = SDL_SaveBMP(argb, path) == 0;
+    // SDL builds the file in memory; the bytes then replace the file whole.
+    std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4 + HEADER_ROOM);
+    SDL_RWops* memory = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+    bool ok = memory && SDL_SaveBMP_RW(argb, memory, 0) == 0;
+    Sint64 size = ok ? SDL_RWtell(memory) : -1;
+    if (memory)
+        SDL_RWclose(memory);
     SDL_FreeSurface(argb);
-    return ok;
+    return size > 0 && replace_file(path, bytes.data(), size_t(size));
 }
