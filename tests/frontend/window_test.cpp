@@ -80,6 +80,8 @@ template <typename Done> bool wait_for(Done done, std::chrono::milliseconds limi
     return done();
 }
 
+// The viewable top-level window with this title. The name is compared as
+// bytes: SDL's windows name themselves in UTF-8, which XFetchName refuses.
 Window find_window(Display* display, const char* title)
 {
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
@@ -87,15 +89,15 @@ Window find_window(Display* display, const char* title)
     Window found = 0;
     if (XQueryTree(display, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
+            XTextProperty name{};
             XWindowAttributes attributes{};
-            if (XFetchName(display, children[i], &name) && name) {
+            if (XGetWMName(display, children[i], &name) && name.value) {
                 // SDL may replace its first window while setting up the
                 // renderer; only the one on screen counts.
-                if (std::strcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable)
+                if (std::string(reinterpret_cast<char*>(name.value), name.nitems) == title &&
+                    XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
                     found = children[i];
-                XFree(name);
+                XFree(name.value);
             }
         }
         XFree(children);
@@ -112,35 +114,95 @@ bool installed(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
-{
-    ASSERT_TRUE(installed("Xvfb") && installed("xdotool")) << "run scripts/install-deps.sh";
-    fs::path dir = make_temp_dir("window");
-    // The settings file lives beside the program, so the program runs from here.
-    fs::copy_file(PMB_PROGRAM, dir / "pimbly");
-    write_file(dir / "pimbly.nes", backdrop_rom());
-
-    // Xvfb picks a free display itself and tells its number through a pipe,
-    // so test runs side by side never share a display.
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp"},
-                       {}, dir, dir / "xvfb.log");
-    close(pipe_ends[1]);
-    char number[16] = {};
-    ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
-    close(pipe_ends[0]);
-    ASSERT_GT(got, 0) << read_text(dir / "xvfb.log");
-    std::string display_name = ":" + std::to_string(atoi(number));
+// A display of its own for each test, with the player program and a ROM in
+// a fresh folder; the program runs from there because the settings file lives
+// beside it. Tests start the player, find its windows, and type into them.
+class Window : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::string display_name;
     Display* display = nullptr;
-    XSetErrorHandler(ignore_x_errors);
-    ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
+    std::vector<std::string> env;
 
-    const std::vector<std::string> env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-    pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, env, dir, dir / "player.log");
-    Window window = 0;
+    void SetUp() override
+    {
+        ASSERT_TRUE(installed("Xvfb") && installed("xdotool")) << "run scripts/install-deps.sh";
+        dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::copy_file(PMB_PROGRAM, dir / "pimbly");
+        write_file(dir / "pimbly.nes", backdrop_rom());
+
+        // Xvfb picks a free display itself and tells its number through a
+        // pipe, so test runs side by side never share a display.
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", "1280x1024x24",
+                       "-nolisten", "tcp"},
+                      {}, dir, dir / "xvfb.log");
+        close(pipe_ends[1]);
+        char number[16] = {};
+        ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
+        close(pipe_ends[0]);
+        ASSERT_GT(got, 0) << read_text(dir / "xvfb.log");
+        display_name = ":" + std::to_string(atoi(number));
+        XSetErrorHandler(ignore_x_errors);
+        ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
+        env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "ASAN_OPTIONS=detect_leaks=0"};
+    }
+
+    void TearDown() override
+    {
+        for (pid_t pid : players_) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        if (display)
+            XCloseDisplay(display);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    // The player with these arguments, its output going to `log` in the folder.
+    pid_t start_player(const std::vector<std::string>& args, const std::string& log)
+    {
+        std::vector<std::string> argv = {(dir / "pimbly").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = spawn(argv, env, dir, dir / log);
+        players_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status once the player has ended, or -1 when it is still
+    // running after a minute.
+    int wait_for_exit(pid_t pid)
+    {
+        int status = -1;
+        if (!wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s))
+            return -1;
+        return status;
+    }
+
+    // Types keys into a window, as a user with that window focused would.
+    void press_keys(::Window window, const std::string& keys)
+    {
+        std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) +
+                              " key " + keys;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+private:
+    pid_t xvfb_ = -1;
+    std::vector<pid_t> players_;
+};
+
+TEST_F(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
+{
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
     EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
         << read_text(dir / "player.log");
 
@@ -149,7 +211,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         uint32_t expected = BASE_PALETTE[BACKDROP];
         XWindowAttributes attributes{};
         auto centre_colour = [&]() -> uint32_t {
-            if (Window shown = find_window(display, "Pimbly"))
+            if (::Window shown = find_window(display, "Pimbly"))
                 window = shown;
             XGetWindowAttributes(display, window, &attributes);
             XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
@@ -165,9 +227,7 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         EXPECT_EQ(attributes.height, 240 * 2);
 
         // F1: the next aspect, written to the settings file and given to the window.
-        std::string id = std::to_string(window);
-        std::string xdo = "DISPLAY=" + display_name + " xdotool ";
-        EXPECT_EQ(std::system((xdo + "windowfocus --sync " + id + " key F1").c_str()), 0);
+        press_keys(window, "F1");
         EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
                              60s));
         EXPECT_TRUE(wait_for(
@@ -189,29 +249,26 @@ TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         XFlush(display);
     }
 
-    int status = -1;
-    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
-    if (!ended) {
-        kill(player, SIGKILL);
-        waitpid(player, &status, 0);
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
 
-    // A window too large for any display ends start-up with a message and 1.
-    pid_t huge = spawn({(dir / "pimbly").string(), "--window-scale", "100000"}, env, dir, dir / "huge.log");
-    ended = wait_for([&] { return waitpid(huge, &status, WNOHANG) == huge; }, 60s);
-    if (!ended) {
-        kill(huge, SIGKILL);
-        waitpid(huge, &status, 0);
-    }
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1);
+TEST_F(Window, AWindowTooLargeShowsItsErrorBoxAndEndsWith1OnceTheBoxIsDismissed)
+{
+    pid_t player = start_player({"--window-scale", "100000"}, "huge.log");
+    // The box waits for the user, as it would on a desktop; the test finds it
+    // and presses Return, which is the box's OK button.
+    int status = -1;
+    ::Window box = 0;
+    EXPECT_TRUE(wait_for(
+        [&] { return (box = find_window(display, "Pimbly")) != 0 || waitpid(player, &status, WNOHANG) == player; },
+        60s));
+    ASSERT_NE(box, 0u) << "no error box; the player ended with " << status << "\n" << read_text(dir / "huge.log");
+    press_keys(box, "Return");
+    status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_NE(read_text(dir / "huge.log").find("Couldn't create the window: "), std::string::npos)
         << read_text(dir / "huge.log");
-
-    XCloseDisplay(display);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 } // namespace
