@@ -1,5 +1,7 @@
 #include "frontend/headless.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,7 +116,9 @@ void run_state_test(FILE* out)
     char kept_base[sizeof settings.base_path];
     std::memcpy(kept_base, settings.base_path, sizeof kept_base);
     std::error_code ignored;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ignored) / "pimbly-statetest";
+    // One folder per process, so that runs side by side never share slot 9.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path(ignored) / ("pimbly-statetest-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir, ignored);
 
     static uint8_t ram[sizeof console->ram];
@@ -129,6 +133,7 @@ void run_state_test(FILE* out)
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
     fprintf(out, "statetest save=%d load=%d ram_restored=%d\n", saved, loaded, restored);
     std::memcpy(settings.base_path, kept_base, sizeof kept_base);
+    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace

@@ -14,11 +14,13 @@
 #include "core/cpu.h"
 #include "tests/support/rom_builder.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/write_faults.h"
 
 namespace {
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + name; }
+// In this test process's own folder: other runs on the machine use the same names.
+std::string temp_path(const char* name) { return (make_temp_dir(name) / name).string(); }
 
 std::vector<uint8_t> read_file(const std::string& path)
 {
