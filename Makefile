@@ -39,7 +39,7 @@ fuzz: deps
 soak: deps
 	@cmake -S . -B $(BUILD_SOAK) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPMB_TESTS=OFF -DPMB_SANITIZE=ON \
 		-DPMB_SOAK=ON >/dev/null
-	@cmake --build $(BUILD_SOAK)
+	@cmake --build $(BUILD_SOAK) --target pimbly_soak
 	./$(BUILD_SOAK)/soak/pimbly_soak
 
 clean:

@@ -55,12 +55,13 @@ int main(int argc, char** argv)
         if (frame % 20 == 0)
             buttons = uint8_t(rng());
         uint32_t roll = rng() % 1000;
-        if (!rewinding && roll < 2) {
+        // About one rewind every thousand frames, so the ring still fills.
+        if (!rewinding && roll == 0) {
             rewinding = 1 + int(rng() % 240);
             ++rewinds;
-        } else if (roll == 2 || roll == 3) {
+        } else if (roll == 1 || roll == 2) {
             settings.slot = 1 + int(rng() % 9);
-            if (roll == 2) {
+            if (roll == 1) {
                 save_current_slot();
                 ++saves;
                 if (std::strncmp(current_toast(), "Saved", 5) != 0) {
