@@ -14,10 +14,15 @@ std::string folder_of(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Files made by fopen get 0666 less the umask; mkstemp makes 0600, so the
-// temporary is given what fopen would have given the target.
-void give_default_mode(int fd)
+// mkstemp makes files only their owner may read. The temporary gets the mode
+// of the file it replaces, or for a new file what fopen would have given it:
+// 0666 less the umask.
+void give_mode(int fd, const struct stat* replaced)
 {
+    if (replaced) {
+        fchmod(fd, replaced->st_mode & 07777);
+        return;
+    }
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
@@ -30,7 +35,8 @@ bool open_replacing(ReplacingFile& out, const char* path)
     out = ReplacingFile{};
     out.path = path;
     struct stat st;
-    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    bool exists = stat(path, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         // A directory is no place for a file; a device or pipe has no old
         // content to keep, and renaming over it would replace the node itself.
         if (S_ISDIR(st.st_mode))
@@ -45,7 +51,7 @@ bool open_replacing(ReplacingFile& out, const char* path)
         out.temporary.clear();
         return false;
     }
-    give_default_mode(fd);
+    give_mode(fd, exists ? &st : nullptr);
     out.file = fdopen(fd, "wb");
     if (!out.file) {
         close(fd);

@@ -25,21 +25,29 @@ std::vector<uint8_t> read_bytes(const fs::path& path)
     return {text.begin(), text.end()};
 }
 
-TEST(FileReplace, NewContentReplacesTheOldWithTheModeFopenWouldGive)
+mode_t mode_of(const fs::path& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(FileReplace, NewContentReplacesTheOldKeepingItsMode)
 {
     fs::path dir = make_temp_dir("replace");
     fs::path target = dir / "out.bin";
     write_file(target, pattern(5000, 1));
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     const std::vector<uint8_t> fresh = pattern(300, 2);
     ASSERT_TRUE(replace_file(target.c_str(), fresh.data(), fresh.size()));
     EXPECT_EQ(read_bytes(target), fresh);
     EXPECT_EQ(names_in(dir), std::set<std::string>{"out.bin"});
+    EXPECT_EQ(mode_of(target), 0640u);
 
+    // A new file gets what fopen would give it.
     mode_t mask = umask(0);
     umask(mask);
-    struct stat st;
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    ASSERT_TRUE(replace_file((dir / "new.bin").c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(mode_of(dir / "new.bin"), 0666u & ~mask);
 
     // A bare name lands in the working directory.
     fs::path kept = fs::current_path();
