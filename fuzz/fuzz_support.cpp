@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "audio/apu.h"
 #include "core/process_state.h"
@@ -14,13 +16,23 @@
 
 const std::string& scratch_folder()
 {
-    static const std::string folder = [] {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/pimbly-fuzz-XXXXXX" : "/tmp/pimbly-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        return pattern + "/";
-    }();
-    return folder;
+    // Made on first use and removed with everything in it when the process ends.
+    static const struct Folder {
+        std::string path;
+        Folder()
+        {
+            path = access("/dev/shm", W_OK) == 0 ? "/dev/shm/pimbly-fuzz-XXXXXX" : "/tmp/pimbly-fuzz-XXXXXX";
+            if (!mkdtemp(path.data()))
+                std::abort();
+            path += "/";
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 void write_whole_file(const std::string& path, const uint8_t* data, size_t size)
