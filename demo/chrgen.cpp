@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -411,6 +412,74 @@ void world_tiles() {
         ".32222222222223.", ".32223222222223.", ".33222222222233.", "..333333333333..",
         "................", "................", "................", "................"};
     put_art(b, 0x1C, 16, 16, rock);
+
+    // 20-23: stepping stones on sand (metatile 11, path palette): sand 1, stones 2 ringed in 3.
+    draw_metatiles(b, 0x20, 1, [](int x, int y) {
+        for (auto [cx, cy] : {std::pair{4.5f, 4.5f}, {11.5f, 11.0f}}) {
+            float d = (float(x) - cx) * (float(x) - cx) + (float(y) - cy) * (float(y) - cy);
+            if (d < 7) return 2;
+            if (d < 12) return 3;
+        }
+        return 1;
+    });
+    // 24-27: cobbled road (metatile 10, path palette): courses of stones 6 wide,
+    // every other course shifted by 3, so the left and right halves differ.
+    draw_metatiles(b, 0x24, 1, [](int x, int y) {
+        int course = y / 4, shift = (course % 2) * 3;
+        if (y % 4 == 3 || (x + shift) % 6 == 5) return 3;
+        return (y % 4 == 0 && (x + shift) % 6 < 2) ? 2 : 1;
+    });
+    // 28-2B: forest (metatile 12, tree palette): crowns packed edge to edge.
+    draw_metatiles(b, 0x28, 1, [](int x, int y) {
+        float dx = float(x % 8) - 3.5f, dy = float((y + (x / 8) * 4) % 8) - 3.5f;
+        float d = dx * dx + dy * dy;
+        if (d > 15) return 3;
+        if (d > 10) return 1;
+        return (hash(uint32_t(x), uint32_t(y)) % 6 == 0) ? 1 : 2;
+    });
+    // 2C-37, 38-43: castle, 48 x 32 (six metatiles, house palette): two towers
+    // with red roofs and a crenellated wall with a gate between them.
+    auto castle = [](int x, int y) {
+        for (int cx : {7, 40}) {
+            if (x < cx - 5 || x > cx + 5)
+                continue;
+            int d = x > cx ? x - cx : cx - x;
+            if (y < 10) {
+                int half = y / 2 + 1;
+                return d < half ? 1 : (d == half ? 3 : 0);
+            }
+            if (d == 5 || y == 31) return 3;
+            return (y >= 14 && y <= 17 && d <= 1) ? 3 : 2;
+        }
+        if (x < 13 || x > 34 || y < 10) return 0;
+        if (y < 13) return (x / 3) % 2 == 0 ? 2 : 0;
+        float gx = float(x) - 23.5f;
+        if (y == 13 || y == 31 || (y >= 21 && gx * gx < 20) || (y >= 18 && gx * gx + float(y - 21) * float(y - 21) < 20))
+            return 3;
+        return 2;
+    };
+    draw_metatiles(b, 0x2C, 3, castle);
+    draw_metatiles(b, 0x38, 3, [&](int x, int y) { return castle(x, y + 16); });
+    // 44-4B: market stall, 32 x 16 (two metatiles, house palette): striped awning over a wall.
+    draw_metatiles(b, 0x44, 2, [](int x, int y) {
+        if (x < 1 || x > 30 || y < 2 || y == 15) return 0;
+        if (y < 7) return (x / 4) % 2 ? 1 : 2;
+        if (y == 7 || x == 1 || x == 30) return 3;
+        return (y >= 9 && y <= 12 && x % 8 >= 3 && x % 8 <= 4) ? 3 : 2;
+    });
+    // 4C-4F, 50-53: pine, 16 x 32 (two metatiles, tree palette): three tiers on a trunk.
+    auto pine = [](int x, int y) {
+        float d = float(x) - 7.5f;
+        if (d < 0) d = -d;
+        if (y >= 26) return (d < 2 && y < 31) ? 3 : 0;
+        int top = y < 10 ? 1 : (y < 18 ? 7 : 13);
+        float half = float(y - top) * 0.55f + 1.0f;
+        if (d > half) return 0;
+        if (d > half - 1.2f) return 1;
+        return (x + y) % 5 == 0 ? 1 : 2;
+    };
+    draw_metatiles(b, 0x4C, 1, pine);
+    draw_metatiles(b, 0x50, 1, [&](int x, int y) { return pine(x, y + 16); });
 }
 
 // ---- Common background tiles (status bar icons) ----------------------------
@@ -499,6 +568,30 @@ void sprites() {
     put_art(b, 0x62, 16, 8, bird[1]);
 }
 
+// ---- Counters as sprites ------------------------------------------------------
+
+// Copies a background tile into the sprite tiles, value v becoming map[v].
+void copy_to_sprite(int from, int sprite_tile, const int (&map)[4]) {
+    const int to = tile_offset(BANK_SPRITES, sprite_tile);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            int v = ((chr[from + y] >> (7 - x)) & 1) | (((chr[from + y + 8] >> (7 - x)) & 1) << 1);
+            set_pixel(to, x, y, map[v]);
+        }
+}
+
+// The status bar's figures again as sprites, E0-E9 the digits, EA the quib,
+// EB the heart, EC the life: the bar's outlines (3) become the sprite
+// palette's dark value 1, its fills the palette's light or coloured value.
+void counter_sprites() {
+    const int light[4] = {0, 0, 3, 1}, coloured[4] = {0, 0, 2, 1};
+    for (int d = 0; d < 10; d++)
+        copy_to_sprite(0x1000 + (d < 6 ? 0x2A + d : 0x3C + d - 6) * 16, 0xE0 + d, light);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x01), 0xEA, coloured);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x02), 0xEB, coloured);
+    copy_to_sprite(tile_offset(BANK_COMMON_BG, 0x03), 0xEC, light);
+}
+
 // ---- The special-screen picture ------------------------------------------------
 
 // Ten 16-byte tiles read from byte offset 21512 + 16 n for n = 54, 55, 12, 13,
@@ -546,6 +639,7 @@ int main(int argc, char** argv) {
     world_tiles();
     common_tiles();
     sprites();
+    counter_sprites();
     special_picture();
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(chr.data(), 1, chr.size(), f) != chr.size()) {

@@ -24,6 +24,19 @@
 .charmap 'J', 7
 .charmap 'j', 8
 .charmap 'R', 9
+.charmap 'o', 10
+.charmap 'q', 11
+.charmap 'w', 12
+.charmap '1', 13
+.charmap '2', 14
+.charmap '3', 15
+.charmap '4', 16
+.charmap '5', 17
+.charmap '6', 18
+.charmap '7', 19
+.charmap '8', 20
+.charmap '9', 21
+.charmap '0', 22
 
 .segment "DATA"
 
@@ -41,15 +54,21 @@ mt_level:
 mt_level_solid:
         .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0
 
-MT_WORLD_COUNT = 10
+MT_WORLD_COUNT = 23
 mt_world:
-        ;       grass flower path  tree  entr  house house house house rock
-        .byte   $01,  $01,  $03,  $04,  $08,  $0C,  $10,  $14,  $18,  $1C
-        .byte   $01,  $02,  $03,  $05,  $09,  $0D,  $11,  $15,  $19,  $1D
-        .byte   $01,  $02,  $03,  $06,  $0A,  $0E,  $12,  $16,  $1A,  $1E
-        .byte   $01,  $01,  $03,  $07,  $0B,  $0F,  $13,  $17,  $1B,  $1F
-        .byte   0,    0,    3,    1,    3,    2,    2,    2,    2,    2
-        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    0
+        ;       grass flower path  tree  entr  house house house house rock  road  stone wood
+        .byte   $01,  $01,  $03,  $04,  $08,  $0C,  $10,  $14,  $18,  $1C,  $24,  $20,  $28
+        ;       castle: top row, bottom row         stall       pine
+        .byte   $2C,  $30,  $34,  $38,  $3C,  $40,  $44,  $48,  $4C,  $50
+        .byte   $01,  $02,  $03,  $05,  $09,  $0D,  $11,  $15,  $19,  $1D,  $25,  $21,  $29
+        .byte   $2D,  $31,  $35,  $39,  $3D,  $41,  $45,  $49,  $4D,  $51
+        .byte   $01,  $02,  $03,  $06,  $0A,  $0E,  $12,  $16,  $1A,  $1E,  $26,  $22,  $2A
+        .byte   $2E,  $32,  $36,  $3A,  $3E,  $42,  $46,  $4A,  $4E,  $52
+        .byte   $01,  $01,  $03,  $07,  $0B,  $0F,  $13,  $17,  $1B,  $1F,  $27,  $23,  $2B
+        .byte   $2F,  $33,  $37,  $3B,  $3F,  $43,  $47,  $4B,  $4F,  $53
+        .byte   0,    0,    3,    1,    3,    2,    2,    2,    2,    2,    3,    3,    1
+        .byte   2,    2,    2,    2,    2,    2,    2,    2,    1,    1
+        .res    MT_WORLD_COUNT, 0
 
 ; Palettes (32 bytes: four background, four sprite).
 pal_title:
@@ -101,8 +120,8 @@ LEVEL_SLIDER   = $5C
 ; bottom of its row.
 objs_world1:
         .byte 2
-        .byte 3, 8, TYPE_FLAG
-        .byte 13, 8, TYPE_FLAG
+        .byte 3, 5, TYPE_FLAG
+        .byte 13, 5, TYPE_FLAG
 objs_level2:
         .byte 26
         .byte 8, 11, TYPE_QUIB

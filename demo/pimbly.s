@@ -25,9 +25,15 @@ ACTION_NONE   = 0
 ACTION_DIE    = 1
 ACTION_EXIT   = 2
 
-ENTRANCE0_X   = 3 * 16 + 8
-ENTRANCE1_X   = 13 * 16 + 8
+ENTRANCES     = 10              ; one per warp-table entry
 GROUND_Y      = 12 * 16
+
+; Spawn entry states (ENTRY_STATE).
+ENTRY_WAITING = 0
+ENTRY_ALIVE   = 1
+ENTRY_GONE    = 2
+ENTRY_PARKED  = 3               ; put back while its column still lies in the window
+DESPAWN_BIAS  = 32              ; columns -32..223 compare as 0..255
 
 ; Private RAM the spawn code addresses absolutely.
 SPAWN_LEFT    = $0570
@@ -101,6 +107,7 @@ entry_count:  .res 1
 ent_idx:      .res 1
 save_x:       .res 1
 world_entrance: .res 1
+world_path:   .res 1            ; the path the marker walks: 0 upper, 1 lower
 
 ; A pixel position, high byte in tmp and low byte in A, divided by 16: the
 ; metatile column in A (tmp keeps what is left of the high byte).
@@ -972,54 +979,95 @@ start_world:
         lda #$04
         sta OBJ_FLAGS,x
         ldy world_entrance
-        lda entrance_x,y
+        lda entrance_path,y
+        sta world_path
+        lda entrance_col,y
+        jsr column_middle
         sta px
         lda #0
         sta px+1
         sta py+1
-        lda #10 * 16
-        sta py
-        jsr set_pos
+        jsr put_marker
         jsr spawn_update
         jmp ppu_on
 
-entrance_x: .byte ENTRANCE0_X, ENTRANCE1_X
+; The entrances in warp-table order: map column and path. The first two are
+; the ends of the upper path.
+entrance_col:   .byte 3, 13, 5, 7, 9, 11, 4, 6, 9, 11
+entrance_path:  .byte 0, 0, 0, 0, 0, 0, 1, 1, 1, 1
+; Per path: the row the marker stands on and the ends it walks between.
+path_ground:    .byte 7 * 16, 13 * 16
+path_left:      .byte 3 * 16 + 8, 4 * 16 + 8
+path_right:     .byte 13 * 16 + 8, 11 * 16 + 8
 
+; A = map column → the x of its middle.
+column_middle:
+        asl a
+        asl a
+        asl a
+        asl a
+        ora #8
+        rts
+
+; The marker (slot 1) at px on its path, kept between the path's ends.
+put_marker:
+        ldy world_path
+        lda px
+        cmp path_left,y
+        bcs :+
+        lda path_left,y
+:       cmp path_right,y
+        bcc :+
+        lda path_right,y
+:       sta px
+        lda path_ground,y
+        sta py
+        ldx #1
+        jmp set_pos
+
+; Left and Right walk along the path, Up and Down hop to the other path,
+; A or Start enters the entrance under the marker.
 world_update:
         ldx #1
         jsr get_pos
-        lda pad
+        lda pad_new
+        and #BUTTON_UP
+        beq :+
+        lda #0
+        sta world_path
+:       lda pad_new
+        and #BUTTON_DOWN
+        beq :+
+        lda #1
+        sta world_path
+:       lda pad
         and #BUTTON_RIGHT
         beq :+
-        lda px
-        cmp #ENTRANCE1_X
-        bcs :+
         inc px
         lda #0
         sta OBJ_HFLIP+1
 :       lda pad
         and #BUTTON_LEFT
         beq :+
-        lda px
-        cmp #ENTRANCE0_X + 1
-        bcc :+
         dec px
         lda #1
         sta OBJ_HFLIP+1
-:       ldx #1
-        jsr set_pos
+:       jsr put_marker
         lda pad_new
         and #BUTTON_A | BUTTON_START
         beq @done
-        ldx #0
-        lda px
-        cmp #ENTRANCE0_X
+        ldx #ENTRANCES - 1
+@find:  lda entrance_path,x
+        cmp world_path
+        bne @next
+        lda entrance_col,x
+        jsr column_middle
+        cmp px
         beq @enter
-        inx
-        cmp #ENTRANCE1_X
-        bne @done
-@enter: jmp enter_entrance
+@next:  dex
+        bpl @find
 @done:  rts
+@enter: jmp enter_entrance
 
 ; ---- Level play ---------------------------------------------------------------
 
@@ -1701,7 +1749,7 @@ touch_player:
 :       sta QUIBS
 remove_for_good:
         ldy OBJ_ENTRY,x
-        lda #2
+        lda #ENTRY_GONE
         sta ENTRY_STATE,y
 free_slot:
         lda #0
@@ -1751,7 +1799,7 @@ obj_col:
 ; ---- Sprites ------------------------------------------------------------------
 
 ; Draws every object into the sprite page from its layout, front layers
-; first; the sprites after them (none in this game) are the leftovers.
+; first; the sprites after them are the leftovers: the counters.
 build_oam:
         lda #0
         sta oam_idx
@@ -1763,6 +1811,8 @@ build_oam:
         jsr draw_layer
         ldx oam_idx
         stx OAM_LEFTOVER
+        jsr draw_counters
+        ldx oam_idx
         lda #$FF
 :       sta OAM,x
         inx
@@ -1771,6 +1821,67 @@ build_oam:
         inx
         bne :-
         rts
+
+; In a scrolling level the status bar's figures are drawn again as sprites at
+; the top of the screen, after the objects' sprites. A widescreen player
+; redraws such a level from its map and leaves out the bar's rows, but shows
+; the leftover sprites as they are.
+COUNTERS_Y    = 8 - 1           ; OAM y is one less than the row
+COUNTER_DIGITS = $E0            ; sprite tiles of 0..9
+
+draw_counters:
+        lda status_on
+        beq @done
+        lda MAP_W
+        cmp #17
+        bcc @done
+        ldy #0
+@next:  lda counter_x,y
+        beq @done
+        ldx oam_idx
+        cpx #252
+        bcs @done
+        sta OAM+3,x
+        lda #COUNTERS_Y
+        sta OAM,x
+        lda counter_attr,y
+        sta OAM+2,x
+        lda counter_of,y
+        beq @fixed
+        tax                     ; the counter's address in page 5
+        lda $0500,x
+        ldx counter_tile,y      ; 0 its ones, 1 its tens, 2 its value
+        beq @ones
+        dex
+        bne @value
+        lsr a
+        lsr a
+        lsr a
+        lsr a
+@ones:  and #$0F
+@value: cmp #10
+        bcc :+
+        lda #9
+:       clc
+        adc #COUNTER_DIGITS
+        bne @put
+@fixed: lda counter_tile,y
+@put:   ldx oam_idx
+        sta OAM+1,x
+        txa
+        clc
+        adc #4
+        sta oam_idx
+        iny
+        bne @next
+@done:  rts
+
+; Eight sprites, as many as one line can show: quib icon and quibs, heart and
+; health, life icon and lives, where the bar shows them.
+counter_x:      .byte 32, 40, 48, 112, 120, 184, 192, 200, 0
+counter_of:     .byte 0, <QUIBS, <QUIBS, 0, <HEALTH, 0, <LIVES, <LIVES
+counter_tile:   .byte $EA, 1, 0, $EB, 2, $EC, 1, 0
+counter_attr:   .byte 2, 0, 0, 1, 0, 0, 0, 0
 
 ; A = layer bits.
 draw_layer:
@@ -2144,36 +2255,47 @@ spawn_reach_left:
         clc
 spawn_margin:
         adc #2
+        ; Objects are put back two columns beyond the window. Their columns
+        ; are compared with DESPAWN_BIAS added, so that objects left of the
+        ; map's start (negative columns) count as beyond its left side.
+        clc
+        adc #DESPAWN_BIAS
         sta DESPAWN_RIGHT
-        lda SPAWN_LEFT
+        lda cam_col
+        clc
+        adc #DESPAWN_BIAS - 2
         sec
-        sbc #2
-        bcs :+
-        lda #0
-:       sta DESPAWN_LEFT
+        sbc spawn_reach_left+1  ; the left reach, as the spawn patch set it
+        sta DESPAWN_LEFT
         ; objects that left the window
         ldx #2
 @out:   lda OBJ_LAYOUT,x
         beq @onext
         jsr obj_col
+        clc
+        adc #DESPAWN_BIAS
         cmp DESPAWN_LEFT
         bcc @gone
         cmp DESPAWN_RIGHT
         bcc @onext
 @gone:  ldy OBJ_ENTRY,x
-        lda #0
+        lda #ENTRY_PARKED
         sta ENTRY_STATE,y
         jsr free_slot
 @onext: inx
         cpx #16
         bne @out
-        ; entries that entered it
+        ; Entries whose column entered the window come to life; a parked
+        ; entry waits until its column has left the window, so it can only
+        ; come back at the window's edge, out of sight.
         ldx #0
 @in:    cpx entry_count
         beq @done
         lda ENTRY_STATE,x
+        beq :+
+        cmp #ENTRY_PARKED
         bne @inext
-        stx tmp
+:       stx tmp
         txa
         asl a
         adc tmp
@@ -2181,10 +2303,16 @@ spawn_margin:
         iny
         lda (obj_list),y
         cmp SPAWN_LEFT
-        bcc @inext
+        bcc @outside
         cmp SPAWN_RIGHT
-        bcs @inext
+        bcs @outside
+        lda ENTRY_STATE,x
+        bne @inext
         jsr spawn_entry
+        jmp @inext
+@outside:
+        lda #ENTRY_WAITING
+        sta ENTRY_STATE,x
 @inext: inx
         bne @in
 @done:  rts
@@ -2259,7 +2387,7 @@ spawn_entry:
         lda ent_idx
         sta OBJ_ENTRY,x
         tay
-        lda #1
+        lda #ENTRY_ALIVE
         sta ENTRY_STATE,y
         ldx ent_idx
         rts

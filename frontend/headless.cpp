@@ -13,6 +13,7 @@
 #include "audio/wav.h"
 #include "frontend/bmp_file.h"
 #include "frontend/debug_dumps.h"
+#include "frontend/menu.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
 #include "game/frame_runner.h"
@@ -197,6 +198,11 @@ int run_headless(const StartOptions& options)
         apu_print_write_counts(stderr);
     if (getenv("PMB_STATETEST"))
         run_state_test(stderr);
+    if (const char* shown = getenv("PMB_MENU")) {
+        int page = 0, cursor = 0;
+        if (sscanf(shown, "%d,%d", &page, &cursor) == 2 && menu_show(page, cursor))
+            draw_menu();
+    }
 
     int width = 0, height = 0;
     const uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);

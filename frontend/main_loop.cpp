@@ -31,8 +31,7 @@ void apply_effects(EffectFlags& effects)
     if (effects.aspect_changed) {
         settings.picture_width = picture_width_for(settings.aspect);
         if (!settings.fullscreen)
-            SDL_SetWindowSize(window, settings.picture_width * start_options.window_scale,
-                              240 * start_options.window_scale);
+            resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
         apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     }
     if (effects.fullscreen_changed)

@@ -128,6 +128,19 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
     return true;
 }
 
+bool start_console()
+{
+    Console* fresh = create();
+    if (!fresh || !load(fresh, rom_image.data, rom_image.length)) {
+        destroy(fresh);
+        return false;
+    }
+    destroy(console);
+    console = fresh;
+    apu_install(console);
+    return true;
+}
+
 int pimbly_main(int argc, char** argv)
 {
     if (char* base = SDL_GetBasePath()) {
@@ -168,13 +181,11 @@ int pimbly_main(int argc, char** argv)
 
     // The core reads plain iNES headers only.
     rom_image.data[7] &= ~0x0C;
-    console = create();
-    if (!console || !load(console, rom_image.data, rom_image.length))
+    if (!start_console())
         return fail_rom("emulator core rejected the ROM\n");
 
     settings.picture_width = picture_width_for(settings.aspect);
     ppu_set_no_flicker(settings.noflicker);
-    apu_install(console);
 
     if (start_options.warp_level >= 0 &&
         !apply_warp_patch(rom_image.prg, rom_image.prg_size, start_options.warp_level))

@@ -21,4 +21,9 @@ extern const char* const USAGE_TEXT;
 // False when the usage text must be shown.
 bool parse_command_line(int argc, char** argv, StartOptions& options);
 
+// Replaces the running Console with a fresh one built from the ROM image, as
+// at power-on, and gives the audio unit a fresh start on it. False, keeping the
+// old Console, when the core refuses the image.
+bool start_console();
+
 int pimbly_main(int argc, char** argv);

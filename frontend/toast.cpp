@@ -33,10 +33,6 @@ void draw_toast(uint32_t now_ms)
     const int width = wide_frame.width;
     const int box = 8 * int(std::strlen(toast_text)) + 12;
     const int left = (width - box) / 2;
-    const int from = left < 0 ? 0 : left;
-    const int to = left + box > width ? width : left + box;
-    for (int y = TOAST_TOP; y < TOAST_TOP + TOAST_ROWS; ++y)
-        for (int x = from; x < to; ++x)
-            wide_frame.pixels[y * width + x] = TOAST_BOX;
+    fill_rect(left, TOAST_TOP, left + box, TOAST_TOP + TOAST_ROWS, TOAST_BOX);
     draw_text(left + 6, TOAST_TOP + 3, toast_text, 0xFFFFFF);
 }

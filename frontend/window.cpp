@@ -35,6 +35,28 @@ int fail_window(const char* what)
 
 } // namespace
 
+SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen)
+{
+    const bool fits = window.x >= screen.x && window.y >= screen.y && window.x + window.w <= screen.x + screen.w &&
+                      window.y + window.h <= screen.y + screen.h;
+    if (fits)
+        return {window.x, window.y};
+    return {screen.x + (screen.w - window.w) / 2, screen.y + (screen.h - window.h) / 2};
+}
+
+void resize_window(int width, int height)
+{
+    SDL_SetWindowSize(window, width, height);
+    SDL_Rect placed{0, 0, width, height};
+    SDL_Rect screen{};
+    SDL_GetWindowPosition(window, &placed.x, &placed.y);
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0)
+        return;
+    SDL_Point at = position_on_screen(placed, screen);
+    if (at.x != placed.x || at.y != placed.y)
+        SDL_SetWindowPosition(window, at.x, at.y);
+}
+
 int run_windowed()
 {
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");

@@ -48,11 +48,19 @@ uint8_t chr_byte(uint32_t offset)
 
 uint32_t palette_entry_colour(int entry) { return current_palette[palette_entry(entry)]; }
 
-void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style, bool flip_h, bool flip_v,
-               bool behind_background)
+void load_pattern(int pattern_address, uint8_t bytes[16])
 {
     const int address = pattern_address & 0x1FFF;
     const uint32_t offset = chr_bank(console->map.mmc3, address) * 1024 + (address & 0x3FF);
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = chr_byte(offset + i);
+}
+
+void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style, bool flip_h, bool flip_v,
+               bool behind_background)
+{
+    uint8_t pattern[16];
+    load_pattern(pattern_address, pattern);
     const int base = (sprite_style ? 16 : 0) + (palette & 3) * 4;
     const int width = wide_frame.width;
 
@@ -72,8 +80,8 @@ void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style
         if (py < 0 || py >= WIDE_HEIGHT)
             continue;
         const int row = flip_v ? 7 - r : r;
-        const uint8_t low = chr_byte(offset + row);
-        const uint8_t high = chr_byte(offset + row + 8);
+        const uint8_t low = pattern[row];
+        const uint8_t high = pattern[row + 8];
         uint32_t* pixels = wide_frame.pixels + py * width;
         uint8_t* coverage = wide_frame.coverage + py * width;
         for (int c = 0; c < 8; ++c) {

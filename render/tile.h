@@ -7,6 +7,10 @@
 // (palette RAM or the game's own buffer) and looked up in the current palette.
 uint32_t palette_entry_colour(int entry);
 
+// The 16 bytes of the CHR tile at a pattern address 0..$1FFF (low plane rows
+// 0..7, then high plane rows 0..7), mapped through the MMC3's current CHR banks.
+void load_pattern(int pattern_address, uint8_t bytes[16]);
+
 // Draws one CHR tile, pattern address 0..$1FFF mapped through the MMC3's
 // current CHR banks, with its top-left pixel at wide-frame (x, y); pixels
 // outside the frame are skipped. Background style draws every pixel with

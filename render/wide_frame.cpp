@@ -20,6 +20,19 @@ void fill_rows(int first, int last, uint32_t colour)
     std::fill(wide_frame.pixels + first * wide_frame.width, wide_frame.pixels + last * wide_frame.width, colour);
 }
 
+void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, int(wide_frame.width));
+    bottom = std::min(bottom, WIDE_HEIGHT);
+    if (left >= right)
+        return;
+    for (int y = top; y < bottom; ++y)
+        std::fill(wide_frame.pixels + y * wide_frame.width + left, wide_frame.pixels + y * wide_frame.width + right,
+                  colour);
+}
+
 void paste_ppu_picture(int centre, int first_column)
 {
     for (int y = 0; y < WIDE_HEIGHT; ++y) {

@@ -30,5 +30,9 @@ uint32_t ppu_pixel_colour(int x, int y);
 // Sets rows [first, last) of the wide frame to one colour over the full width.
 void fill_rows(int first, int last, uint32_t colour);
 
+// Fills columns [left, right) of rows [top, bottom) with one colour, clipped
+// to the picture.
+void fill_rect(int left, int top, int right, int bottom, uint32_t colour);
+
 // Copies PPU columns first_column..255 to wide-frame columns centre + x, all rows.
 void paste_ppu_picture(int centre, int first_column);

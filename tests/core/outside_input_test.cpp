@@ -9,6 +9,8 @@
 
 #include "core/cpu.h"
 #include "core/ppu.h"
+#include "core/process_state.h"
+#include "render/compose.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -82,6 +84,47 @@ TEST(OutsideInput, RandomRomImagesLoadOrAreRefusedAndRunSafely)
             run_frame(c.get());
     }
     EXPECT_GT(loaded, 20) << "the generator should produce loadable images too";
+}
+
+// The world-map analysis reads the nametable, attributes and CHR of whatever
+// record runs: random records, made to pass for a world map most of the time
+// (one tile dominating the nametable), are composed at every picture width.
+TEST(OutsideInput, RandomRecordsPassingForTheWorldMapComposeSafely)
+{
+    std::mt19937 rng(1818);
+    std::vector<uint8_t> junk(record_size());
+    RomSpec spec;
+    spec.chr_banks = 2;
+    TestCart cart(spec);
+    fill_random(rng, cart.image.data() + 16, cart.image.size() - 16);
+    ASSERT_TRUE(cart.boot());
+    Console* const saved_console = console;
+    const Settings saved_settings = settings;
+    console = cart.get();
+    int widened = 0;
+    for (int round = 0; round < 40; ++round) {
+        fill_random(rng, junk.data(), junk.size());
+        copy_in(cart.get(), junk.data());
+        Console* c = cart.get();
+        c->ram[0x0090] = uint8_t(1 + rng() % 255);
+        c->ram[0x0316] |= 0x08;
+        if (round % 4 != 3) {
+            // A few tiles and palettes only, so that blobs, variants, periodic
+            // rows and edge regions all turn up.
+            const uint8_t grass = uint8_t(rng());
+            for (int i = 0; i < 4096; ++i)
+                if (rng() % 3)
+                    c->nametable[i] = rng() % 2 ? grass : uint8_t(grass + 1 + rng() % 6);
+        }
+        for (int width : {256, 384, 432, 560}) {
+            settings.picture_width = width;
+            render_wide_frame();
+            widened += wide_view.mode == RenderMode::world_map;
+        }
+    }
+    EXPECT_GT(widened, 40) << "the generator should mostly produce world maps";
+    console = saved_console;
+    settings = saved_settings;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the player reads it, scene by scene, reached by pressing buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,9 +79,10 @@ protected:
         run(30);
     }
 
+    // Positions are signed 16-bit quarter pixels.
     int world_x(int slot) const
     {
-        return ((ram(RAM_OBJ_X_HI + slot) << 8) | ram(RAM_OBJ_X_LO + slot)) >> 2;
+        return int16_t((ram(RAM_OBJ_X_HI + slot) << 8) | ram(RAM_OBJ_X_LO + slot)) >> 2;
     }
 
     int camera_x() const { return world_x(0) - ram(RAM_OBJ_X_OFFSET); }
@@ -147,7 +149,7 @@ TEST_F(DemoCartridge, WorldMapIsMostlyOneGrassTileWithPathsInPaletteThree)
     EXPECT_EQ(ram(RAM_LEVEL), 1);
     int grass = 0, path = 0;
     const uint8_t* nt = console->nametable;
-    uint8_t g = nt[32 * 20 + 5];
+    uint8_t g = nt[32 * 29 + 0];
     for (int r = 10; r < 30; ++r)
         for (int c = 0; c < 32; ++c) {
             int shift = (c & 2) | ((r & 2) << 1);
@@ -155,8 +157,40 @@ TEST_F(DemoCartridge, WorldMapIsMostlyOneGrassTileWithPathsInPaletteThree)
             grass += nt[32 * r + c] == g && pal == 0;
             path += pal == 3;
         }
-    EXPECT_GE(grass, 400);
-    EXPECT_GE(path, 40);
+    EXPECT_GE(grass, 320);
+    EXPECT_GE(path, 4 * 32);
+}
+
+TEST_F(DemoCartridge, EveryWarpTableEntryHasAnEntranceOnTheWorldMap)
+{
+    // Entrance i leads to warp-table entry i; the table sits at $A77F in the first PRG bank.
+    struct Entrance {
+        int column;
+        bool lower_path;
+    };
+    const Entrance entrances[] = {{3, false}, {13, false}, {5, false}, {7, false}, {9, false},
+                                  {11, false}, {4, true},  {6, true},  {9, true},  {11, true}};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        SetUp();
+        run(60);
+        run(4, BUTTON_START);
+        run(30);
+        ASSERT_NE(ram(RAM_WORLD_MAP_FLAG), 0);
+        if (entrances[i].lower_path) {
+            run(2, BUTTON_DOWN);
+            run(2);
+        }
+        const int target = entrances[i].column * 16 + 8;
+        for (int frames = 0; frames < 300 && world_x(1) < target; ++frames)
+            run(1, BUTTON_RIGHT);
+        ASSERT_EQ(world_x(1), target);
+        run(2);
+        run(4, BUTTON_A);
+        run(40);
+        EXPECT_EQ(ram(RAM_WORLD_MAP_FLAG), 0);
+        EXPECT_EQ(ram(RAM_LEVEL), prg()[0x077F + i]);
+    }
 }
 
 TEST_F(DemoCartridge, LevelKeepsMapObjectsAndCameraTheWayThePlayerReadsThem)
@@ -188,13 +222,20 @@ TEST_F(DemoCartridge, LevelKeepsMapObjectsAndCameraTheWayThePlayerReadsThem)
         beyond |= ram(RAM_OBJ_LAYOUT + s) != 0 && world_x(s) > 256;
     EXPECT_TRUE(beyond);
 
-    // The objects' sprites come first in OAM; the leftover start follows them.
+    // The objects' sprites come first in OAM; the leftover start follows them,
+    // and from there the eight counter sprites at the top of the screen: the
+    // quib icon, then the quibs' tens and ones, at the bar's columns.
     int used = ram(RAM_OAM_LEFTOVER_START);
     EXPECT_GE(used, 4 * 6);
     EXPECT_EQ(used % 4, 0);
-    if (used < 256) {
-        EXPECT_GT(ram(RAM_OAM_PAGE + used), 238);
-    }
+    ASSERT_LE(used, 256 - 4 * 9);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(ram(RAM_OAM_PAGE + used + 4 * k), 7) << k;
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 1), 0xEA);
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 3), 32);
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 4 + 1), 0xE0 + (ram(RAM_QUIBS) >> 4));
+    EXPECT_EQ(ram(RAM_OAM_PAGE + used + 8 + 1), 0xE0 + (ram(RAM_QUIBS) & 15));
+    EXPECT_GT(ram(RAM_OAM_PAGE + used + 32), 238);
 }
 
 TEST_F(DemoCartridge, WiderSpawnPatchBringsFartherObjectsToLife)
@@ -209,6 +250,59 @@ TEST_F(DemoCartridge, WiderSpawnPatchBringsFartherObjectsToLife)
         apply_spawn_patch(prg(), PRG_SIZE, k.width);
         enter_level();
         EXPECT_EQ(has_object(6), k.bird);
+    }
+}
+
+// With the spawn patch for a wide picture, enemies come to life and are put
+// back only beyond the picture's edges, never in view in the side bands. A
+// slot freed and filled again within one frame shows as a jump of its object.
+TEST_F(DemoCartridge, EnemiesSpawnAndDespawnOnlyBeyondTheWidePicture)
+{
+    for (int width : {432, 560}) {
+        SCOPED_TRACE(width);
+        SetUp();
+        apply_spawn_patch(prg(), PRG_SIZE, width);
+        enter_level();
+        ASSERT_EQ(ram(RAM_LEVEL), 2);
+        const int centre = (width - 256) / 2;
+        int left = 0, right = 0;
+        auto expect_beyond = [&](const char* what, int x) {
+            EXPECT_TRUE(x < left - 16 || x > right + 16) << what << " at x " << x << " in view " << left << ".." << right;
+        };
+        uint8_t layout[16];
+        int x_before[16];
+        for (int s = 0; s < 16; ++s) {
+            layout[s] = ram(RAM_OBJ_LAYOUT + s);
+            x_before[s] = world_x(s);
+        }
+        int spawned = 0, despawned = 0;
+        // The bird at column 20 flies left off the picture while the player
+        // stands; health is kept up as the cheat does, so the level never restarts.
+        for (int f = 0; f < 820; ++f) {
+            console->ram[RAM_HEALTH] = 3;
+            run(1);
+            ASSERT_EQ(ram(RAM_LEVEL), 2);
+            // The wide view follows the camera but stays on the map.
+            left = std::clamp(camera_x() - centre, 0, 16 * ram(RAM_MAP_WIDTH) - width);
+            right = left + width;
+            for (int s = 2; s < 16; ++s) {
+                const uint8_t now = ram(RAM_OBJ_LAYOUT + s);
+                const int x = world_x(s);
+                const bool gone_for_good = ram(0x04E0 + ram(0x04C0 + s)) == 2;
+                const bool jumped = layout[s] && now && (x - x_before[s] > 8 || x_before[s] - x > 8);
+                if ((layout[s] && !now && !gone_for_good) || jumped) {
+                    ++despawned;
+                    expect_beyond("put back", x_before[s]);
+                }
+                if ((!layout[s] && now) || jumped) {
+                    ++spawned;
+                    expect_beyond("spawned", x);
+                }
+                layout[s] = now;
+                x_before[s] = x;
+            }
+        }
+        EXPECT_GT(despawned, 0);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,40 @@ ProgramRun play(const fs::path& dir, const std::string& script, std::vector<std:
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A 32-bit BMP as the player writes it, as 0x00RRGGBB words, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture read_bmp(const fs::path& path)
+{
+    Picture p;
+    const std::string bytes = read_text(path);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    if (bytes.size() < 54 || le32(28) % 65536 != 32)
+        return p;
+    const uint32_t offset = le32(10);
+    const int32_t height = int32_t(le32(22));
+    p.width = int(le32(18));
+    p.height = height < 0 ? -height : height;
+    if (bytes.size() < offset + size_t(p.width) * size_t(p.height) * 4)
+        return Picture{};
+    p.pixels.resize(size_t(p.width) * size_t(p.height));
+    for (int y = 0; y < p.height; ++y) {
+        const int row = height < 0 ? y : p.height - 1 - y;
+        for (int x = 0; x < p.width; ++x)
+            p.pixels[size_t(y) * size_t(p.width) + size_t(x)] =
+                le32(offset + (size_t(row) * size_t(p.width) + size_t(x)) * 4) & 0xFFFFFF;
+    }
+    return p;
+}
 
 // The last "chN music=M sfx=E" count for a channel; -1 when absent.
 int sound_count(const std::string& err, int channel, const std::string& kind)
@@ -65,6 +101,111 @@ TEST(DemoHeadless, EachSceneIsReachedByAScript)
         // Accepted as the game itself: both patches find their bytes.
         EXPECT_FALSE(has(run.err, "note:")) << k.name << ": " << run.err;
     }
+}
+
+// The demo's world map widened: the player recognises it at every wide aspect
+// and continues its grass, paths and scenery into the sides, with the console
+// picture untouched in the middle. At 4:3 there are no sides to widen.
+TEST(DemoHeadless, WorldMapIsWidenedWithGrassPathsAndScenery)
+{
+    struct Case {
+        const char* aspect;
+        int width;
+    };
+    fs::path dir = make_temp_dir("demo_world_map");
+    for (const Case& k : {Case{"16:10", 384}, Case{"16:9", 432}, Case{"21:9", 560}}) {
+        SCOPED_TRACE(k.aspect);
+        fs::remove_all(dir / "shots");
+        fs::create_directories(dir / "shots");
+        // The script runs 104 frames; the last one is written as the wide frame.
+        ProgramRun run = play(dir, TO_MAP, {"--aspect", k.aspect, "--no-extras"},
+                              {"PMB_SHOTEVERY=104", "PMB_SHOTDIR=shots", "PMB_PATHDBG=1"});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_TRUE(has(run.err, "path room=0 map=1 lvl=1\n")) << run.err;
+        const Picture wide = read_bmp(dir / "shots" / "f00104.bmp");
+        const Picture nes = read_bmp(dir / "shot.bmp.nes.bmp");
+        ASSERT_EQ(wide.width, k.width);
+        ASSERT_EQ(wide.height, 240);
+        ASSERT_EQ(nes.width, 256);
+        const int centre = (k.width - 256) / 2;
+
+        int changed = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 8; x < 256; ++x)
+                changed += wide.at(centre + x, y) != nes.at(x, y);
+        EXPECT_EQ(changed, 0) << "the console picture sits in the middle, unchanged";
+
+        for (int x = 0; x < k.width; ++x) {
+            bool lit = false;
+            for (int y = 0; y < 240 && !lit; ++y)
+                lit = wide.at(x, y) != 0;
+            EXPECT_TRUE(lit) << "black column " << x;
+        }
+
+        // Both paths run on across the sides with the period of their tiles:
+        // the road every 16 pixels (rows 96..111), the stones every 32 (rows 192..207).
+        int off_path = 0;
+        for (auto [top, period] : {std::pair{96, 16}, {192, 32}})
+            for (int y = top; y < top + 16; ++y)
+                for (int x = 0; x < k.width; ++x)
+                    if (x < centre || x >= centre + 256)
+                        off_path += wide.at(x, y) != nes.at(((x - centre) % period + period) % period, y);
+        EXPECT_EQ(off_path, 0);
+
+        // The sides are mostly grass (the colour of map cell 0, 0), with copies of
+        // the scenery scattered over them, also above the rows the analysis reads;
+        // the castle's wall colour marks them.
+        const uint32_t grass = nes.at(0, 0), wall = nes.at(128, 143);
+        ASSERT_NE(grass, wall);
+        int side = 0, grassy = 0, walls_above = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < k.width; ++x) {
+                if (x >= centre && x < centre + 256)
+                    continue;
+                ++side;
+                grassy += wide.at(x, y) == grass;
+                walls_above += y < 80 && wide.at(x, y) == wall;
+            }
+        EXPECT_GT(grassy, side / 2);
+        EXPECT_GT(walls_above, 0);
+    }
+
+    ProgramRun narrow = play(dir, TO_MAP, {"--aspect", "4:3"}, {"PMB_PATHDBG=1"});
+    ASSERT_EQ(narrow.exit_code, 0) << narrow.err;
+    EXPECT_TRUE(has(narrow.err, "path room=0 map=0 lvl=1\n")) << narrow.err;
+    EXPECT_FALSE(has(narrow.err, "map=1")) << narrow.err;
+}
+
+// Level mode leaves out the status bar's rows; the counters stay in view as
+// sprites after the objects', drawn where the console picture has them.
+TEST(DemoHeadless, CountersStayInViewInLevelMode)
+{
+    fs::path dir = make_temp_dir("demo_counters");
+    fs::create_directories(dir / "shots");
+    ProgramRun run = play(dir, TO_LEVEL + std::string("120 R\n"), {"--aspect", "16:9"},
+                          {"PMB_SHOTEVERY=258", "PMB_SHOTDIR=shots"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(has(run.out, "scrolling=1")) << run.out;
+    const Picture wide = read_bmp(dir / "shots" / "f00258.bmp");
+    const Picture nes = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(wide.width, 432);
+    ASSERT_EQ(nes.width, 256);
+    // Rows 8..15 are sky in the level but for the counters.
+    const uint32_t sky = nes.at(0, 4);
+    int figure = 0, differ = 0;
+    for (int y = 8; y < 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            if (nes.at(x, y) != sky) {
+                ++figure;
+                differ += wide.at(x, y) != nes.at(x, y);
+            }
+    EXPECT_GT(figure, 8 * 20);
+    EXPECT_EQ(differ, 0);
+    int lit = 0;
+    for (int y = 224; y < 240; ++y)
+        for (int x = 0; x < 432; ++x)
+            lit += wide.at(x, y) != 0;
+    EXPECT_EQ(lit, 0) << "the bar's rows stay black in level mode";
 }
 
 TEST(DemoHeadless, WarpTakesTheEntranceToTheChosenLevel)

@@ -16,6 +16,7 @@
 #include "present/palette.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_game.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -114,6 +115,25 @@ bool installed(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The whole window's pixels, 0x00RRGGBB, row by row; empty when it cannot be read.
+std::vector<uint32_t> grab(Display* display, Window window, int& width)
+{
+    XWindowAttributes attributes{};
+    std::vector<uint32_t> pixels;
+    width = 0;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return pixels;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    width = attributes.width;
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
 // A display of its own for each test, with the player program and a ROM in
 // a fresh folder; the program runs from there because the settings file lives
 // beside it. Tests start the player, find its windows, and type into them.
@@ -187,11 +207,11 @@ protected:
     }
 
     // Types keys into a window, as a user with that window focused would.
-    void press_keys(::Window window, const std::string& keys)
+    bool press_keys(::Window window, const std::string& keys)
     {
         std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) +
                               " key " + keys;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return std::system(command.c_str()) == 0;
     }
 
 private:
@@ -227,7 +247,7 @@ TEST_F(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
         EXPECT_EQ(attributes.height, 240 * 2);
 
         // F1: the next aspect, written to the settings file and given to the window.
-        press_keys(window, "F1");
+        EXPECT_TRUE(press_keys(window, "F1"));
         EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
                              60s));
         EXPECT_TRUE(wait_for(
@@ -264,11 +284,85 @@ TEST_F(Window, AWindowTooLargeShowsItsErrorBoxAndEndsWith1OnceTheBoxIsDismissed)
         [&] { return (box = find_window(display, "Pimbly")) != 0 || waitpid(player, &status, WNOHANG) == player; },
         60s));
     ASSERT_NE(box, 0u) << "no error box; the player ended with " << status << "\n" << read_text(dir / "huge.log");
-    press_keys(box, "Return");
+    EXPECT_TRUE(press_keys(box, "Return"));
     status = wait_for_exit(player);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_NE(read_text(dir / "huge.log").find("Couldn't create the window: "), std::string::npos)
         << read_text(dir / "huge.log");
+}
+
+// The pause menu in the running program: Escape freezes a game whose colours
+// change every frame, the arrows and Return change a setting that the
+// settings file then holds, Escape resumes, and Quit through its confirmation
+// ends the program with 0.
+TEST_F(Window, PauseMenuFreezesTheGameChangesColoursAndQuits)
+{
+    write_file(dir / "pimbly.nes", counting_game_rom());
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << "no window\n" << read_text(dir / "player.log");
+    auto keys = [&](const std::string& names) { return press_keys(window, names); };
+
+    // The 432 x 240 picture fills the 864 x 480 window at twice its size. Rows
+    // 0..14 of the picture stay outside the main page's panel; its panel
+    // starts at column 102 and item 0's selection bar covers rows 33..41 from
+    // column 108.
+    int width = 0;
+    auto picture_at = [&](const std::vector<uint32_t>& shot, int x, int y) {
+        size_t at = size_t(2 * y) * size_t(width) + size_t(2 * x);
+        return at < shot.size() ? shot[at] : 0xFFFFFFFFu;
+    };
+    auto top_rows = [&](const std::vector<uint32_t>& shot) {
+        return std::vector<uint32_t>(shot.begin(), shot.begin() + std::min(shot.size(), size_t(width) * 2 * 15));
+    };
+    auto menu_shown_on = [&](int item, const std::vector<uint32_t>& shot) {
+        return picture_at(shot, 200, 37 + 9 * item) == 0x2040A0 && picture_at(shot, 105, 100) == 0;
+    };
+
+    // Running: the top of the picture changes from one look to the next.
+    std::vector<uint32_t> before = grab(display, window, width);
+    EXPECT_TRUE(wait_for([&] { return top_rows(grab(display, window, width)) != top_rows(before); }, 60s));
+
+    EXPECT_TRUE(keys("Escape"));
+    std::vector<uint32_t> frozen;
+    EXPECT_TRUE(wait_for([&] { return menu_shown_on(0, frozen = grab(display, window, width)); }, 60s))
+        << read_text(dir / "player.log");
+    // Frozen: for a second nothing in the window changes.
+    EXPECT_FALSE(wait_for([&] { return grab(display, window, width) != frozen; }, 1000ms));
+    // Still drawing: the cursor moves, and the game behind it has not.
+    EXPECT_TRUE(keys("Down"));
+    std::vector<uint32_t> moved;
+    EXPECT_TRUE(wait_for([&] { return menu_shown_on(1, moved = grab(display, window, width)); }, 60s));
+    EXPECT_EQ(top_rows(moved), top_rows(frozen));
+
+    // Item 7 is Colours: Return and Right step it forward, Left back.
+    EXPECT_TRUE(keys("Down Down Down Down Down Down Return"));
+    auto file_says = [&](const char* line) {
+        return wait_for([&] { return read_text(dir / "pimbly.cfg").find(line) != std::string::npos; }, 60s);
+    };
+    EXPECT_TRUE(file_says("colours=1\n")) << read_text(dir / "pimbly.cfg");
+    EXPECT_TRUE(keys("Right"));
+    EXPECT_TRUE(file_says("colours=2\n")) << read_text(dir / "pimbly.cfg");
+    EXPECT_TRUE(keys("Left"));
+    EXPECT_TRUE(file_says("colours=1\n")) << read_text(dir / "pimbly.cfg");
+
+    // Escape resumes: the picture moves on again.
+    EXPECT_TRUE(keys("Escape"));
+    EXPECT_TRUE(wait_for(
+        [&] {
+            std::vector<uint32_t> a = grab(display, window, width);
+            return !menu_shown_on(7, a) && wait_for([&] { return top_rows(grab(display, window, width)) != top_rows(a); },
+                                                    1000ms);
+        },
+        60s));
+
+    // Quit is the last item, one Up from the first; it asks before it ends the program.
+    EXPECT_TRUE(keys("Escape"));
+    EXPECT_TRUE(wait_for([&] { return menu_shown_on(0, grab(display, window, width)); }, 60s));
+    EXPECT_TRUE(keys("Up Return Return"));
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+// The demo cartridge as the running game of a benchmark.
+#pragma once
+
+#include <cstdint>
+
+// Reads the demo ROM into the process-wide ROM image, creates the running
+// Console from it with default settings and the audio unit installed.
+// False when the demo cartridge is not built.
+bool start_demo();
+
+// Runs `frames` game frames holding `buttons`, dropping their sound.
+void play(int frames, uint8_t buttons);
