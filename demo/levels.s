@@ -89,18 +89,19 @@ pal_world:
 SCENE_WORLD = 0
 SCENE_LEVEL = 1
 SCENE_ROOM  = 2
-scene_map_lo:   .lobytes map_world1, map_level2, map_room3
-scene_map_hi:   .hibytes map_world1, map_level2, map_room3
-scene_width:    .byte 16, 96, 16
-scene_height:   .byte 15, 15, 15
-scene_set:      .byte 1, 0, 0
-scene_pal_lo:   .lobytes pal_world, pal_level, pal_room
-scene_pal_hi:   .hibytes pal_world, pal_level, pal_room
-scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3
-scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3
-scene_status:   .byte 0, 1, 1
-scene_start_col: .byte 3, 2, 3
-scene_song:     .byte 0, 1, 1
+SCENE_ROOM2 = 3
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4
+scene_width:    .byte 16, 96, 16, 16
+scene_height:   .byte 15, 15, 15, 15
+scene_set:      .byte 1, 0, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4
+scene_status:   .byte 0, 1, 1, 1
+scene_start_col: .byte 3, 2, 3, 2
+scene_song:     .byte 0, 1, 1, 1
 
 ; Which scene each level number plays: 1 is the world map, 3 the room; every
 ; other level number plays the scrolling level until it has a scene of its own.
@@ -158,6 +159,13 @@ objs_room3:
         .byte 9, 4, TYPE_QUIB
         .byte 3, 6, TYPE_QUIB
         .byte 12, 6, TYPE_QUIB
+        .byte 11, 11, TYPE_WALKER
+
+; The open-air room: a flag drawn with sprites stands on the high ledge, a
+; walker paces the ground between two stones.
+objs_room4:
+        .byte 2
+        .byte 4, 5, TYPE_FLAG
         .byte 11, 11, TYPE_WALKER
 
 .include "maps.inc"

@@ -1090,6 +1090,9 @@ start_level:
         cmp #LEVEL_ROOM
         bne :+
         ldx #SCENE_ROOM
+:       cmp #LEVEL_ROOM2
+        bne :+
+        ldx #SCENE_ROOM2
 :       jsr load_scene
         ; the player
         ldx #1

@@ -11,7 +11,7 @@
 
 #include "audio/apu.h"
 #include "audio/wav.h"
-#include "frontend/bmp_file.h"
+#include "present/bmp_file.h"
 #include "frontend/debug_dumps.h"
 #include "frontend/menu.h"
 #include "frontend/save_state.h"

@@ -30,6 +30,9 @@ constexpr uint16_t RAM_HEALTH = 0x0580;
 constexpr uint16_t RAM_OAM_LEFTOVER_START = 0x0583;
 constexpr uint16_t RAM_OBJ_LAYOUT = 0x0584; // + slot; 0 = empty slot
 constexpr uint16_t RAM_OBJ_FLAGS = 0x0594;  // + slot
+// Camera object flags: its position is one screen (256 pixels) further left / up.
+constexpr uint8_t OBJ_FLAG_CAMERA_X_SCREEN_LEFT = 0x02;
+constexpr uint8_t OBJ_FLAG_CAMERA_Y_SCREEN_UP = 0x01;
 constexpr uint16_t RAM_OBJ_FRAME = 0x05A4;  // + slot
 constexpr uint16_t RAM_OBJ_X_OFFSET = 0x05B4;
 constexpr uint16_t RAM_OBJ_Y_OFFSET = 0x05C4;

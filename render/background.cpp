@@ -38,12 +38,6 @@ uint8_t cpu_map_read(uint32_t address)
     return a < 0x2000 ? read_work_ram(console, a) : read_cart_ram(console, a);
 }
 
-uint8_t map_byte(int row, int column)
-{
-    const uint32_t pointer = cpu_map_read(CRAM_MAP_ROW_LO + row) | (cpu_map_read(CRAM_MAP_ROW_HI + row) << 8);
-    return cpu_map_read(pointer + column);
-}
-
 bool is_sky_candidate(int metatile)
 {
     for (int k = 0; k < edge_synthesis.sky_count; ++k)
@@ -143,6 +137,12 @@ void draw_metatile(int k, int x, int y, uint32_t backdrop)
 }
 
 } // namespace
+
+uint8_t map_byte(int row, int column)
+{
+    const uint32_t pointer = cpu_map_read(CRAM_MAP_ROW_LO + row) | (cpu_map_read(CRAM_MAP_ROW_HI + row) << 8);
+    return cpu_map_read(pointer + column);
+}
 
 void render_background()
 {

@@ -26,6 +26,10 @@ struct ShimmerList {
 
 extern ShimmerList shimmer_list;
 
+// The metatile number at (row, column) of the level map, read through the
+// game's row pointers; anything outside work RAM and cartridge RAM reads as 0.
+uint8_t map_byte(int row, int column);
+
 // Fills the wide frame with the backdrop and draws every visible metatile of
 // the level map at the current view.
 void render_background();

@@ -16,9 +16,6 @@ WideView wide_view;
 
 namespace {
 
-constexpr uint8_t CAMERA_X_SCREEN_LEFT = 0x02;
-constexpr uint8_t CAMERA_Y_SCREEN_UP = 0x01;
-
 constexpr int LEVEL_ROOM_BACKDROP = 0x54;
 constexpr int LEVEL_SLIDER = 0x5C;
 
@@ -46,9 +43,9 @@ void place_level_view(int width)
     if (ram(RAM_OBJ_ACTIVE)) {
         int32_t cx = camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
         int32_t cy = camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & CAMERA_X_SCREEN_LEFT)
+        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
             cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & CAMERA_Y_SCREEN_UP)
+        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
             cy -= 256;
         wide_view.cam_x = cx;
         wide_view.cam_y = cy;

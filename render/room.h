@@ -8,5 +8,14 @@ enum class RoomResult {
     background, // level $54: the room background flag is set, the frame goes on as a screen
 };
 
+// The check samples every sixth pixel of the picture's inner area; a room is
+// shown only when at least 792 of them (55 %) agree exactly.
+constexpr int ROOM_SAMPLES = 40 * 36;
+constexpr int ROOM_MATCHES_NEEDED = 792;
+
 // Renders a one-screen room and checks it against the PPU picture.
 RoomResult render_room();
+
+// How many of the check's samples of the wide frame, with the PPU picture
+// centred at column `centre`, equal the PPU picture's pixels.
+int count_room_matches(int centre);

@@ -15,4 +15,6 @@ struct SpriteFreePicture {
 extern SpriteFreePicture sprite_free;
 
 // Builds the substitute picture from the running Console and switches it on.
+// With PMB_BGPICDUMP naming a file, every picture built is also written there
+// as a 256 x 240 BMP.
 void build_sprite_free_picture();

@@ -4,66 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/demo/demo_play.h"
+#include "tests/support/bmp_reader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const TO_MAP = "60\n4 S\n40\n";
-const char* const TO_LEVEL = "60\n4 S\n30\n4 A\n40\n";
-const char* const TO_ROOM = "60\n4 S\n30\n170 R\n4 A\n40\n";
-
-ProgramRun play(const fs::path& dir, const std::string& script, std::vector<std::string> extra = {},
-                const std::vector<std::string>& env = {})
-{
-    write_file(dir / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
-    std::vector<std::string> args = {"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return run_pimbly(args, dir, env);
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// A 32-bit BMP as the player writes it, as 0x00RRGGBB words, top row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Picture read_bmp(const fs::path& path)
-{
-    Picture p;
-    const std::string bytes = read_text(path);
-    auto le32 = [&](size_t at) {
-        uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    };
-    if (bytes.size() < 54 || le32(28) % 65536 != 32)
-        return p;
-    const uint32_t offset = le32(10);
-    const int32_t height = int32_t(le32(22));
-    p.width = int(le32(18));
-    p.height = height < 0 ? -height : height;
-    if (bytes.size() < offset + size_t(p.width) * size_t(p.height) * 4)
-        return Picture{};
-    p.pixels.resize(size_t(p.width) * size_t(p.height));
-    for (int y = 0; y < p.height; ++y) {
-        const int row = height < 0 ? y : p.height - 1 - y;
-        for (int x = 0; x < p.width; ++x)
-            p.pixels[size_t(y) * size_t(p.width) + size_t(x)] =
-                le32(offset + (size_t(row) * size_t(p.width) + size_t(x)) * 4) & 0xFFFFFF;
-    }
-    return p;
-}
 
 // The last "chN music=M sfx=E" count for a channel; -1 when absent.
 int sound_count(const std::string& err, int channel, const std::string& kind)

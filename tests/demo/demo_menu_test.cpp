@@ -3,19 +3,17 @@
 // it, and the picture outside the panel dimmed.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "tests/demo/demo_play.h"
+#include "tests/support/bmp_reader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const TO_LEVEL = "60\n4 S\n30\n4 A\n40\n";
 constexpr int W = 432; // the headless default aspect, 16:9, without an upscaler
 constexpr int H = 240;
 
@@ -25,32 +23,6 @@ constexpr uint32_t ITEM = 0xC0C0C0;
 constexpr uint32_t HINT = 0x909090;
 constexpr uint32_t BAR = 0x2040A0;
 
-struct Picture {
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * W + size_t(x)]; }
-};
-
-Picture load_picture(const fs::path& path)
-{
-    Picture picture;
-    SDL_Surface* loaded = SDL_LoadBMP(path.string().c_str());
-    if (!loaded)
-        return picture;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return picture;
-    if (rgb->w == W && rgb->h == H) {
-        for (int y = 0; y < H; ++y) {
-            auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
-            for (int x = 0; x < W; ++x)
-                picture.pixels.push_back(row[x] & 0xFFFFFF);
-        }
-    }
-    SDL_FreeSurface(rgb);
-    return picture;
-}
-
 Picture shoot(const fs::path& dir, const std::vector<std::string>& env)
 {
     write_file(dir / "script.txt", std::vector<uint8_t>(TO_LEVEL, TO_LEVEL + std::string(TO_LEVEL).size()));
@@ -58,7 +30,7 @@ Picture shoot(const fs::path& dir, const std::vector<std::string>& env)
     ProgramRun run = run_pimbly(
         {"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp", "--filter", "none"}, dir, env);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-    return load_picture(dir / "shot.bmp");
+    return read_bmp(dir / "shot.bmp");
 }
 
 uint32_t dim(uint32_t c)

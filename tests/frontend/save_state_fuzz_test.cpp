@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "game/memory_map.h"
 #include "render/compose.h"
 #include "tests/frontend/state_fixture.h"
 
@@ -20,11 +21,15 @@ constexpr uint32_t SEED = 0x5A7E5EED;
 
 // File ranges that hold counters, indices, registers and flags rather than
 // bulk memory: the CPU registers, the PPU registers with OAM and the line
-// list, the cartridge fields with the mapper registers, the arrangement, and
-// the whole audio record.
+// list, the cartridge fields with the mapper registers, the arrangement, the
+// whole audio record, and the game variables the renderer reads for a room:
+// the mode flags, the object slots with the camera, the level and map size,
+// the class palettes, the metatile tables and the map row pointers.
 struct Range {
     size_t first, end;
 };
+constexpr size_t RAM_AT = STATE_RECORD_AT + offsetof(Console, ram);
+constexpr size_t PRG_RAM_AT = STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, prg_ram) - 0x6000;
 constexpr Range FIELD_RANGES[] = {
     {STATE_RECORD_AT + 0, STATE_RECORD_AT + offsetof(Console, nametable)},
     {STATE_RECORD_AT + offsetof(Console, scanline), STATE_RECORD_AT + offsetof(Console, ram)},
@@ -33,6 +38,12 @@ constexpr Range FIELD_RANGES[] = {
      STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram) + 1},
     {STATE_RECORD_AT + offsetof(Console, arrangement), STATE_APU_AT},
     {STATE_APU_AT, STATE_FILE_SIZE},
+    {RAM_AT + RAM_WORLD_MAP_FLAG, RAM_AT + RAM_WORLD_MAP_FLAG + 1},
+    {RAM_AT + RAM_PPU_MASK_COPY, RAM_AT + RAM_PPU_MASK_COPY + 1},
+    {RAM_AT + RAM_OBJ_ACTIVE, RAM_AT + RAM_OBJ_VFLIP + OBJECT_SLOTS},
+    {RAM_AT + RAM_LEVEL, RAM_AT + RAM_CLASS_PALETTE + 16},
+    {PRG_RAM_AT + CRAM_METATILE_TOP_LEFT, PRG_RAM_AT + CRAM_METATILE_BEHAVIOUR + 256},
+    {PRG_RAM_AT + CRAM_MAP_ROW_LO, PRG_RAM_AT + CRAM_MAP_ROW_HI + CRAM_MAP_ROWS},
 };
 
 class Mutator {
@@ -129,6 +140,21 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
 
     c->pad1_buttons = BUTTON_RIGHT;
     run(40);
+    // A one-screen room of blank metatiles, which the picture of striped
+    // blank tiles matches: mutations start from a frame that room mode shows.
+    ASSERT_EQ(c->mapper, 4);
+    c->ram[RAM_WORLD_MAP_FLAG] = 0;
+    c->ram[RAM_MAP_WIDTH] = 16;
+    c->ram[RAM_MAP_HEIGHT] = 15;
+    c->ram[RAM_PPU_MASK_COPY] = 0x18;
+    c->ram[RAM_LEVEL] = 3;
+    for (int row = 0; row < 15; ++row) {
+        const int address = 0x7000 + 16 * row;
+        c->map.mmc3.prg_ram[CRAM_MAP_ROW_LO - 0x6000 + row] = uint8_t(address);
+        c->map.mmc3.prg_ram[CRAM_MAP_ROW_HI - 0x6000 + row] = uint8_t(address >> 8);
+    }
+    render_wide_frame();
+    ASSERT_EQ(wide_view.mode, RenderMode::room);
     ASSERT_TRUE(save_slot(1));
     const std::vector<uint8_t> valid = read_bytes(slot_file(1));
     ASSERT_EQ(valid.size(), STATE_FILE_SIZE);
@@ -155,8 +181,10 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
             ASSERT_EQ(record(), before) << "input " << i;
         }
         // A refused file changed nothing, so most of those need no frame.
-        if (taken || i % 8 == 0)
+        if (taken || i % 8 == 0) {
             run(1);
+            render_wide_frame();
+        }
         if (i % 8 == 0) {
             run(1);
             render_wide_frame();

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
-#include "frontend/bmp_file.h"
+#include <filesystem>
+
+#include "present/bmp_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ TEST(BmpFile, RoundTripsColoursAndFailsOnAnUnwritablePath)
         }
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(loaded);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"pic.bmp"}) << "the temporary is renamed into place";
 
     EXPECT_FALSE(write_bmp((dir / "no-such-dir" / "pic.bmp").string().c_str(), pixels, 3, 2));
 }

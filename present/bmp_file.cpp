@@ -1,4 +1,4 @@
-#include "frontend/bmp_file.h"
+#include "present/bmp_file.h"
 
 #include <SDL.h>
 
