@@ -345,6 +345,24 @@ void level_tiles() {
     }
 }
 
+// ---- Arena cloud bank -------------------------------------------------------
+
+// 60-63: the top of a cloud bank (one metatile): sky 0 above a gently bumping
+// edge that repeats every 16 pixels, outline 3, white 2 below with a shade 1
+// line under the outline. 64: the bank's body, plain white 2, as the side
+// bands continue it; metatile 16 uses it in all four places.
+void cloud_bank_tiles() {
+    const int b = BANK_LEVEL_BG;
+    draw_metatiles(b, 0x60, 1, [](int wx, int wy) {
+        const int edge = 7 + (wx < 4 ? 0 : wx < 8 ? -1 : wx < 12 ? 0 : 1);
+        if (wy < edge) return 0;
+        if (wy == edge) return 3;
+        return wy == edge + 1 && wx % 3 ? 1 : 2;
+    });
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) set_pixel(tile_offset(b, 0x64), x, y, 2);
+}
+
 // ---- World-map tiles --------------------------------------------------------
 
 void world_tiles() {
@@ -636,6 +654,7 @@ int main(int argc, char** argv) {
     draw_font();
     draw_logo();
     level_tiles();
+    cloud_bank_tiles();
     world_tiles();
     common_tiles();
     sprites();

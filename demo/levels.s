@@ -14,6 +14,8 @@
 .charmap '_', 11
 .charmap '^', 12
 .charmap 'D', 14
+.charmap 'K', 15
+.charmap 'k', 16
 .charmap 'g', 0
 .charmap 'f', 1
 .charmap 'p', 2
@@ -42,17 +44,17 @@
 
 ; Metatile sets: top-left, top-right, bottom-left, bottom-right tiles,
 ; attribute class, behaviour and solidity, one row per table.
-MT_LEVEL_COUNT = 15
+MT_LEVEL_COUNT = 17
 mt_level:
-        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door
-        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30
-        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31
-        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32
-        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33
-        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2
-        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0
+        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door  bank  (bank)
+        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30,  $60,  $64
+        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31,  $61,  $64
+        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32,  $62,  $64
+        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33,  $63,  $64
+        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2,    0,    0
+        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0,    0,    0
 mt_level_solid:
-        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0
+        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0,    0,    0
 
 MT_WORLD_COUNT = 23
 mt_world:
@@ -71,9 +73,9 @@ mt_world:
         .res    MT_WORLD_COUNT, 0
 
 ; Palettes (32 bytes: four background, four sprite).
-pal_title:
-        .byte $0F,$00,$10,$30, $0F,$06,$38,$27, $0F,$01,$11,$21, $0F,$07,$17,$38
-        .byte $0F,$0F,$12,$37, $0F,$0F,$16,$27, $0F,$07,$28,$38, $0F,$0F,$2A,$30
+pal_title:                      ; a dark blue night sky behind it all
+        .byte $01,$00,$10,$30, $01,$06,$38,$27, $01,$01,$11,$21, $01,$07,$17,$38
+        .byte $01,$0F,$12,$37, $01,$0F,$16,$27, $01,$07,$28,$38, $01,$0F,$2A,$30
 pal_level:
         .byte $21,$31,$30,$0F, $21,$2A,$17,$07, $21,$27,$16,$0F, $21,$2A,$1A,$0A
         .byte $21,$0F,$12,$37, $21,$0F,$16,$27, $21,$07,$28,$38, $21,$0F,$2A,$30
@@ -90,18 +92,20 @@ SCENE_WORLD = 0
 SCENE_LEVEL = 1
 SCENE_ROOM  = 2
 SCENE_ROOM2 = 3
-scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4
-scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4
-scene_width:    .byte 16, 96, 16, 16
-scene_height:   .byte 15, 15, 15, 15
-scene_set:      .byte 1, 0, 0, 0
-scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level
-scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level
-scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4
-scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4
-scene_status:   .byte 0, 1, 1, 1
-scene_start_col: .byte 3, 2, 3, 2
-scene_song:     .byte 0, 1, 1, 1
+SCENE_ARENA = 4
+SCENE_EXITS = 5
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits
+scene_width:    .byte 16, 96, 16, 16, 16, 16
+scene_height:   .byte 15, 15, 15, 15, 15, 15
+scene_set:      .byte 1, 0, 0, 0, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits
+scene_status:   .byte 0, 1, 1, 1, 1, 1
+scene_start_col: .byte 3, 2, 3, 2, 4, 3
+scene_song:     .byte 0, 1, 1, 1, 1, 1
 
 ; Which scene each level number plays: 1 is the world map, 3 the room; every
 ; other level number plays the scrolling level until it has a scene of its own.
@@ -167,6 +171,20 @@ objs_room4:
         .byte 2
         .byte 4, 5, TYPE_FLAG
         .byte 11, 11, TYPE_WALKER
+; The arena: walkers below two platforms on a cloud bank. The player starts
+; clear of the picture's first 64 columns, which the bands' hill row mirrors.
+objs_arena:
+        .byte 4
+        .byte 10, 11, TYPE_WALKER
+        .byte 13, 11, TYPE_WALKER
+        .byte 4, 6, TYPE_QUIB
+        .byte 11, 6, TYPE_QUIB
+; The exits room: walkers that bounce off the block in its middle and leave
+; by its open right side, out of the player's way.
+objs_exits:
+        .byte 2
+        .byte 12, 11, TYPE_WALKER
+        .byte 14, 11, TYPE_WALKER
 
 .include "maps.inc"
 

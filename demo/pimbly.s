@@ -490,30 +490,18 @@ start_title:
         lda #$24
         jsr set_bank
         jsr clear_nametables
-        ; text and logo
+        ; text and logo, then the night sky's stars
         lda #<title_text
         sta ptr
         lda #>title_text
         sta ptr+1
-        ldy #0
-@line:  lda (ptr),y
-        iny
-        tax
-        lda (ptr),y
-        beq @attrs
-        iny
-        sta $2006
-        stx $2006
-        lda (ptr),y
-        iny
-        tax
-:       lda (ptr),y
-        iny
-        sta $2007
-        dex
-        bne :-
-        jmp @line
-@attrs: ldx #0
+        jsr put_vram_list
+        lda #<title_stars
+        sta ptr
+        lda #>title_stars
+        sta ptr+1
+        jsr put_vram_list
+        ldx #0
 :       lda title_attr,x
         sta tmp
         lda title_attr+1,x
@@ -535,6 +523,29 @@ start_title:
         lda #0
         jsr music_start
         jmp ppu_on
+
+; Writes a list at ptr of (VRAM address, count, bytes) runs, ended by
+; address 0, to the PPU; a list holds at most 256 bytes.
+put_vram_list:
+        ldy #0
+@line:  lda (ptr),y
+        iny
+        tax
+        lda (ptr),y
+        beq @done
+        iny
+        sta $2006
+        stx $2006
+        lda (ptr),y
+        iny
+        tax
+:       lda (ptr),y
+        iny
+        sta $2007
+        dex
+        bne :-
+        jmp @line
+@done:  rts
 
 title_update:
         lda pad_new
@@ -1093,6 +1104,12 @@ start_level:
 :       cmp #LEVEL_ROOM2
         bne :+
         ldx #SCENE_ROOM2
+:       cmp #LEVEL_ARENA
+        bne :+
+        ldx #SCENE_ARENA
+:       cmp #LEVEL_EXITS
+        bne :+
+        ldx #SCENE_EXITS
 :       jsr load_scene
         ; the player
         ldx #1
@@ -1153,10 +1170,10 @@ play_update:
         jsr objects_update
         jsr stream_columns
         jsr update_status
-        ; leaving: the far end of the level, or the room's door
-        lda LEVEL
-        cmp #LEVEL_ROOM
-        beq @room
+        ; leaving: the far end of the level, or a one-screen scene's door
+        lda MAP_W
+        cmp #17
+        bcc @room
         lda MAP_W
         sec
         sbc #2
@@ -1639,8 +1656,10 @@ walker_update:
 :       jsr set_qx
         lda #8
         jsr probe_up
+        beq @floor
+        jsr open_side
         bne @turn
-        lda #<-1
+@floor: lda #<-1
         jsr probe_up
         bne @walk
 @turn:  lda #0
@@ -1660,6 +1679,19 @@ walker_update:
         lsr a
         and #1
         sta OBJ_FRAME,x
+        rts
+
+; After a wall probe at qx: A = 0 when the wall is only the map's side in
+; the exits room, whose walkers walk out of the screen there.
+open_side:
+        lda LEVEL
+        cmp #LEVEL_EXITS
+        bne :+
+        lda qx+1
+        beq :+
+        lda #0
+        rts
+:       lda #1
         rts
 
 bird_update:
@@ -2172,6 +2204,11 @@ emit_sprite:
         .endrepeat
 .endmacro
 
+.macro STAR row, col
+        .word $2000 + row * 32 + col
+        .byte 1, $21
+.endmacro
+
 .macro STRIPE row
         .word $2000 + row * 32
         .byte 32
@@ -2181,7 +2218,7 @@ emit_sprite:
 .segment "DATA"
 
 title_text:
-        STRIPE 3
+        STRIPE 0
         .word $2000 + 8 * 32 + 10
         .byte 12
         .byte $01,$02,$05,$06,$09,$0A,$0D,$0E,$11,$12,$15,$16
@@ -2190,10 +2227,32 @@ title_text:
         .byte $03,$04,$07,$08,$0B,$0C,$0F,$10,$13,$14,$17,$18
         TEXT 12, 9, "DEMO CARTRIDGE"
         TEXT 17, 10, "PRESS START"
-        TEXT 20, 5, "Arrows walk, A jumps."
-        TEXT 22, 5, "Select leaves a level."
-        TEXT 24, 6, "Made for Pimbly Player"
-        STRIPE 26
+        ; Kept clear of the picture's outer 72 columns on each side, which
+        ; stay plain night sky, so the player continues them as such.
+        TEXT 20, 9, "Arrows, A jumps"
+        TEXT 22, 9, "Select leaves"
+        TEXT 24, 9, "For Pimbly Player"
+        STRIPE 29
+        .word 0
+; The night sky's stars, clear of the text.
+title_stars:
+        STAR 1, 4
+        STAR 1, 22
+        STAR 4, 12
+        STAR 5, 5
+        STAR 5, 27
+        STAR 6, 18
+        STAR 7, 2
+        STAR 10, 6
+        STAR 10, 25
+        STAR 11, 29
+        STAR 13, 3
+        STAR 14, 17
+        STAR 15, 27
+        STAR 18, 3
+        STAR 18, 28
+        STAR 28, 9
+        STAR 28, 21
         .word 0
 ; Attribute bytes: address, value; address 0 ends.
 title_attr:
@@ -2205,11 +2264,13 @@ title_attr:
         .byte $05
         .word $23D5
         .byte $05
+        ; the bars along the top and bottom edges, where they run on into
+        ; the side bands instead of being taken for a ledge
         .repeat 8, i
             .word $23C0 + i
-            .byte $A0
-            .word $23F0 + i
-            .byte $A0
+            .byte $0A
+            .word $23F8 + i
+            .byte $0A
         .endrepeat
         .word 0
 

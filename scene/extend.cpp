@@ -1,12 +1,619 @@
 #include "scene/extend.h"
 
-#include "render/wide_frame.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-void extend_scene(int centre)
+#include "core/process_state.h"
+#include "game/memory_map.h"
+#include "render/compose.h"
+#include "render/wide_frame.h"
+#include "scene/colour_histogram.h"
+#include "scene/level_scenery.h"
+#include "scene/objects_beyond.h"
+#include "scene/side_band.h"
+#include "scene/sprite_free.h"
+
+namespace {
+
+constexpr int LEVEL_ARENA = 0x46;
+constexpr int LEVEL_NIGHT = 0x54;
+constexpr int LEVEL_ONE_COLOUR_FIRST = 0x55;
+constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
+
+constexpr int BANDS = 30;
+constexpr int BAND_ROWS = 8;
+
+uint32_t pic(int x, int y) { return ppu_pixel_colour(x, y); }
+
+uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
+
+// ---- Band fill ----
+
+// Whether a band without a period is better mirrored than filled flat: its
+// edge strip is one dark colour, or a few colours that do not simply run
+// into the edge.
+bool strip_mirrors(int top, const SideBand& band)
 {
-    // Both side bands are synthesised from the picture's edges; until that
-    // pass exists they stay black around the game's own picture.
-    fill_rows(0, WIDE_HEIGHT, 0);
-    // With no side bands the picture fills the frame, its first eight columns included.
-    paste_ppu_picture(centre, centre < 1 ? 0 : 8);
+    const int x0 = band.side == 0 ? 8 : 224;
+    ColourHistogram<32> middle;
+    for (int x = x0; x < x0 + 32; ++x)
+        middle.add(pic(x, top + 4));
+    const uint32_t dominant = middle.most_frequent();
+
+    ColourHistogram<32> strip;
+    for (int y = top; y < top + BAND_ROWS; ++y)
+        for (int x = x0; x < x0 + 32; ++x)
+            strip.add(pic(x, y));
+    if (luma(dominant) < 700 && strip.count_of(dominant) > 225)
+        return true;
+    if (strip.size >= 7)
+        return false;
+
+    // A few colours whose outermost columns all match the row's own
+    // dominant colour are better filled flat from the edge.
+    const int outer = band.side == 0 ? 8 : 252;
+    for (int y = top; y < top + BAND_ROWS; ++y) {
+        ColourHistogram<32> row;
+        for (int x = x0; x < x0 + 32; ++x)
+            row.add(pic(x, y));
+        const uint32_t d = row.most_frequent();
+        for (int x = outer; x < outer + 4; ++x)
+            if (pic(x, y) != d)
+                return true;
+    }
+    return false;
+}
+
+// The flat fill's colour for every row, dominant_edge_colour over the
+// 24-column strips 8..31 and 232..255, found for the whole frame at once: the
+// strips' colours are numbered, and each row's 25-row histogram is the one of
+// the row two above with one row taken out and one put in. While a histogram
+// holds no more colours than dominant_edge_colour counts (a console picture
+// has at most 25) the two agree; beyond that, or with more colours than
+// numbers, the row asks dominant_edge_colour itself.
+constexpr int STRIP = 24;
+constexpr int STRIP_IDS = 256;
+constexpr int COUNTED_COLOURS = 32;
+
+struct EdgeStrips {
+    uint8_t ids[2][WIDE_HEIGHT][STRIP];
+    uint32_t colours[STRIP_IDS];
+    uint32_t dominant[2][WIDE_HEIGHT];
+};
+
+EdgeStrips edge_strips;
+
+int strip_x0(int side) { return side == 0 ? 8 : 232; }
+
+bool number_edge_strips()
+{
+    constexpr int TABLE = 1024;
+    static uint16_t table[TABLE]; // id + 1, 0 = free
+    std::memset(table, 0, sizeof table);
+    int count = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int y = 0; y < WIDE_HEIGHT; ++y)
+            for (int i = 0; i < STRIP; ++i) {
+                const uint32_t colour = pic(strip_x0(side) + i, y);
+                unsigned slot = (colour * 0x9E3779B1u) >> 22;
+                while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
+                    slot = (slot + 1) & (TABLE - 1);
+                if (!table[slot]) {
+                    if (count == STRIP_IDS)
+                        return false;
+                    edge_strips.colours[count] = colour;
+                    table[slot] = uint16_t(++count);
+                }
+                edge_strips.ids[side][y][i] = uint8_t(table[slot] - 1);
+            }
+    return true;
+}
+
+// Of the colours of row y, the one counted most often in the window whose
+// counts are given; a tie goes to the colour seen first in the window.
+uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
+{
+    int best = 0;
+    for (const uint8_t id : edge_strips.ids[side][y])
+        best = std::max<int>(best, counts[id]);
+    bool tied[STRIP_IDS] = {};
+    for (const uint8_t id : edge_strips.ids[side][y])
+        tied[id] = counts[id] == best;
+    for (int r = y - 24; r <= y + 24; r += 2)
+        if (r >= 0 && r < WIDE_HEIGHT)
+            for (const uint8_t id : edge_strips.ids[side][r])
+                if (tied[id])
+                    return edge_strips.colours[id];
+    return 0; // not reached: row y lies in its own window
+}
+
+void find_flat_fill_colours()
+{
+    const bool numbered = number_edge_strips();
+    for (int side = 0; side < 2; ++side) {
+        if (!numbered) {
+            for (int y = 0; y < WIDE_HEIGHT; ++y)
+                edge_strips.dominant[side][y] = dominant_edge_colour(y, strip_x0(side), STRIP);
+            continue;
+        }
+        for (int parity = 0; parity < 2; ++parity) {
+            int16_t counts[STRIP_IDS] = {};
+            int distinct = 0;
+            auto take = [&](int r, int step) {
+                if (r < 0 || r >= WIDE_HEIGHT)
+                    return;
+                for (const uint8_t id : edge_strips.ids[side][r]) {
+                    distinct += step > 0 ? counts[id] == 0 : counts[id] == 1;
+                    counts[id] = int16_t(counts[id] + step);
+                }
+            };
+            for (int r = parity; r <= parity + 24; r += 2)
+                take(r, 1);
+            for (int y = parity; y < WIDE_HEIGHT; y += 2) {
+                edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
+                                                    ? window_winner(side, y, counts)
+                                                    : dominant_edge_colour(y, strip_x0(side), STRIP);
+                take(y + 26, 1);
+                take(y - 24, -1);
+            }
+        }
+    }
+}
+
+void fill_band_row(int y, const SideBand& band, int period, bool mirror)
+{
+    uint32_t* row = frame_row(y);
+    if (period) {
+        for (int k = 0; k < band.width; ++k) {
+            const int x = band.side == 0 ? period + 7 - k % period : 256 - period + k % period;
+            row[band.column(k)] = pic(x, y);
+        }
+    } else if (mirror) {
+        for (int k = 0; k < band.width; ++k)
+            row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
+    } else {
+        const uint32_t fallback = edge_strips.dominant[band.side][y];
+        for (int k = 0; k < band.width; ++k)
+            row[band.column(k)] = fallback;
+    }
+}
+
+void fill_bands(int c)
+{
+    find_flat_fill_colours();
+    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
+        const int periods[2] = {edge_period(top, true), edge_period(top, false)};
+        bool mirrors[2];
+        for (int s = 0; s < 2; ++s)
+            mirrors[s] = !periods[s] && strip_mirrors(top, bands[s]);
+        for (int y = top; y < top + BAND_ROWS; ++y)
+            for (int s = 0; s < 2; ++s)
+                fill_band_row(y, bands[s], periods[s], mirrors[s]);
+    }
+}
+
+// ---- Vertical repair ----
+
+void copy_band_row(const SideBand& band, int from, int to)
+{
+    const int first = band.first_column();
+    std::copy_n(frame_row(from) + first, band.width, frame_row(to) + first);
+}
+
+// Something that reaches the picture's edge for a few bands only (a
+// platform, a ledge) is not continued: the band above it carries on instead.
+void repair_intrusions(const SideBand& band)
+{
+    uint32_t edge[BANDS];
+    const int outer = band.side == 0 ? 8 : 252;
+    for (int b = 0; b < BANDS; ++b) {
+        ColourHistogram<16> h;
+        for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
+            for (int x = outer; x < outer + 4; ++x)
+                h.add(pic(x, y));
+        edge[b] = h.most_frequent();
+    }
+    int b = 1;
+    while (b < 28) {
+        if (edge[b] == edge[b - 1]) {
+            ++b;
+            continue;
+        }
+        int j = 1;
+        while (j <= 10 && b + j < BANDS && edge[b + j] != edge[b - 1])
+            ++j;
+        if (j > 10 || b + j >= BANDS) {
+            ++b;
+            continue;
+        }
+        const int start = b < 3 ? BAND_ROWS * b : BAND_ROWS * b - 16;
+        const int source = b < 3 ? 0 : BAND_ROWS * b - 24;
+        for (int y = start; y < BAND_ROWS * (b + j); ++y)
+            copy_band_row(band, source, y);
+        b += j + 1;
+    }
+}
+
+// ---- Cloud bank ----
+
+// The bank's top edge at column step k: a slope from the picture's edge,
+// then eight round bumps at fixed pseudo-random places.
+int cloud_bank_top(int side, int k, int yc)
+{
+    float top = float(yc) + (k < 24 ? float(k) / 4.0f : 6.0f);
+    for (uint32_t i = 0; i < 8; ++i) {
+        uint32_t h = ((i + 1) * 0x9E3779B1u) ^ (uint32_t(side + 1) * 40503u);
+        h ^= h >> 13;
+        h *= 0x5BD1E995u;
+        h ^= h >> 15;
+        const int r = int((h >> 5) % 12) + 12;
+        const int centre = 30 + 46 * int(i) + int(h % 17);
+        const int d = k - centre;
+        if (std::abs(d) < r)
+            top = std::min(top, float(yc) + 6.0f + 0.45f * float(r) - std::sqrt(float(r * r - d * d)));
+    }
+    return int(top + 0.5f);
+}
+
+void cloud_bank(const SideBand& band, bool room_background, bool debug)
+{
+    const int xe = band.edge();
+    const uint32_t sky = pic(xe, 2);
+    int yc = 2;
+    while (yc < 120 && pic(xe, yc) == sky)
+        ++yc;
+    if (debug)
+        std::fprintf(stderr, "side %d sky %06X yc %d\n", band.side, unsigned(sky), yc < 120 ? yc : -1);
+    if (yc >= 120)
+        return;
+    const uint32_t outline = pic(xe, yc), fill = pic(xe, yc + 4);
+
+    int ground = WIDE_HEIGHT;
+    if (room_background && yc <= 218 && pic(xe, 239) != fill) {
+        ground = 239;
+        while (ground - 1 > yc + 20 && pic(xe, ground - 1) != fill)
+            --ground;
+    }
+
+    for (int k = 0; k < band.width; ++k) {
+        const int x = band.column(k);
+        const int top = cloud_bank_top(band.side, k, yc);
+        for (int y = 0; y <= yc + 15; ++y)
+            frame_row(y)[x] = y < top ? sky : y == top ? outline : fill;
+        const int floor_x = band.side == 0 ? 23 - k % 16 : 240 + k % 16;
+        if (room_background) {
+            for (int y = yc + 16; y < ground; ++y)
+                frame_row(y)[x] = fill;
+            for (int y = ground; y < WIDE_HEIGHT; ++y)
+                frame_row(y)[x] = pic(floor_x, y);
+        } else {
+            for (int y = yc + 16; y < 160; ++y)
+                frame_row(y)[x] = fill;
+            const int m = mirror_fold(k, 64);
+            for (int y = 160; y < 192; ++y)
+                frame_row(y)[x] = pic(band.side == 0 ? m : 255 - m, y);
+            for (int y = 192; y < WIDE_HEIGHT; ++y)
+                frame_row(y)[x] = pic(floor_x, y);
+        }
+    }
+
+    // Where the fill meets the sky side by side, the outline runs between them.
+    for (int k = 1; k < band.width; ++k) {
+        const int x = band.column(k), nx = band.column(k - 1);
+        for (int y = 1; y <= yc + 15; ++y) {
+            uint32_t& p = frame_row(y)[x];
+            uint32_t& n = frame_row(y)[nx];
+            if (p == fill && n == sky)
+                p = outline;
+            if (n == fill && p == sky)
+                n = outline;
+        }
+    }
+}
+
+// ---- Mirror fill for symmetric pictures ----
+
+bool picture_is_symmetric()
+{
+    int matches = 0;
+    for (int y = 0; y < WIDE_HEIGHT; y += 2)
+        for (int x = 8; x < 72; ++x) {
+            const uint32_t p = pic(x, y);
+            matches += p == pic(263 - x, y) || p == pic(255 - x, y);
+        }
+    return matches >= 5376;
+}
+
+// Nearly every edge row one colour: the band fill already continues it.
+bool edges_are_uniform()
+{
+    int matches = 0;
+    for (int y = 0; y < WIDE_HEIGHT; y += 2) {
+        ColourHistogram<64> h;
+        for (int x = 8; x < 72; ++x)
+            h.add(pic(x, y));
+        const uint32_t d = h.most_frequent();
+        for (int x = 8; x < 72; x += 2)
+            matches += pic(x, y) == d;
+    }
+    return matches > 3724;
+}
+
+bool picture_is_black()
+{
+    for (int y = 0; y < WIDE_HEIGHT; y += 4)
+        for (int x = 8; x < 256; x += 4)
+            if (luma(pic(x, y)) >= 61)
+                return false;
+    return true;
+}
+
+// First row of the strip that shows a detail, below which the band is filled
+// flat instead of mirrored.
+int detail_row(const SideBand& band)
+{
+    ColourHistogram<32> h;
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        for (int m = 0; m < 80; ++m)
+            h.add(pic(band.inward(m), y));
+    uint32_t common[3];
+    int n = 0;
+    bool taken[32] = {};
+    for (; n < 3 && n < h.size; ++n) {
+        int best = -1;
+        for (int i = 0; i < h.size; ++i)
+            if (!taken[i] && (best < 0 || h.counts[i] > h.counts[best]))
+                best = i;
+        taken[best] = true;
+        common[n] = h.colours[best];
+    }
+
+    int detail = WIDE_HEIGHT;
+    for (int y = 0; y < WIDE_HEIGHT && detail == WIDE_HEIGHT; ++y)
+        for (int m = 0; m < 80; ++m) {
+            const uint32_t p = pic(band.inward(m), y);
+            if (std::find(common, common + n, p) == common + n) {
+                detail = y;
+                break;
+            }
+        }
+
+    int bright = 0;
+    while (bright < WIDE_HEIGHT && luma(pic(band.edge(), bright)) <= 60)
+        ++bright;
+    if (bright >= detail)
+        return detail;
+    const uint32_t q = pic(band.edge(), bright);
+    for (int y = bright; y < detail; ++y) {
+        bool has_q = false;
+        for (int m = 0; m < 32 && !has_q; ++m)
+            has_q = pic(band.inward(m), y) == q;
+        if (!has_q)
+            return y;
+    }
+    return detail;
+}
+
+void mirror_fill(const SideBand& band)
+{
+    const int detail = detail_row(band);
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        uint32_t* row = frame_row(y);
+        if (y < detail) {
+            bool have_light = false;
+            uint32_t light = 0;
+            for (int k = 0; k < band.width; ++k) {
+                uint32_t p = pic(band.inward(mirror_fold(k, 80)), y);
+                if (luma(p) >= 40) {
+                    light = p;
+                    have_light = true;
+                } else if (have_light) {
+                    p = light;
+                }
+                row[band.column(k)] = p;
+            }
+        } else {
+            ColourHistogram<16> h;
+            const int outer = band.side == 0 ? 8 : 252;
+            for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
+                for (int x = outer; x < outer + 4; ++x)
+                    h.add(pic(x, r));
+            std::fill_n(row + band.first_column(), band.width, h.most_frequent());
+        }
+    }
+}
+
+// ---- Sky and stars ----
+
+constexpr int MAX_STAR_PATCHES = 6;
+constexpr int PATCH = 5;
+
+struct StarPatches {
+    int count = 0;
+    uint32_t pixels[MAX_STAR_PATCHES][PATCH * PATCH];
+};
+
+StarPatches star_patches;
+
+uint32_t sky_colour()
+{
+    ColourHistogram<64> h;
+    for (int y = 8; y < 96; y += 2)
+        for (int x = 8; x < 256; x += 2)
+            h.add(pic(x, y));
+    return h.most_frequent();
+}
+
+// The one-pixel ring around the 5 x 5 patch at (x - 2, y) is all sky.
+bool ring_is_sky(int x, int y, uint32_t sky)
+{
+    for (int r = y - 1; r <= y + PATCH; ++r)
+        for (int col = x - 3; col <= x + 3; ++col) {
+            const bool inside = r >= y && r < y + PATCH && col >= x - 2 && col <= x + 2;
+            if (!inside && pic(col, r) != sky)
+                return false;
+        }
+    return true;
+}
+
+// Small bright details standing alone on the dark sky: the stars to sprinkle.
+void collect_star_patches(uint32_t sky)
+{
+    star_patches.count = 0;
+    const int threshold = luma(sky) + 300;
+    for (int y = 6; y < 150; ++y)
+        for (int x = 10; x < 248; ++x) {
+            const uint32_t p = pic(x, y);
+            if (p == sky || luma(p) < threshold || !ring_is_sky(x, y, sky))
+                continue;
+            uint32_t patch[PATCH * PATCH];
+            for (int r = 0; r < PATCH; ++r)
+                for (int col = 0; col < PATCH; ++col)
+                    patch[r * PATCH + col] = pic(x - 2 + col, y + r);
+            bool known = false;
+            for (int i = 0; i < star_patches.count && !known; ++i)
+                known = std::equal(patch, patch + PATCH * PATCH, star_patches.pixels[i]);
+            if (!known) {
+                std::copy_n(patch, PATCH * PATCH, star_patches.pixels[star_patches.count]);
+                if (++star_patches.count == MAX_STAR_PATCHES)
+                    return;
+            }
+            x += 5; // the loop's step makes it six
+        }
+}
+
+bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
+{
+    if (x0 < 0 || y0 < 0 || x1 >= wide_frame.width || y1 >= WIDE_HEIGHT)
+        return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (frame_row(y)[x] != sky)
+                return false;
+    return true;
+}
+
+// Each 14 x 14 cell of a band gets a star or not from a hash of its place, so
+// the field stays the same from frame to frame while the patches do.
+void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
+{
+    const int first = band.first_column(), end = first + band.width;
+    for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
+        for (int x0 = first; x0 < end; x0 += 14) {
+            uint32_t h = (uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u);
+            h = ((h >> 15) ^ h ^ salt) * 0x2C1B3C6Du;
+            h ^= h >> 12;
+            if (h % 4 != 0)
+                continue;
+            const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);
+            if (x + 5 >= end || !area_is_sky(x - 1, y - 1, x + 5, y + 5, sky))
+                continue;
+            const uint32_t* patch = star_patches.pixels[(h >> 12) % uint32_t(star_patches.count)];
+            for (int r = 0; r < PATCH; ++r)
+                std::copy_n(patch + r * PATCH, PATCH, frame_row(y + r) + x);
+        }
+}
+
+void sky_and_stars(int c)
+{
+    const uint32_t sky = sky_colour();
+    if (luma(sky) > 700)
+        return;
+    collect_star_patches(sky);
+    if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
+        night_scene_before_stars(c, sky);
+    if (star_patches.count == 0)
+        return;
+    sprinkle_stars(side_band(c, 0), 0, sky);
+    sprinkle_stars(side_band(c, 1), 977, sky);
+}
+
+} // namespace
+
+int edge_period(int top, bool left)
+{
+    const int x0 = left ? 8 : 192;
+    for (const int period : {8, 16, 32}) {
+        bool repeats = true;
+        for (int y = top; y < top + BAND_ROWS && repeats; ++y)
+            for (int x = x0; x < x0 + 64 - period && repeats; ++x)
+                repeats = pic(x, y) == pic(x + period, y);
+        if (repeats)
+            return period;
+    }
+    return 0;
+}
+
+uint32_t dominant_edge_colour(int row, int x0, int w)
+{
+    const int first = std::max(0, x0), end = std::min(256, x0 + w);
+    ColourHistogram<32> h;
+    for (int y = row - 24; y <= row + 24; y += 2)
+        if (y >= 0 && y < WIDE_HEIGHT)
+            for (int x = first; x < end; ++x)
+                h.add(pic(x, y));
+    // Only colours the row itself shows may fill it.
+    int best = -1;
+    for (int i = 0; i < h.size; ++i) {
+        if (best >= 0 && h.counts[i] <= h.counts[best])
+            continue;
+        bool in_row = false;
+        if (row >= 0 && row < WIDE_HEIGHT)
+            for (int x = first; x < end && !in_row; ++x)
+                in_row = pic(x, row) == h.colours[i];
+        if (in_row)
+            best = i;
+    }
+    return best < 0 ? 0 : h.colours[best];
+}
+
+void extend_scene(int c)
+{
+    if (c < 1) {
+        fill_rows(0, WIDE_HEIGHT, 0);
+        sprite_free.substitute_on = false;
+        paste_ppu_picture(c, 0);
+        return;
+    }
+    const int level = console->ram[RAM_LEVEL];
+    if (level >= LEVEL_ONE_COLOUR_FIRST && level <= LEVEL_ONE_COLOUR_LAST) {
+        sprite_free.substitute_on = false;
+        extend_one_colour_screen(c);
+        return;
+    }
+
+    build_sprite_free_picture();
+    fill_bands(c);
+
+    sprite_free.substitute_on = false;
+    if (extend_special_bright_screen(c))
+        return;
+    sprite_free.substitute_on = true;
+
+    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    for (const SideBand& band : bands)
+        repair_intrusions(band);
+
+    if (level == LEVEL_ARENA || wide_view.room_background) {
+        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
+        for (const SideBand& band : bands)
+            cloud_bank(band, wide_view.room_background, debug);
+    } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
+        for (const SideBand& band : bands)
+            mirror_fill(band);
+    }
+
+    sky_and_stars(c);
+    draw_objects_beyond_picture(c);
+
+    sprite_free.substitute_on = false;
+    paste_ppu_picture(c, 8);
+
+    repair_seams(c);
+    if (level == LEVEL_NIGHT)
+        night_scene_after_paste(c);
 }

@@ -10,7 +10,12 @@
 #include "core/cpu.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "game/memory_map.h"
+#include "present/palette.h"
 #include "render/compose.h"
+#include "render/wide_frame.h"
+#include "scene/extend.h"
+#include "scene/objects_beyond.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -21,10 +26,42 @@ void fill_random(std::mt19937& rng, uint8_t* bytes, size_t count)
         bytes[i] = uint8_t(rng());
 }
 
+// Composes the record's picture in screen mode at every width, on the levels
+// with scenery of their own as well, and once more with room mode's steps:
+// whatever the game RAM and the picture hold, the side bands stay inside the
+// frame and every table lookup inside its table.
+void compose_screens(Console* machine, std::mt19937& rng)
+{
+    Console* const saved_console = console;
+    const Settings saved_settings = settings;
+    console = machine;
+    const uint8_t levels[] = {uint8_t(rng()), 0x46, 0x47, 0x4B, 0x54, 0x58, 0x5B};
+    for (int width : {256, 384, 432, 560}) {
+        settings.picture_width = width;
+        machine->ram[RAM_WORLD_MAP_FLAG] = 0;
+        machine->ram[RAM_MAP_WIDTH] = uint8_t(rng() % 16); // no scrolling level, no room
+        machine->ram[RAM_LEVEL] = levels[rng() % std::size(levels)];
+        render_wide_frame();
+        EXPECT_EQ(wide_view.mode, RenderMode::screen);
+    }
+    const int c = centre_offset(wide_frame.width);
+    wide_view.room_background = true;
+    extend_scene(c);
+    wide_view.room_background = false;
+    // Room mode's own steps around its picture.
+    draw_objects_beyond_picture(c);
+    repair_seams(c);
+    continue_clouds_level_47(c);
+    continue_sunburst_level_4b(c);
+    console = saved_console;
+    settings = saved_settings;
+}
+
 TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
 {
     std::mt19937 rng(2026);
     std::vector<uint8_t> junk(record_size());
+    rebuild_palette();
     for (int mapper : {0, 1, 2, 4}) {
         RomSpec spec;
         spec.mapper = mapper;
@@ -39,6 +76,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
             copy_in(cart.get(), junk.data());
             for (int frame = 0; frame < 3; ++frame)
                 run_frame(cart.get());
+            compose_screens(cart.get(), rng);
         }
         // Half-valid records: a real one with a stretch of random bytes.
         for (int round = 0; round < 12; ++round) {
@@ -48,6 +86,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
             fill_random(rng, junk.data() + at, length);
             copy_in(cart.get(), junk.data());
             run_frame(cart.get());
+            compose_screens(cart.get(), rng);
         }
     }
     ppu_set_no_flicker(false);

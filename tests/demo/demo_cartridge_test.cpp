@@ -13,6 +13,10 @@
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
+#include "core/process_state.h"
+#include "present/palette.h"
+#include "render/compose.h"
+#include "render/wide_frame.h"
 
 namespace {
 
@@ -349,6 +353,88 @@ TEST_F(DemoCartridge, RunningOutOfHealthCostsALife)
     // player up until health runs out.
     run(420, BUTTON_RIGHT);
     EXPECT_LT(ram(RAM_LIVES), lives);
+}
+
+// The cartridge composed into the wide picture as the player shows it.
+struct DemoWidescreen : DemoCartridge {
+    Console* saved_console = ::console;
+    Settings saved_settings = settings;
+
+    void SetUp() override
+    {
+        DemoCartridge::SetUp();
+        ::console = console.get();
+        settings.colours = 0;
+        rebuild_palette();
+    }
+    void TearDown() override
+    {
+        ::console = saved_console;
+        settings = saved_settings;
+        rebuild_palette();
+    }
+    void compose(int width)
+    {
+        settings.picture_width = width;
+        render_wide_frame();
+    }
+    uint32_t at(int x, int y) const { return wide_frame.pixels[y * wide_frame.width + x]; }
+};
+
+TEST_F(DemoWidescreen, ArenaContinuesItsCloudBankIntoBothBands)
+{
+    ASSERT_TRUE(apply_warp_patch(prg(), PRG_SIZE, 0x46));
+    enter_level();
+    ASSERT_EQ(ram(RAM_LEVEL), 0x46);
+    for (int width : {384, 432, 560}) {
+        compose(width);
+        ASSERT_EQ(wide_view.mode, RenderMode::screen);
+        const int c = centre_offset(width);
+        const uint32_t sky = at(c + 128, 2), bank = at(c + 128, 100);
+        ASSERT_NE(sky, bank);
+        // Sky over the bank, the bank's white down to row 159, far out on both sides.
+        for (int x : {0, c / 2, width - 1 - c / 2, width - 1}) {
+            EXPECT_EQ(at(x, 2), sky) << "W " << width << " column " << x;
+            EXPECT_EQ(at(x, 100), bank) << "W " << width << " column " << x;
+            EXPECT_EQ(at(x, 159), bank) << "W " << width << " column " << x;
+        }
+    }
+}
+
+TEST_F(DemoWidescreen, WalkerLeavingTheExitsRoomIsSeenInTheRightBand)
+{
+    ASSERT_TRUE(apply_warp_patch(prg(), PRG_SIZE, 5));
+    enter_level();
+    ASSERT_EQ(ram(RAM_LEVEL), 5);
+    constexpr int WIDTH = 432;
+    const int c = centre_offset(WIDTH);
+    // Composed every frame, as the player does, until a walker is well out.
+    int slot = -1;
+    for (int frame = 0; frame < 3000 && slot < 0; ++frame) {
+        run(1);
+        compose(WIDTH);
+        for (int s = 2; s < 16; ++s)
+            if (ram(RAM_OBJ_LAYOUT + s) == 2 && ram(RAM_OBJ_X_HI + s) < 0x80 && world_x(s) >= 280 &&
+                world_x(s) < 320)
+                slot = s;
+    }
+    ASSERT_GE(slot, 0) << "no walker walked out of the right side";
+    const std::vector<uint32_t> with(wide_frame.pixels, wide_frame.pixels + WIDTH * 240);
+    // The same frame with the game's sprites switched off: nothing is drawn
+    // beyond the picture, and nothing about the objects is remembered.
+    const uint8_t mask = ram(RAM_PPU_MASK_COPY);
+    console->ram[RAM_PPU_MASK_COPY] = uint8_t(mask & ~0x10);
+    compose(WIDTH);
+    console->ram[RAM_PPU_MASK_COPY] = mask;
+    int changed = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            if (with[y * WIDTH + x] != at(x, y)) {
+                // Objects on the seam are redrawn whole over the picture's last 40 columns.
+                ASSERT_GE(x, c + 216) << x << "," << y;
+                changed += x >= c + 256 && std::abs(x - (c + world_x(slot))) <= 16;
+            }
+    EXPECT_GT(changed, 20);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
+#include "tests/support/test_game.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +179,87 @@ TEST(DemoHeadless, DebugHooksSeeObjectsAndBothKindsOfSound)
     // Pulse 1 carries the melody, pulse 2 the effects.
     EXPECT_GT(sound_count(run.err, 0, "music"), 0) << run.err;
     EXPECT_GT(sound_count(run.err, 1, "sfx"), 0) << run.err;
+}
+
+TEST(DemoHeadless, SideBandsContinueThePictureInsteadOfBlack)
+{
+    struct Scene {
+        const char* name;
+        std::string script;
+        std::vector<std::string> args;
+    };
+    fs::path dir = make_temp_dir("demo_bands");
+    write_file(dir / "unknown.nes", counting_game_rom());
+    const Scene scenes[] = {
+        {"title", "60\n", {"--rom", PMB_DEMO_ROM}},
+        {"world map", TO_MAP, {"--rom", PMB_DEMO_ROM}},
+        {"arena", TO_LEVEL, {"--rom", PMB_DEMO_ROM, "--warp", "70"}},
+        // The counting game's two colours are its frame count and that XOR $15:
+        // both bright around frame 52.
+        {"a game the player does not know", "52\n", {"--rom", "unknown.nes"}},
+    };
+    struct Aspect {
+        const char* name;
+        int width;
+    };
+    const Aspect aspects[] = {{"4:3", 256}, {"16:10", 384}, {"16:9", 432}, {"21:9", 560}};
+    for (const Scene& scene : scenes) {
+        write_file(dir / "script.txt", std::vector<uint8_t>(scene.script.begin(), scene.script.end()));
+        for (const Aspect& aspect : aspects) {
+            SCOPED_TRACE(std::string(scene.name) + " at " + aspect.name);
+            std::vector<std::string> args = scene.args;
+            args.insert(args.end(), {"--script", "script.txt", "--screenshot", "shot.bmp", "--filter", "none",
+                                     "--aspect", aspect.name});
+            ProgramRun run = run_pimbly(args, dir);
+            ASSERT_EQ(run.exit_code, 0) << run.err;
+            const Picture frame = read_bmp(dir / "shot.bmp");
+            const Picture console = read_bmp(dir / "shot.bmp.nes.bmp");
+            ASSERT_EQ(frame.width, aspect.width);
+            ASSERT_EQ(frame.height, 240);
+            ASSERT_EQ(console.width, 256);
+            if (aspect.width == 256) {
+                EXPECT_EQ(frame.pixels, console.pixels) << "the frame is the console picture, columns 0..7 included";
+                continue;
+            }
+            const int c = (aspect.width - 256) / 2;
+            for (int side = 0; side < 2; ++side) {
+                const int edge = side == 0 ? 8 : 255;
+                bool edge_has_black = false;
+                for (int y = 0; y < 240; ++y)
+                    edge_has_black |= console.at(edge, y) == 0;
+                if (edge_has_black)
+                    continue;
+                const int first = side == 0 ? 0 : c + 256, end = side == 0 ? c + 8 : aspect.width;
+                for (int x = first; x < end; ++x) {
+                    bool lit = false;
+                    for (int y = 0; y < 240 && !lit; ++y)
+                        lit = frame.at(x, y) != 0;
+                    ASSERT_TRUE(lit) << "column " << x << " is black";
+                }
+            }
+        }
+    }
+}
+
+TEST(DemoHeadless, CloudDebugPrintsTwoLinesPerFrameOnTheArena)
+{
+    fs::path dir = make_temp_dir("demo_clouds");
+    ProgramRun run = play(dir, TO_LEVEL, {"--warp", "70"}, {"PMB_CLOUDDBG=1", "PMB_RENDERALL=1"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(has(run.out + run.err, "level=70 ")) << run.out;
+    // Line pairs, left side first, on every frame composed on the arena.
+    int pairs = 0;
+    size_t at = 0;
+    while ((at = run.err.find("side 0 sky ", at)) != std::string::npos) {
+        const size_t next = run.err.find('\n', at);
+        ASSERT_NE(next, std::string::npos);
+        EXPECT_EQ(run.err.compare(next + 1, 11, "side 1 sky "), 0) << run.err.substr(at, 80);
+        ++pairs;
+        at = next;
+    }
+    EXPECT_EQ(run.err.find("side 0 sky 53AEFF yc 55\nside 1 sky 53AEFF yc 56\n") == std::string::npos, false)
+        << run.err.substr(0, 400);
+    EXPECT_GE(pairs, 40) << "the arena is shown for the script's last 40 frames";
 }
 
 } // namespace
