@@ -3,9 +3,11 @@ ROM ?=
 BUILD_RUN  := build/release
 BUILD_TEST := build/test
 BUILD_BENCH := build/bench
+BUILD_FUZZ := build/fuzz
+BUILD_SOAK := build/soak
 DEMO_ROM   := $(BUILD_RUN)/demo/pimbly-demo.nes
 
-.PHONY: deps run test bench clean
+.PHONY: deps run test bench fuzz soak clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -24,6 +26,21 @@ bench: deps
 	@cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPMB_TESTS=OFF -DPMB_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_BENCH)
 	./$(BUILD_BENCH)/bench/pimbly_bench
+
+# libFuzzer needs clang; the targets run with AddressSanitizer and
+# UndefinedBehaviorSanitizer. FUZZ_SECONDS sets the time per target.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPMB_TESTS=OFF \
+		-DPMB_SANITIZE=ON -DPMB_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD_FUZZ)
+	./scripts/fuzz.sh
+
+# A long play of the demo cartridge under the sanitizers; not part of `make test`.
+soak: deps
+	@cmake -S . -B $(BUILD_SOAK) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPMB_TESTS=OFF -DPMB_SANITIZE=ON \
+		-DPMB_SOAK=ON >/dev/null
+	@cmake --build $(BUILD_SOAK) --target pimbly_soak
+	./$(BUILD_SOAK)/soak/pimbly_soak
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "audio/wav.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "audio/mixer.h"
@@ -42,38 +43,43 @@ void wav_header(uint8_t out[WAV_HEADER_SIZE], uint32_t data_bytes)
 bool wav_open(WavWriter& wav, const char* path)
 {
     wav.values = 0;
-    wav.file = std::fopen(path, "wb");
-    if (wav.file && std::fseek(wav.file, WAV_HEADER_SIZE, SEEK_SET) != 0) {
-        std::fclose(wav.file);
-        wav.file = nullptr;
+    if (!open_replacing(wav.out, path))
+        return false;
+    if (std::fseek(wav.out.file, WAV_HEADER_SIZE, SEEK_SET) != 0) {
+        discard_replacing(wav.out);
+        return false;
     }
-    return wav.file != nullptr;
+    return true;
 }
 
 void wav_append(WavWriter& wav, const int16_t* values, int count)
 {
-    if (!wav.file)
+    // After a failed write the recording is lost anyway; writing on would
+    // only fill the disk further.
+    if (!wav.out.file || std::ferror(wav.out.file))
         return;
     uint8_t bytes[OUTPUT_CAPACITY * BYTES_PER_VALUE];
     while (count > 0) {
         int chunk = count < OUTPUT_CAPACITY ? count : OUTPUT_CAPACITY;
         for (int i = 0; i < chunk; ++i)
             put16(bytes + i * BYTES_PER_VALUE, static_cast<uint16_t>(values[i]));
-        std::fwrite(bytes, BYTES_PER_VALUE, chunk, wav.file);
+        std::fwrite(bytes, BYTES_PER_VALUE, chunk, wav.out.file);
         wav.values += chunk;
         values += chunk;
         count -= chunk;
     }
 }
 
-void wav_close(WavWriter& wav)
+bool wav_close(WavWriter& wav)
 {
-    if (!wav.file)
-        return;
+    if (!wav.out.file)
+        return false;
     uint8_t header[WAV_HEADER_SIZE];
     wav_header(header, wav.values * BYTES_PER_VALUE);
-    std::fseek(wav.file, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, wav.file);
-    std::fclose(wav.file);
-    wav.file = nullptr;
+    if (std::fseek(wav.out.file, 0, SEEK_SET) != 0) {
+        discard_replacing(wav.out);
+        return false;
+    }
+    std::fwrite(header, 1, sizeof header, wav.out.file);
+    return commit_replacing(wav.out);
 }

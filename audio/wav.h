@@ -1,15 +1,18 @@
 // Recording the output to a WAV file: 16-bit stereo PCM at 48,000 Hz. The
-// header is written last, once the data size is known.
+// header is written last, once the data size is known, and the file takes its
+// name only when all of it was written, so a recording cut short by a failed
+// write never claims data it lacks.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "core/file_replace.h"
 
 constexpr int WAV_HEADER_SIZE = 44;
 
 struct WavWriter {
-    FILE* file;        // null: not recording
-    uint32_t values;   // 16-bit values written so far
+    ReplacingFile out;   // not open: not recording
+    uint32_t values = 0; // 16-bit values written so far
 };
 
 // The 44-byte header for `data_bytes` bytes of samples.
@@ -22,5 +25,6 @@ bool wav_open(WavWriter& wav, const char* path);
 // Appends interleaved values as they are.
 void wav_append(WavWriter& wav, const int16_t* values, int count);
 
-// Writes the header and closes the file.
-void wav_close(WavWriter& wav);
+// Writes the header and puts the file in place. False when not recording or
+// when any write failed; the file at the path is then as it was before.
+bool wav_close(WavWriter& wav);

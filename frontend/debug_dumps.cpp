@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/file_replace.h"
 #include "core/ppu.h"
 #include "game/memory_map.h"
 
@@ -71,10 +72,10 @@ void dump_oam(FILE* out, const Console* c)
 
 bool dump_ram(const char* path, const Console* c)
 {
-    FILE* f = fopen(path, "wb");
-    if (!f)
+    ReplacingFile out;
+    if (!open_replacing(out, path))
         return false;
-    bool ok = fwrite(c->ram, 1, sizeof c->ram, f) == sizeof c->ram &&
-              fwrite(c->map.mmc3.prg_ram, 1, PRG_RAM_SIZE, f) == size_t(PRG_RAM_SIZE);
-    return fclose(f) == 0 && ok;
+    fwrite(c->ram, 1, sizeof c->ram, out.file);
+    fwrite(c->map.mmc3.prg_ram, 1, PRG_RAM_SIZE, out.file);
+    return commit_replacing(out);
 }

@@ -1,9 +1,12 @@
 #include "frontend/headless.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <SDL.h>
@@ -31,7 +34,7 @@ uint32_t shot_counter = 0;
 struct FrameHooks {
     bool render_all;
     int shot_every; // 0: off
-    const char* shot_dir;
+    std::string shot_dir;
 };
 
 FrameHooks read_frame_hooks()
@@ -65,9 +68,9 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
         render_wide_frame();
     if (hooks.shot_every && ++shot_counter % uint32_t(hooks.shot_every) == 0) {
         render_wide_frame();
-        char path[1100];
-        snprintf(path, sizeof path, "%s/f%05d.bmp", hooks.shot_dir, int(shot_counter));
-        write_wide_frame(path);
+        char name[32];
+        snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
+        write_wide_frame((hooks.shot_dir + name).c_str());
     }
     wav_append(wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
@@ -105,9 +108,7 @@ bool write_nes_frame(const char* screenshot_path)
     static uint32_t pixels[FRAME_WIDTH * FRAME_HEIGHT];
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
         pixels[i] = current_palette[console->index_frame[i] & 63];
-    char path[1100];
-    snprintf(path, sizeof path, "%s.nes.bmp", screenshot_path);
-    return write_bmp(path, pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    return write_bmp((std::string(screenshot_path) + ".nes.bmp").c_str(), pixels, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 // Saves slot 9 in a directory of its own, plays on for two seconds, loads it
@@ -119,13 +120,14 @@ void run_state_test(FILE* out)
     char kept_base[sizeof settings.base_path];
     std::memcpy(kept_base, settings.base_path, sizeof kept_base);
     std::error_code ignored;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ignored) / "pimbly-statetest";
+    // One folder per process, so that runs side by side never share slot 9.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path(ignored) / ("pimbly-statetest-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir, ignored);
-    snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
 
     static uint8_t ram[sizeof console->ram];
     static uint8_t cart_ram[PRG_RAM_SIZE];
-    bool saved = save_slot(SLOT);
+    bool saved = set_base_path((dir.string() + "/").c_str()) && save_slot(SLOT);
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
@@ -135,6 +137,7 @@ void run_state_test(FILE* out)
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
     fprintf(out, "statetest save=%d load=%d ram_restored=%d\n", saved, loaded, restored);
     std::memcpy(settings.base_path, kept_base, sizeof kept_base);
+    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace
@@ -168,8 +171,11 @@ int run_headless(const StartOptions& options)
     WavWriter wav{};
     if (options.wav_path)
         wav_open(wav, options.wav_path);
-    if (const char* dir = getenv("PMB_STATEDIR"))
-        snprintf(settings.base_path, sizeof settings.base_path, "%s", dir);
+    // A cut directory would read and write states somewhere else entirely.
+    if (const char* dir = getenv("PMB_STATEDIR"); dir && !set_base_path(dir)) {
+        fprintf(stderr, "PMB_STATEDIR is too long\n");
+        return 1;
+    }
     int load = env_slot("PMB_LOAD");
     if (load >= 0)
         load_slot(load);
@@ -203,8 +209,9 @@ int run_headless(const StartOptions& options)
 
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    // Checks read both pictures, so the run only counts when both were written.
     bool saved = write_bmp(options.screenshot_path, picture, width, height);
-    write_nes_frame(options.screenshot_path);
+    saved = write_nes_frame(options.screenshot_path) && saved;
 
     printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
     if (const char* path = getenv("PMB_TOUCHSHOT"))

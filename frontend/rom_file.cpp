@@ -1,8 +1,30 @@
 #include "frontend/rom_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// A ROM is a regular file. Opening a pipe would wait for a writer and a
+// device could stream forever, so neither is opened for reading at all.
+FILE* open_regular_file(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!f)
+        close(fd);
+    return f;
+}
+
+} // namespace
 
 bool find_rom(const char* base_path, char* path, size_t size)
 {
@@ -10,8 +32,11 @@ bool find_rom(const char* base_path, char* path, size_t size)
     const char* prefixes[2] = {base_path, ""};
     for (const char* prefix : prefixes) {
         for (const char* name : names) {
-            snprintf(path, size, "%s%s", prefix, name);
-            if (FILE* f = fopen(path, "rb")) {
+            // A name cut to fit the buffer would be some other file.
+            int length = snprintf(path, size, "%s%s", prefix, name);
+            if (length < 0 || size_t(length) >= size)
+                continue;
+            if (FILE* f = open_regular_file(path)) {
                 fclose(f);
                 return true;
             }
@@ -22,7 +47,7 @@ bool find_rom(const char* base_path, char* path, size_t size)
 
 bool read_rom_file(const char* path, RomImage& image)
 {
-    FILE* f = fopen(path, "rb");
+    FILE* f = open_regular_file(path);
     if (!f)
         return false;
     long length = -1;

@@ -14,11 +14,12 @@ enum class RomCheck {
 };
 
 // Looks for "pimbly.nes" next to the program, one and two folders up, then
-// the same relative to the working directory. Writes the first that opens
-// into `path`; false when none does.
+// the same relative to the working directory. Writes the first regular file
+// that opens into `path`; false when none does.
 bool find_rom(const char* base_path, char* path, size_t size);
 
-// Reads the file whole into `image`; false when it cannot be opened or read.
+// Reads the file whole into `image`; false when it cannot be opened or read,
+// or is no regular file (a pipe or a device).
 bool read_rom_file(const char* path, RomImage& image);
 
 // Checks the header in order and, when it passes, records where PRG and CHR

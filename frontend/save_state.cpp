@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "frontend/settings.h"
+#include "core/file_replace.h"
 #include "core/process_state.h"
+#include "frontend/settings.h"
 #include "frontend/toast.h"
 
 namespace {
@@ -75,8 +76,8 @@ bool save_slot(int n)
         return false;
     std::error_code ignored;
     std::filesystem::create_directory(std::string(settings.base_path) + "saves", ignored);
-    FILE* f = fopen(path, "wb");
-    if (!f)
+    ReplacingFile out;
+    if (!open_replacing(out, path))
         return false;
 
     copy_out(console, &scratch_record);
@@ -87,12 +88,12 @@ bool save_slot(int n)
     ApuState audio = apu;
     audio.sample_buffer = nullptr;
     audio.dmc_reader = nullptr;
-    fwrite(STATE_TAG, 1, STATE_TAG_SIZE, f);
-    fwrite(size, 1, sizeof size, f);
-    fwrite(&scratch_record, 1, CONSOLE_SIZE, f);
-    fwrite(&audio, 1, APU_STATE_SIZE, f);
-    fclose(f);
-    return true;
+    // A failed write shows in the stream's error flag, which the commit checks.
+    fwrite(STATE_TAG, 1, STATE_TAG_SIZE, out.file);
+    fwrite(size, 1, sizeof size, out.file);
+    fwrite(&scratch_record, 1, CONSOLE_SIZE, out.file);
+    fwrite(&audio, 1, APU_STATE_SIZE, out.file);
+    return commit_replacing(out);
 }
 
 bool load_slot(int n)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/file_replace.h"
+
 Settings settings;
 
 const char* const ASPECT_TEXTS[4] = {"4:3", "16:9", "16:10", "21:9"};
@@ -123,9 +125,10 @@ void save_settings()
 {
     char path[sizeof settings.base_path + 16];
     settings_file_path(path, sizeof path);
-    FILE* f = std::fopen(path, "w");
-    if (!f)
+    ReplacingFile out;
+    if (!open_replacing(out, path))
         return;
+    FILE* f = out.file;
     const Settings& s = settings;
     std::fprintf(f, "aspect=%s\nfilter=%s\nsharp=%d\nscanlines=%d\nfullscreen=%d\nvolume=%d\nmusic=%d\nsfx=%d\nslot=%d\n",
                  ASPECT_TEXTS[s.aspect >= 0 && s.aspect < 4 ? s.aspect : ASPECT_16_9],
@@ -136,5 +139,15 @@ void save_settings()
                  "colours=%d\nnoflicker=%d\nextras=%d\n",
                  s.pad_jump, s.pad_pickup, s.pad_start, s.pad_select, s.pad_menu, s.pad_rewind, s.stereo, s.colours,
                  s.noflicker, s.extras);
-    std::fclose(f);
+    // A file that cannot be written whole keeps its old content; the change
+    // stays in memory.
+    commit_replacing(out);
+}
+
+bool set_base_path(const char* text)
+{
+    if (std::strlen(text) >= sizeof settings.base_path)
+        return false;
+    std::strcpy(settings.base_path, text);
+    return true;
 }

@@ -22,5 +22,10 @@ int picture_width_for(int32_t aspect);
 // A missing file or malformed lines are skipped silently.
 void load_settings(int argc, const char* const* argv);
 
-// Rewrites the whole settings file from the record; fails silently.
+// Rewrites the whole settings file from the record. Fails silently, and then
+// the file keeps its old content whole.
 void save_settings();
+
+// Makes `text` the base path; false, leaving the old one, when it does not
+// fit the buffer.
+bool set_base_path(const char* text);

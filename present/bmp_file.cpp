@@ -2,8 +2,16 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <string>
+#include <vector>
+
+#include "core/file_replace.h"
+
+namespace {
+
+// More than SDL's file and info headers together (122 bytes for 32 bits).
+constexpr size_t HEADER_ROOM = 256;
+
+} // namespace
 
 bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
 {
@@ -17,13 +25,13 @@ bool write_bmp(const char* path, const uint32_t* pixels, int width, int height)
     SDL_FreeSurface(rgb);
     if (!argb)
         return false;
-    // Written beside the target and renamed, so a reader never sees half a file.
-    const std::string temporary = std::string(path) + ".tmp";
-    bool ok = SDL_SaveBMP(argb, temporary.c_str()) == 0;
+    // SDL builds the file in memory; the bytes then replace the file whole.
+    std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4 + HEADER_ROOM);
+    SDL_RWops* memory = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+    bool ok = memory && SDL_SaveBMP_RW(argb, memory, 0) == 0;
+    Sint64 size = ok ? SDL_RWtell(memory) : -1;
+    if (memory)
+        SDL_RWclose(memory);
     SDL_FreeSurface(argb);
-    if (ok)
-        ok = std::rename(temporary.c_str(), path) == 0;
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
+    return size > 0 && replace_file(path, bytes.data(), size_t(size));
 }

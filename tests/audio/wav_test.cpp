@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,8 +14,9 @@
 #include "core/console.h"
 #include "core/cpu.h"
 #include "tests/support/rom_builder.h"
-#include "tests/support/run_program.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -143,6 +146,30 @@ TEST_F(Wav, UnopenableFileRecordsNothing)
     wav_append(wav, values, 4);
     wav_close(wav);
     EXPECT_EQ(wav.values, 0u);
+}
+
+TEST_F(Wav, RecordingCutShortByAFailedWriteLeavesTheOldFile)
+{
+    std::string path = temp_path("pimbly_cut.wav");
+    const std::vector<int16_t> old = record(path, 2);
+    ASSERT_FALSE(old.empty());
+    const std::vector<uint8_t> old_file = read_file(path);
+    EXPECT_EXIT(
+        {
+            limit_file_size(50000);
+            WavWriter wav;
+            bool opened = wav_open(wav, path.c_str());
+            for (int f = 0; f < 60; ++f) {
+                apu_run(apu.cycle + FRAME_CYCLES);
+                wav_append(wav, apu.sample_buffer, apu.sample_count);
+                apu.sample_count = 0;
+            }
+            fprintf(stderr, "opened=%d closed=%d\n", opened, wav_close(wav));
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "opened=1 closed=0\n");
+    EXPECT_EQ(read_file(path), old_file);
+    std::remove(path.c_str());
 }
 
 TEST_F(Wav, ValuesAreStoredLittleEndianAsGiven)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "frontend/headless.h"
 #include "tests/support/test_game.h"
 #include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +103,59 @@ TEST(Headless, UnwritableScreenshotFails)
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.out.find("FAILED 864x480 level=255 scrolling=0 -> no/such/dir/shot.bmp\n"), std::string::npos)
         << run.out;
+}
+
+TEST(Headless, FailedScreenshotWriteKeepsTheOldPictureAndSaysFailed)
+{
+    Headless h("shot-fails");
+    ASSERT_EQ(h.run({"--screenshot", "shot.bmp"}).exit_code, 0);
+    const std::string old = read_text(h.dir / "shot.bmp");
+    h.script("30\n");
+    // Room for the RAM dump, not for a picture.
+    EXPECT_EXIT(
+        {
+            limit_file_size(100000);
+            ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "shot.bmp"});
+            fprintf(stderr, "%d %s", run.exit_code, run.out.c_str());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^1 view_x=0 cam_x=0 cam_y=0 FAILED 864x480 level=255 scrolling=0 -> shot.bmp\n$");
+    EXPECT_EQ(read_text(h.dir / "shot.bmp"), old);
+    for (const std::string& name : names_in(h.dir))
+        EXPECT_NE(name.rfind(".pimbly", 0), 0u) << name;
+}
+
+// Folders of 99-letter names down to `length` characters.
+std::string long_path(size_t length, const std::string& last)
+{
+    std::string path;
+    while (path.size() + 100 + last.size() <= length)
+        path += std::string(99, 'd') + "/";
+    return path + std::string(length - path.size() - last.size(), 'n') + last;
+}
+
+TEST(Headless, LongPathsAreUsedWholeAndTooLongStateFoldersRefused)
+{
+    Headless h("long-paths");
+    // Cut to 1,099 characters, the companion's name would be the picture's own.
+    const std::string shot = long_path(1099, ".bmp");
+    const std::string shots = long_path(1099, "");
+    fs::create_directories(h.dir / fs::path(shot).parent_path());
+    fs::create_directories(h.dir / shots);
+    h.script("2\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", shot},
+                           {"PMB_SHOTEVERY=1", "PMB_SHOTDIR=" + shots});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find(" saved 864x480 "), std::string::npos) << run.out;
+    constexpr size_t BMP_HEADERS = 122;
+    EXPECT_EQ(fs::file_size(h.dir / shot), BMP_HEADERS + 864 * 480 * 4);
+    EXPECT_EQ(fs::file_size(h.dir / (shot + ".nes.bmp")), BMP_HEADERS + 256 * 240 * 4);
+    EXPECT_EQ(names_in(h.dir / shots), (std::set<std::string>{"f00001.bmp", "f00002.bmp"}));
+
+    // A state folder that does not fit is refused, not cut to another one.
+    ProgramRun refused = h.run({"--screenshot", "a.bmp"}, {"PMB_STATEDIR=" + long_path(1100, "/"), "PMB_SAVE=1"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("PMB_STATEDIR is too long\n"), std::string::npos) << refused.err;
 }
 
 TEST(Headless, StateTestSavesPlaysOnAndLoadsBack)

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "audio/mixer.h"
 #include "core/mapper.h"
 #include "frontend/toast.h"
 #include "tests/frontend/state_fixture.h"
+#include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +106,26 @@ TEST_F(SaveState, SlotsOutsideOneToNineAndUnwritablePlacesAreRefused)
     EXPECT_STREQ(current_toast(), "Saved to slot 4");
     load_current_slot();
     EXPECT_STREQ(current_toast(), "Loaded slot 4");
+}
+
+TEST_F(SaveState, WriteFailingPartWayKeepsTheOldSlotFileAndSaysSo)
+{
+    settings.slot = 4;
+    run(10);
+    ASSERT_TRUE(save_slot(4));
+    const std::vector<uint8_t> old = read_bytes(slot_file(4));
+    run(10);
+    // A disk that fills up half-way through the record.
+    EXPECT_EXIT(
+        {
+            limit_file_size(40000);
+            save_current_slot();
+            fprintf(stderr, "toast: %s\n", current_toast());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "toast: Couldn't save slot 4\n");
+    EXPECT_EQ(read_bytes(slot_file(4)), old);
+    EXPECT_EQ(names_in(dir / "saves"), std::set<std::string>{"slot4.state"});
 }
 
 TEST_F(SaveState, DamagedFilesAreRefusedWithTheGameUnchanged)

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/write_faults.h"
+
 namespace {
 
 // Each test gets the built-in defaults and its own empty directory as base path.
@@ -198,6 +200,25 @@ TEST_F(SettingsFile, UnwritableFileFailsSilently)
     save_settings();
     struct stat st;
     EXPECT_NE(stat((dir + "/missing").c_str(), &st), 0);
+}
+
+TEST_F(SettingsFile, WriteFailingPartWayKeepsTheOldFileAndTheChangeInMemory)
+{
+    save_settings();
+    const std::string old = read_file();
+    // The limit falls inside the file.
+    ASSERT_GT(old.size(), 100u);
+    EXPECT_EXIT(
+        {
+            limit_file_size(100);
+            settings.volume = 13;
+            save_settings();
+            fprintf(stderr, "volume=%d\n", settings.volume);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "volume=13\n");
+    EXPECT_EQ(read_file(), old);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"pimbly.cfg"});
 }
 
 // Whatever the file holds, every field ends up within its range.

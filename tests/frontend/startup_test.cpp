@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "frontend/startup.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -58,9 +60,15 @@ TEST(Startup, RomFailuresGiveTheirMessagesAndExitCode1)
         EXPECT_EQ(run.err, k.err + BAD_ROM_BOX) << k.name;
         EXPECT_EQ(run.out, "") << k.name;
     }
-    ProgramRun missing = run_pimbly({"--rom", "absent.nes"}, dir);
-    EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_EQ(missing.err, std::string("bad ROM: absent.nes\n") + BAD_ROM_BOX);
+    // Neither a missing file nor anything that is no regular file is read:
+    // a pipe would wait for a writer for ever.
+    fs::create_directory(dir / "folder.nes");
+    ASSERT_EQ(mkfifo((dir / "pipe.nes").c_str(), 0600), 0);
+    for (const char* path : {"absent.nes", "folder.nes", "pipe.nes", "/dev/zero"}) {
+        ProgramRun run = run_pimbly({"--rom", path}, dir);
+        EXPECT_EQ(run.exit_code, 1) << path;
+        EXPECT_EQ(run.err, "bad ROM: " + std::string(path) + "\n" + BAD_ROM_BOX);
+    }
 }
 
 TEST(Startup, ValidImagesLoad)

@@ -82,6 +82,8 @@ template <typename Done> bool wait_for(Done done, std::chrono::milliseconds limi
     return done();
 }
 
+// The viewable top-level window with this title. The name is compared as
+// bytes: SDL's windows name themselves in UTF-8, which XFetchName refuses.
 Window find_window(Display* display, const char* title)
 {
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
@@ -89,15 +91,15 @@ Window find_window(Display* display, const char* title)
     Window found = 0;
     if (XQueryTree(display, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
+            XTextProperty name{};
             XWindowAttributes attributes{};
-            if (XFetchName(display, children[i], &name) && name) {
+            if (XGetWMName(display, children[i], &name) && name.value) {
                 // SDL may replace its first window while setting up the
                 // renderer; only the one on screen counts.
-                if (std::strcmp(name, title) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable)
+                if (std::string(reinterpret_cast<char*>(name.value), name.nitems) == title &&
+                    XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
                     found = children[i];
-                XFree(name);
+                XFree(name.value);
             }
         }
         XFree(children);
@@ -133,90 +135,175 @@ std::vector<uint32_t> grab(Display* display, Window window, int& width)
     return pixels;
 }
 
-// The touch controls over the picture: with PMB_TOUCH set the 864 x 480
-// window differs from one without it in the places the touch layout gives,
-// and nowhere far from them.
-void show_the_touch_overlay(Display* display, const std::vector<std::string>& env)
-{
-    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
-    const TouchLayout layout = touch_layout(864, 480);
-    std::vector<std::pair<int, int>> places;
-    for (const TouchButton& b : layout.buttons)
-        places.push_back({int(b.cx), int(b.cy - 0.94f * b.radius)});
-    for (float dx : {-0.72f, 0.72f})
-        places.push_back({int(layout.pad_x + dx * layout.pad_radius), int(layout.pad_y)});
-    const std::pair<int, int> away[] = {{432, 240}, {300, 100}, {600, 300}};
+// A display of its own for each test, with the player program and a ROM in
+// a fresh folder; the program runs from there because the settings file lives
+// beside it. Tests start the player, find its windows, and type into them.
+class Window : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::string display_name;
+    Display* display = nullptr;
+    std::vector<std::string> env;
 
-    std::vector<uint32_t> without;
-    for (bool touch : {false, true}) {
-        fs::path dir = make_temp_dir(touch ? "window-touch" : "window-no-touch");
+    void SetUp() override
+    {
+        ASSERT_TRUE(installed("Xvfb") && installed("xdotool")) << "run scripts/install-deps.sh";
+        dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::copy_file(PMB_PROGRAM, dir / "pimbly");
         write_file(dir / "pimbly.nes", backdrop_rom());
-        std::vector<std::string> player_env = env;
-        if (touch)
-            player_env.push_back("PMB_TOUCH=1");
-        pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, player_env, dir, dir / "player.log");
-        Window window = 0;
-        EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
-            << read_text(dir / "player.log");
 
-        int width = 0;
-        std::vector<uint32_t> shot;
-        auto at = [&](const std::vector<uint32_t>& pixels, std::pair<int, int> p) {
-            size_t i = size_t(p.second) * size_t(width) + size_t(p.first);
-            return i < pixels.size() ? pixels[i] : 0xFFFFFFFFu;
+        // Xvfb picks a free display itself and tells its number through a
+        // pipe, so test runs side by side never share a display.
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", "1280x1024x24",
+                       "-nolisten", "tcp"},
+                      {}, dir, dir / "xvfb.log");
+        close(pipe_ends[1]);
+        char number[16] = {};
+        ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
+        close(pipe_ends[0]);
+        ASSERT_GT(got, 0) << read_text(dir / "xvfb.log");
+        display_name = ":" + std::to_string(atoi(number));
+        XSetErrorHandler(ignore_x_errors);
+        ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
+        env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               "ASAN_OPTIONS=detect_leaks=0"};
+    }
+
+    void TearDown() override
+    {
+        for (pid_t pid : players_) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        if (display)
+            XCloseDisplay(display);
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    // The player with these arguments, its output going to `log` in the folder.
+    pid_t start_player(const std::vector<std::string>& args, const std::string& log)
+    {
+        std::vector<std::string> argv = {(dir / "pimbly").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = spawn(argv, env, dir, dir / log);
+        players_.push_back(pid);
+        return pid;
+    }
+
+    // The exit status once the player has ended, or -1 when it is still
+    // running after a minute.
+    int wait_for_exit(pid_t pid)
+    {
+        int status = -1;
+        if (!wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s))
+            return -1;
+        return status;
+    }
+
+    // Types keys into a window, as a user with that window focused would.
+    bool press_keys(::Window window, const std::string& keys)
+    {
+        std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) +
+                              " key " + keys;
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    pid_t xvfb_ = -1;
+    std::vector<pid_t> players_;
+};
+
+TEST_F(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
+{
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+
+    if (window) {
+        // The backdrop colour fills the middle of the window once frames run.
+        uint32_t expected = BASE_PALETTE[BACKDROP];
+        XWindowAttributes attributes{};
+        auto centre_colour = [&]() -> uint32_t {
+            if (::Window shown = find_window(display, "Pimbly"))
+                window = shown;
+            XGetWindowAttributes(display, window, &attributes);
+            XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+            if (!image)
+                return 0;
+            uint32_t pixel = uint32_t(XGetPixel(image, attributes.width / 2, attributes.height / 2)) & 0xFFFFFF;
+            XDestroyImage(image);
+            return pixel;
         };
-        auto differing = [&](const auto& points) {
-            int n = 0;
-            for (auto p : points)
-                n += at(shot, p) != at(without, p);
-            return n;
-        };
-        // Once the picture is up, the overlay is in the same frame.
+        EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 60s))
+            << std::hex << centre_colour() << " != " << expected << "\n" << read_text(dir / "player.log");
+        EXPECT_EQ(attributes.width, 432 * 2);
+        EXPECT_EQ(attributes.height, 240 * 2);
+
+        // F1: the next aspect, written to the settings file and given to the window.
+        EXPECT_TRUE(press_keys(window, "F1"));
+        EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
+                             60s));
         EXPECT_TRUE(wait_for(
             [&] {
-                shot = grab(display, window, width);
-                return at(shot, {432, 240}) == backdrop && (!touch || differing(places) == int(places.size()));
+                XGetWindowAttributes(display, window, &attributes);
+                return attributes.width == 384 * 2;
             },
-            60s))
-            << "touch " << touch << "\n" << read_text(dir / "player.log");
-        EXPECT_EQ(width, 864);
-        if (touch)
-            EXPECT_EQ(differing(away), 0);
-        else
-            without = shot;
+            60s));
 
-        // SDL turns the termination signal into a quit event.
-        kill(player, SIGTERM);
-        int status = -1;
-        bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
-        if (!ended) {
-            kill(player, SIGKILL);
-            waitpid(player, &status, 0);
-        }
-        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
+        // The close button of a window manager sends WM_DELETE_WINDOW.
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
     }
+
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+TEST_F(Window, AWindowTooLargeShowsItsErrorBoxAndEndsWith1OnceTheBoxIsDismissed)
+{
+    pid_t player = start_player({"--window-scale", "100000"}, "huge.log");
+    // The box waits for the user, as it would on a desktop; the test finds it
+    // and presses Return, which is the box's OK button.
+    int status = -1;
+    ::Window box = 0;
+    EXPECT_TRUE(wait_for(
+        [&] { return (box = find_window(display, "Pimbly")) != 0 || waitpid(player, &status, WNOHANG) == player; },
+        60s));
+    ASSERT_NE(box, 0u) << "no error box; the player ended with " << status << "\n" << read_text(dir / "huge.log");
+    EXPECT_TRUE(press_keys(box, "Return"));
+    status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(read_text(dir / "huge.log").find("Couldn't create the window: "), std::string::npos)
+        << read_text(dir / "huge.log");
 }
 
 // The pause menu in the running program: Escape freezes a game whose colours
 // change every frame, the arrows and Return change a setting that the
 // settings file then holds, Escape resumes, and Quit through its confirmation
 // ends the program with 0.
-void play_with_the_menu(Display* display, const std::string& display_name, const std::vector<std::string>& env)
+TEST_F(Window, PauseMenuFreezesTheGameChangesColoursAndQuits)
 {
-    fs::path dir = make_temp_dir("window-menu");
-    fs::copy_file(PMB_PROGRAM, dir / "pimbly");
     write_file(dir / "pimbly.nes", counting_game_rom());
-    pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, env, dir, dir / "player.log");
-    Window window = 0;
-    if (!wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s)) {
-        ADD_FAILURE() << "no window\n" << read_text(dir / "player.log");
-        kill(player, SIGKILL);
-        waitpid(player, nullptr, 0);
-        return;
-    }
-    const std::string xdo = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) + " ";
-    auto keys = [&](const std::string& names) { return std::system((xdo + "key " + names).c_str()) == 0; };
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << "no window\n" << read_text(dir / "player.log");
+    auto keys = [&](const std::string& names) { return press_keys(window, names); };
 
     // The 432 x 240 picture fills the 864 x 480 window at twice its size. Rows
     // 0..14 of the picture stay outside the main page's panel; its panel
@@ -275,119 +362,65 @@ void play_with_the_menu(Display* display, const std::string& display_name, const
     EXPECT_TRUE(keys("Escape"));
     EXPECT_TRUE(wait_for([&] { return menu_shown_on(0, grab(display, window, width)); }, 60s));
     EXPECT_TRUE(keys("Up Return Return"));
-    int status = -1;
-    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
-    if (!ended) {
-        kill(player, SIGKILL);
-        waitpid(player, &status, 0);
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
 }
 
-TEST(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
+// The touch controls over the picture: with PMB_TOUCH set the 864 x 480
+// window differs from one without it in the places the touch layout gives,
+// and nowhere far from them.
+TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
 {
-    ASSERT_TRUE(installed("Xvfb") && installed("xdotool")) << "run scripts/install-deps.sh";
-    fs::path dir = make_temp_dir("window");
-    // The settings file lives beside the program, so the program runs from here.
-    fs::copy_file(PMB_PROGRAM, dir / "pimbly");
-    write_file(dir / "pimbly.nes", backdrop_rom());
+    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
+    const TouchLayout layout = touch_layout(864, 480);
+    std::vector<std::pair<int, int>> places;
+    for (const TouchButton& b : layout.buttons)
+        places.push_back({int(b.cx), int(b.cy - 0.94f * b.radius)});
+    for (float dx : {-0.72f, 0.72f})
+        places.push_back({int(layout.pad_x + dx * layout.pad_radius), int(layout.pad_y)});
+    const std::pair<int, int> away[] = {{432, 240}, {300, 100}, {600, 300}};
 
-    // Xvfb picks a free display itself and tells its number through a pipe,
-    // so test runs side by side never share a display.
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(pipe_ends[1]), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp"},
-                       {}, dir, dir / "xvfb.log");
-    close(pipe_ends[1]);
-    char number[16] = {};
-    ssize_t got = read(pipe_ends[0], number, sizeof number - 1);
-    close(pipe_ends[0]);
-    ASSERT_GT(got, 0) << read_text(dir / "xvfb.log");
-    std::string display_name = ":" + std::to_string(atoi(number));
-    Display* display = nullptr;
-    XSetErrorHandler(ignore_x_errors);
-    ASSERT_TRUE(wait_for([&] { return (display = XOpenDisplay(display_name.c_str())) != nullptr; }, 60s));
+    std::vector<uint32_t> without;
+    for (bool touch : {false, true}) {
+        if (touch)
+            env.push_back("PMB_TOUCH=1");
+        const std::string log = touch ? "touch.log" : "plain.log";
+        pid_t player = start_player({"--window-scale", "2"}, log);
+        ::Window window = 0;
+        ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+            << read_text(dir / log);
 
-    const std::vector<std::string> env = {"DISPLAY=" + display_name, "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-    pid_t player = spawn({(dir / "pimbly").string(), "--window-scale", "2"}, env, dir, dir / "player.log");
-    Window window = 0;
-    EXPECT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
-        << read_text(dir / "player.log");
-
-    if (window) {
-        // The backdrop colour fills the middle of the window once frames run.
-        uint32_t expected = BASE_PALETTE[BACKDROP];
-        XWindowAttributes attributes{};
-        auto centre_colour = [&]() -> uint32_t {
-            if (Window shown = find_window(display, "Pimbly"))
-                window = shown;
-            XGetWindowAttributes(display, window, &attributes);
-            XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-            if (!image)
-                return 0;
-            uint32_t pixel = uint32_t(XGetPixel(image, attributes.width / 2, attributes.height / 2)) & 0xFFFFFF;
-            XDestroyImage(image);
-            return pixel;
+        int width = 0;
+        std::vector<uint32_t> shot;
+        auto at = [&](const std::vector<uint32_t>& pixels, std::pair<int, int> p) {
+            size_t i = size_t(p.second) * size_t(width) + size_t(p.first);
+            return i < pixels.size() ? pixels[i] : 0xFFFFFFFFu;
         };
-        EXPECT_TRUE(wait_for([&] { return centre_colour() == expected; }, 60s))
-            << std::hex << centre_colour() << " != " << expected << "\n" << read_text(dir / "player.log");
-        EXPECT_EQ(attributes.width, 432 * 2);
-        EXPECT_EQ(attributes.height, 240 * 2);
-
-        // F1: the next aspect, written to the settings file and given to the window.
-        std::string id = std::to_string(window);
-        std::string xdo = "DISPLAY=" + display_name + " xdotool ";
-        EXPECT_EQ(std::system((xdo + "windowfocus --sync " + id + " key F1").c_str()), 0);
-        EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find("aspect=16:10\n") != std::string::npos; },
-                             60s));
+        auto differing = [&](const auto& points) {
+            int n = 0;
+            for (auto p : points)
+                n += at(shot, p) != at(without, p);
+            return n;
+        };
+        // Once the picture is up, the overlay is in the same frame.
         EXPECT_TRUE(wait_for(
             [&] {
-                XGetWindowAttributes(display, window, &attributes);
-                return attributes.width == 384 * 2;
+                shot = grab(display, window, width);
+                return at(shot, {432, 240}) == backdrop && (!touch || differing(places) == int(places.size()));
             },
-            60s));
+            60s))
+            << "touch " << touch << "\n" << read_text(dir / log);
+        EXPECT_EQ(width, 864);
+        if (touch)
+            EXPECT_EQ(differing(away), 0);
+        else
+            without = shot;
 
-        // The close button of a window manager sends WM_DELETE_WINDOW.
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &close);
-        XFlush(display);
+        // SDL turns the termination signal into a quit event.
+        kill(player, SIGTERM);
+        int status = wait_for_exit(player);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / log);
     }
-
-    int status = -1;
-    bool ended = wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 60s);
-    if (!ended) {
-        kill(player, SIGKILL);
-        waitpid(player, &status, 0);
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "player.log");
-
-    // A window too large for any display ends start-up with a message and 1.
-    pid_t huge = spawn({(dir / "pimbly").string(), "--window-scale", "100000"}, env, dir, dir / "huge.log");
-    ended = wait_for([&] { return waitpid(huge, &status, WNOHANG) == huge; }, 60s);
-    if (!ended) {
-        kill(huge, SIGKILL);
-        waitpid(huge, &status, 0);
-    }
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_NE(read_text(dir / "huge.log").find("Couldn't create the window: "), std::string::npos)
-        << read_text(dir / "huge.log");
-
-    play_with_the_menu(display, display_name, env);
-    show_the_touch_overlay(display, env);
-
-    XCloseDisplay(display);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
 }
 
 } // namespace

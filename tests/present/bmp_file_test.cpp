@@ -6,6 +6,7 @@
 
 #include "present/bmp_file.h"
 #include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(BmpFile, RoundTripsColoursAndFailsOnAnUnwritablePath)
         }
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(loaded);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "the temporary is renamed into place";
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"pic.bmp"}) << "the temporary is renamed into place";
 
     EXPECT_FALSE(write_bmp((dir / "no-such-dir" / "pic.bmp").string().c_str(), pixels, 3, 2));
 }

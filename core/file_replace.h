@@ -1,0 +1,32 @@
+// Every file the program writes is written whole or not at all: the bytes go
+// to a temporary file in the target's folder, every write and the close are
+// checked, and only then does the temporary take the target's name. A write
+// that fails part-way (a full disk, a size limit) leaves the old file as it
+// was and no temporary behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+struct ReplacingFile {
+    FILE* file = nullptr;  // write here between open and commit; null when not open
+    std::string path;      // the file to replace
+    std::string temporary; // empty when writing straight to `path` (a device or pipe)
+};
+
+// Opens the temporary for binary writing. False, with nothing created, when
+// it cannot be made. A target that exists but is no regular file (a device, a
+// pipe) is written directly: there is nothing to keep and nothing to rename.
+bool open_replacing(ReplacingFile& out, const char* path);
+
+// Checks every write made to `out.file`, flushes, closes and renames the
+// temporary over the target. On any failure the temporary is removed and the
+// result is false. Always leaves `out` closed.
+bool commit_replacing(ReplacingFile& out);
+
+// Closes and removes the temporary without touching the target.
+void discard_replacing(ReplacingFile& out);
+
+// The whole file in one call.
+bool replace_file(const char* path, const void* bytes, size_t size);

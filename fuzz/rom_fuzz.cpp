@@ -1,0 +1,48 @@
+// ROM files are outside input: any bytes are either refused by the checks or
+// loaded, patched and played for a few frames, with the picture composed as
+// the window would show it.
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/apu.h"
+#include "core/process_state.h"
+#include "frontend/rom_file.h"
+#include "frontend/settings.h"
+#include "game/frame_runner.h"
+#include "game/rom_patches.h"
+#include "render/compose.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    constexpr int FRAMES = 3;
+    // The image gets a block of its own, as a file read from disk does, so
+    // that reads past its end are caught.
+    RomImage image;
+    image.data = static_cast<uint8_t*>(std::malloc(size + 1));
+    image.length = size;
+    if (size)
+        std::memcpy(image.data, data, size);
+    if (check_rom(image) == RomCheck::ok) {
+        image.data[7] &= ~0x0C;
+        Console* c = create();
+        if (c && load(c, image.data, image.length)) {
+            console = c;
+            rom_image = image;
+            settings.picture_width = picture_width_for(ASPECT_16_9);
+            apply_warp_patch(image.prg, image.prg_size, size % 93);
+            apply_spawn_patch(image.prg, image.prg_size, settings.picture_width);
+            apu_install(c);
+            for (int i = 0; i < FRAMES; ++i) {
+                run_game_frame(c);
+                apu.sample_count = 0;
+            }
+            render_wide_frame();
+            apu_install(nullptr);
+            console = nullptr;
+            rom_image = RomImage{};
+        }
+        destroy(c);
+    }
+    std::free(image.data);
+    return 0;
+}

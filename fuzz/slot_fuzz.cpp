@@ -1,0 +1,66 @@
+// Save-state files are outside input: whatever a slot file holds, loading it
+// into the running demo cartridge either refuses it with the game unchanged
+// or gives a game that plays on and draws safely.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "audio/apu.h"
+#include "core/process_state.h"
+#include "frontend/save_state.h"
+#include "frontend/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "game/frame_runner.h"
+#include "render/compose.h"
+
+namespace {
+
+constexpr int SLOT = 1;
+
+struct Start {
+    Console record;
+    ApuState audio;
+};
+
+// The demo in play, a second after power-on, taken once; every input starts
+// from it so that runs repeat exactly.
+const Start& start()
+{
+    static Start* kept = [] {
+        start_demo_game(60);
+        set_base_path(scratch_folder().c_str());
+        std::filesystem::create_directory(scratch_folder() + "saves");
+        auto* s = new Start;
+        copy_out(console, &s->record);
+        s->audio = apu;
+        return s;
+    }();
+    return *kept;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    constexpr int FRAMES = 3;
+    const Start& s = start();
+    copy_in(console, &s.record);
+    apu = s.audio;
+    char path[sizeof settings.base_path + 32];
+    slot_path(SLOT, path, sizeof path);
+    write_whole_file(path, data, size);
+    if (load_slot(SLOT)) {
+        for (int i = 0; i < FRAMES; ++i) {
+            run_game_frame(console);
+            apu.sample_count = 0;
+        }
+        render_wide_frame();
+    } else {
+        // A refused file leaves the game as it was.
+        static Console now;
+        copy_out(console, &now);
+        if (std::memcmp(&now, &s.record, sizeof now) != 0)
+            std::abort();
+    }
+    return 0;
+}

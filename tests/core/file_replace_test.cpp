@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/file_replace.h"
+#include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + seed);
+    return bytes;
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& path)
+{
+    std::string text = read_text(path);
+    return {text.begin(), text.end()};
+}
+
+mode_t mode_of(const fs::path& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(FileReplace, NewContentReplacesTheOldKeepingItsMode)
+{
+    fs::path dir = make_temp_dir("replace");
+    fs::path target = dir / "out.bin";
+    write_file(target, pattern(5000, 1));
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    const std::vector<uint8_t> fresh = pattern(300, 2);
+    ASSERT_TRUE(replace_file(target.c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(read_bytes(target), fresh);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"out.bin"});
+    EXPECT_EQ(mode_of(target), 0640u);
+
+    // A new file gets what fopen would give it.
+    mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_TRUE(replace_file((dir / "new.bin").c_str(), fresh.data(), fresh.size()));
+    EXPECT_EQ(mode_of(dir / "new.bin"), 0666u & ~mask);
+
+    // A bare name lands in the working directory.
+    fs::path kept = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_TRUE(replace_file("bare.bin", fresh.data(), fresh.size()));
+    fs::current_path(kept);
+    EXPECT_EQ(read_bytes(dir / "bare.bin"), fresh);
+}
+
+TEST(FileReplace, WriteFailingPartWayKeepsTheOldFileWholeAndLeavesNoTemporary)
+{
+    fs::path dir = make_temp_dir("replace-full");
+    fs::path target = dir / "out.bin";
+    const std::vector<uint8_t> old = pattern(70000, 3);
+    write_file(target, old);
+    const std::vector<uint8_t> fresh = pattern(100000, 4);
+    // Both ways of writing: the whole file at once, and piece by piece through
+    // the stream with the check at the commit.
+    EXPECT_EXIT(
+        {
+            limit_file_size(50000);
+            bool whole = replace_file(target.c_str(), fresh.data(), fresh.size());
+            ReplacingFile out;
+            bool opened = open_replacing(out, target.c_str());
+            for (size_t at = 0; opened && at < fresh.size(); at += 1000)
+                fwrite(fresh.data() + at, 1, 1000, out.file);
+            bool pieces = commit_replacing(out);
+            fprintf(stderr, "whole=%d opened=%d pieces=%d\n", whole, opened, pieces);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "whole=0 opened=1 pieces=0");
+    EXPECT_EQ(read_bytes(target), old);
+    EXPECT_EQ(names_in(dir), std::set<std::string>{"out.bin"});
+}
+
+TEST(FileReplace, PlacesThatTakeNoFileAreRefused)
+{
+    fs::path dir = make_temp_dir("replace-nowhere");
+    write_file(dir / "plain", pattern(10, 5));
+    fs::create_directory(dir / "folder");
+    const uint8_t byte = 1;
+    for (const fs::path& path : {dir / "folder", dir / "plain" / "under-a-file", dir / "missing" / "x"})
+        EXPECT_FALSE(replace_file(path.c_str(), &byte, 1)) << path;
+    EXPECT_EQ(names_in(dir), (std::set<std::string>{"folder", "plain"}));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+
+    // A device is written in place, never renamed over; a full one fails.
+    EXPECT_FALSE(replace_file("/dev/full", &byte, 1));
+    EXPECT_TRUE(replace_file("/dev/null", &byte, 1));
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+} // namespace
