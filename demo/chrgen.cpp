@@ -20,6 +20,7 @@ constexpr int BANK_WORLD_BG = 0x02;   // R0 = 2: world-map tiles 00-7F
 constexpr int BANK_COMMON_BG = 0x04;  // R1 = 4: tiles 80-FF, digits and status icons
 constexpr int BANK_SPRITES = 0x08;    // R2..R5 = 8..11: sprite tiles 00-FF
 constexpr int BANK_TITLE_BG = 0x24;   // R0 = 0x24: title logo 00-3F, letters 40-7F
+constexpr int BANK_SLIDER = 0x0C;     // R5 = 12 on the slider level: sprite tiles C0-FF
 
 int tile_offset(int bank, int tile) { return bank * 1024 + tile * 16; }
 
@@ -644,6 +645,59 @@ void special_picture() {
     }
 }
 
+// ---- Scenery of the special levels ---------------------------------------------
+
+// Level tiles 70-7E: a face for the one-colour screens (70-73: skin 2, outline
+// 1, eyes 3), a star (74), the moon (75-78, a grey disc), a tree top and
+// bottom (79, 7A) that leave sky on both sides, solid value 3 (7B), a lit
+// window (7C: value 2 in a value-3 wall) and solid values 1 and 2 (7D, 7E).
+// Sprite tiles: a star (A0) and, in a bank of its own, the sliding wedge
+// (C6-CB, D6-DB, E6-EB, F6-FB: a staircase of four rows), whose tile numbers
+// the counter sprites also use.
+void scenery_tiles() {
+    const int b = BANK_LEVEL_BG;
+    const char* face[16] = {
+        "....11111111....", "...1222222221...", "..122222222221..", ".12222222222221.",
+        ".12233222233221.", ".12233222233221.", ".12222222222221.", ".12222211222221.",
+        ".12222222222221.", ".12222222222221.", ".12232222223221.", ".12223333332221.",
+        "..122222222221..", "...1222222221...", "....11111111....", "................"};
+    put_art(b, 0x70, 16, 16, face);
+    const char* star[8] = {"........", "....1...", "...111..", "....1...",
+                           "........", "........", "........", "........"};
+    put_art(b, 0x74, 8, 8, star);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            int dx = 2 * x - 15, dy = 2 * y - 15;
+            int tile = 0x75 + (y / 8) * 2 + x / 8;
+            set_pixel(tile_offset(b, tile), x % 8, y % 8, dx * dx + dy * dy <= 15 * 15 ? 2 : 0);
+        }
+    const char* tree_top[8] = {"...33...", "...33...", "..3333..", "..3333..",
+                               ".333333.", ".333333.", ".333333.", ".333333."};
+    const char* tree_bottom[8] = {".333333.", ".333333.", ".333333.", ".333333.",
+                                  "...33...", "...33...", "...33...", "...33..."};
+    put_art(b, 0x79, 8, 8, tree_top);
+    put_art(b, 0x7A, 8, 8, tree_bottom);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            set_pixel(tile_offset(b, 0x7B), x, y, 3);
+            set_pixel(tile_offset(b, 0x7C), x, y, x >= 2 && x <= 5 && y >= 2 && y <= 5 ? 2 : 3);
+            set_pixel(tile_offset(b, 0x7D), x, y, 1);
+            set_pixel(tile_offset(b, 0x7E), x, y, 2);
+        }
+
+    const int s = BANK_SPRITES;
+    put_art(s, 0xA0, 8, 8, star);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 48; x++) {
+            int row = y / 8, left = 24 - 8 * row;
+            int v = 0;
+            if (x >= left)
+                v = (x == left || y == 31 || x == 47 || y == 0 || (y % 8 == 0 && x < left + 8)) ? 1
+                    : (y % 8 == 4 ? 3 : 2);
+            set_pixel(tile_offset(BANK_SLIDER, 0x06 + 16 * row + x / 8), x % 8, y % 8, v);
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -660,6 +714,7 @@ int main(int argc, char** argv) {
     sprites();
     counter_sprites();
     special_picture();
+    scenery_tiles();
     FILE* f = std::fopen(argv[1], "wb");
     if (!f || std::fwrite(chr.data(), 1, chr.size(), f) != chr.size()) {
         std::fprintf(stderr, "chrgen: cannot write %s\n", argv[1]);

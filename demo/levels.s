@@ -16,6 +16,7 @@
 .charmap 'D', 14
 .charmap 'K', 15
 .charmap 'k', 16
+.charmap '*', 17
 .charmap 'g', 0
 .charmap 'f', 1
 .charmap 'p', 2
@@ -44,17 +45,17 @@
 
 ; Metatile sets: top-left, top-right, bottom-left, bottom-right tiles,
 ; attribute class, behaviour and solidity, one row per table.
-MT_LEVEL_COUNT = 17
+MT_LEVEL_COUNT = 18
 mt_level:
-        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door  bank  (bank)
-        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30,  $60,  $64
-        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31,  $61,  $64
-        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32,  $62,  $64
-        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33,  $63,  $64
-        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2,    0,    0
-        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0,    0,    0
+        ;       sky   grass dirt  brick stone cloud cloud bush  bush  gold  lava  plat  hill  (hill) door  bank  (bank) star
+        .byte   $00,  $01,  $05,  $07,  $0B,  $10,  $14,  $18,  $1C,  $20,  $24,  $28,  $2A,  $2E,  $30,  $60,  $64,  $74
+        .byte   $00,  $02,  $06,  $08,  $0C,  $11,  $15,  $19,  $1D,  $21,  $25,  $29,  $2B,  $2E,  $31,  $61,  $64,  $00
+        .byte   $00,  $03,  $05,  $09,  $0D,  $12,  $16,  $1A,  $1E,  $22,  $26,  $00,  $2C,  $2E,  $32,  $62,  $64,  $00
+        .byte   $00,  $04,  $06,  $0A,  $0E,  $13,  $17,  $1B,  $1F,  $23,  $27,  $00,  $2D,  $2E,  $33,  $63,  $64,  $00
+        .byte   0,    1,    1,    2,    2,    0,    0,    3,    3,    2,    2,    2,    3,    3,    2,    0,    0,    0
+        .byte   0,    0,    0,    0,    0,    0,    0,    0,    0,    $30,  $2C,  0,    0,    0,    0,    0,    0,    0
 mt_level_solid:
-        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0,    0,    0
+        .byte   0,    1,    1,    1,    1,    0,    0,    0,    0,    1,    0,    1,    0,    0,    0,    0,    0,    0
 
 MT_WORLD_COUNT = 23
 mt_world:
@@ -94,20 +95,23 @@ SCENE_ROOM  = 2
 SCENE_ROOM2 = 3
 SCENE_ARENA = 4
 SCENE_EXITS = 5
-scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits
-scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits
-scene_width:    .byte 16, 96, 16, 16, 16, 16
-scene_height:   .byte 15, 15, 15, 15, 15, 15
-scene_set:      .byte 1, 0, 0, 0, 0, 0
-scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room
-scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room
-scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits
-scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits
-scene_status:   .byte 0, 1, 1, 1, 1, 1
-scene_start_col: .byte 3, 2, 3, 2, 4, 3
-scene_song:     .byte 0, 1, 1, 1, 1, 1
+SCENE_LAVA  = 6
+SCENE_STARS = 7
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars
+scene_width:    .byte 16, 96, 16, 16, 16, 16, 32, 32
+scene_height:   .byte 15, 15, 15, 15, 15, 15, 15, 15
+scene_set:      .byte 1, 0, 0, 0, 0, 0, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none
+scene_status:   .byte 0, 1, 1, 1, 1, 1, 1, 1
+scene_start_col: .byte 3, 2, 3, 2, 4, 3, 2, 2
+scene_song:     .byte 0, 1, 1, 1, 1, 1, 1, 1
 
-; Which scene each level number plays: 1 is the world map, 3 the room; every
+; Which scene each level number plays: 1 is the world map, 3 the room, $10
+; and $11 the lava and star-sky levels, $54..$5C pictures (scenery.s); every
 ; other level number plays the scrolling level until it has a scene of its own.
 LEVEL_WORLD    = 1
 LEVEL_MAIN     = 2

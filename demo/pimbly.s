@@ -20,6 +20,7 @@ STATUS_LATCH  = 223             ; scanline counter reload: the bar starts at lin
 SCENE_TITLE   = 0
 SCENE_MAP     = 1
 SCENE_PLAY    = 2
+SCENE_PICTURE = 3               ; a picture level (scenery.s)
 
 ACTION_NONE   = 0
 ACTION_DIE    = 1
@@ -1088,6 +1089,9 @@ start_level:
         cmp #LEVEL_WORLD
         bne :+
         jmp start_world
+:       jsr start_picture
+        bcc :+
+        rts
 :       sta LEVEL
         jsr ppu_off
         lda #SCENE_PLAY
@@ -1110,7 +1114,8 @@ start_level:
 :       cmp #LEVEL_EXITS
         bne :+
         ldx #SCENE_EXITS
-:       jsr load_scene
+:       jsr scenery_scene
+        jsr load_scene
         ; the player
         ldx #1
         lda #TYPE_PLAYER
@@ -1148,7 +1153,11 @@ start_level:
         jmp ppu_on
 
 play_update:
-        lda pad_new
+        lda scene
+        cmp #SCENE_PICTURE
+        bne :+
+        jmp picture_update
+:       lda pad_new
         and #BUTTON_SELECT
         beq :+
         lda #ACTION_EXIT
@@ -1844,6 +1853,7 @@ build_oam:
         jsr draw_layer
         lda #$00
         jsr draw_layer
+        jsr picture_sprites
         ldx oam_idx
         stx OAM_LEFTOVER
         jsr draw_counters
@@ -2465,3 +2475,4 @@ spawn_entry:
 .include "sound.s"
 .include "layouts.s"
 .include "levels.s"
+.include "scenery.s"

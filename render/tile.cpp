@@ -3,18 +3,11 @@
 #include "core/process_state.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
+#include "render/colour_overrides.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
 
 namespace {
-
-// The game's skin-tone sprite palettes: a $12 shade with a $28 or $18 midtone
-// come out in warmer colours than the colour table gives them.
-constexpr uint8_t SKIN_SHADE = 0x12;
-constexpr uint8_t SKIN_LIGHT = 0x28;
-constexpr uint8_t SKIN_DARK = 0x18;
-constexpr uint32_t SKIN_LIGHT_COLOUR = 0xF0C4A0;
-constexpr uint32_t SKIN_DARK_COLOUR = 0xB97D52;
 
 uint8_t palette_entry(int entry)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/process_state.h"
-#include "present/palette.h"
+#include "render/colour_overrides.h"
 #include "scene/sprite_free.h"
 
 WideFrame wide_frame = {256, {}, {}};
@@ -12,7 +12,7 @@ uint32_t ppu_pixel_colour(int x, int y)
 {
     if (sprite_free.substitute_on)
         return sprite_free.pixels[y * FRAME_WIDTH + x];
-    return current_palette[console->index_frame[y * FRAME_WIDTH + x] & 0x3F];
+    return overridden_ppu_colour(x, y);
 }
 
 void fill_rows(int first, int last, uint32_t colour)
@@ -35,9 +35,12 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
 
 void paste_ppu_picture(int centre, int first_column)
 {
+    // Whole rows at a time: the per-frame part of the colour rules is looked up once a row.
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
-        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre;
-        for (int x = first_column; x < FRAME_WIDTH; ++x)
-            row[x] = ppu_pixel_colour(x, y);
+        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre + first_column;
+        if (sprite_free.substitute_on)
+            std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first_column, FRAME_WIDTH - first_column, row);
+        else
+            overridden_ppu_row(y, first_column, FRAME_WIDTH, row);
     }
 }

@@ -24,7 +24,9 @@ inline int luma(uint32_t colour)
     return 3 * int((colour >> 16) & 0xFF) + 6 * int((colour >> 8) & 0xFF) + int(colour & 0xFF);
 }
 
-// Colour of PPU picture pixel (x, y), x 0..255, y 0..239, through the current palette.
+// Colour of PPU picture pixel (x, y), x 0..255, y 0..239, through the current
+// palette and the game's colour overrides; while the sprite-free substitute
+// is on, that picture's pixel instead.
 uint32_t ppu_pixel_colour(int x, int y);
 
 // Sets rows [first, last) of the wide frame to one colour over the full width.

@@ -5,12 +5,17 @@
 
 #include <cstdint>
 
+// The dominant colour of the last one-colour screen; level $5B's star
+// sprites are shown in it.
+extern uint32_t one_colour_dominant;
+
 // Levels $55..$5B: the whole frame in the picture's dominant colour, the
 // picture pasted in the middle, and the $5B sparkles.
 void extend_one_colour_screen(int c);
 
 // Recognises the special bright screen (with the real PPU colours) and, when
-// it is the one, draws its side bands. False when it is not.
+// it is the one, draws the whole frame. False when it is not; the substitute
+// switch is then as it was.
 bool extend_special_bright_screen(int c);
 
 // Level $54's night scenery in the side bands under the dark sky colour

@@ -181,6 +181,170 @@ TEST(DemoHeadless, DebugHooksSeeObjectsAndBothKindsOfSound)
     EXPECT_GT(sound_count(run.err, 1, "sfx"), 0) << run.err;
 }
 
+// ---- The special levels' scenery ----
+
+// Plays `frames` frames in all on the level the entrance warps to, keeping
+// the picture of every `every`-th frame: shot(dir, n) after it has run.
+void play_level(const fs::path& dir, int level, int frames, int every, std::vector<std::string> extra = {})
+{
+    extra.insert(extra.end(), {"--warp", std::to_string(level), "--filter", "none"});
+    ProgramRun run = play(dir, TO_LEVEL + std::to_string(frames - 138) + "\n", extra,
+                          {"PMB_SHOTEVERY=" + std::to_string(every), "PMB_SHOTDIR=" + dir.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "level=" + std::to_string(level) + " ")) << run.out;
+}
+
+Picture shot(const fs::path& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "f%05d.bmp", frame);
+    return read_bmp(dir / name);
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The pixels where two shots of one size differ.
+std::vector<std::pair<int, int>> differences(const Picture& a, const Picture& b, const Box& area)
+{
+    std::vector<std::pair<int, int>> found;
+    EXPECT_EQ(a.width, b.width);
+    for (int y = area.y0; y <= area.y1 && a.width == b.width; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                found.emplace_back(x, y);
+    return found;
+}
+
+long count_colour(const Picture& s, const Box& area, uint32_t colour)
+{
+    long n = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            n += s.at(x, y) == colour;
+    return n;
+}
+
+constexpr int LEVEL_LAVA = 0x10, LEVEL_STARS = 0x11, LEVEL_NIGHT = 0x54;
+
+TEST(DemoScenery, LavaShimmersWhereNothingElseMoves)
+{
+    fs::path dir = make_temp_dir("demo_lava");
+    const Box whole = {0, 0, 431, 239};
+    // The lava pools: map row 12, columns 6..11 and 18..22; the view starts at the map's left edge.
+    const Box pools[] = {{96, 192, 191, 207}, {288, 192, 367, 207}};
+    // The last frame's picture is the screenshot, the one before it a shot of its own.
+    play_level(dir, LEVEL_LAVA, 181, 180);
+    const Picture a = shot(dir, 180);
+    ASSERT_EQ(a.width, 432);
+    const auto moved = differences(a, read_bmp(dir / "shot.bmp"), whole);
+    EXPECT_FALSE(moved.empty());
+    for (const auto& [x, y] : moved)
+        EXPECT_TRUE(pools[0].contains(x, y) || pools[1].contains(x, y)) << x << "," << y;
+
+    play_level(dir, LEVEL_LAVA, 181, 180, {"--no-extras"});
+    EXPECT_TRUE(differences(shot(dir, 180), read_bmp(dir / "shot.bmp"), whole).empty());
+}
+
+TEST(DemoScenery, StarsTwinkleOnTheDarkSkyUnlessExtrasAreOff)
+{
+    fs::path dir = make_temp_dir("demo_stars");
+    const Box sky = {0, 0, 431, 191};
+    for (bool extras : {true, false}) {
+        const std::vector<std::string> extra = extras ? std::vector<std::string>{} : std::vector<std::string>{"--no-extras"};
+        play_level(dir, LEVEL_STARS, 320, 15, extra);
+        const Picture first = shot(dir, 165);
+        ASSERT_EQ(first.width, 432);
+        size_t changed = 0;
+        // A star dims or sparkles for 20 frames of every 80..159.
+        for (int frame = 180; frame <= 315; frame += 15)
+            changed += differences(first, shot(dir, frame), sky).size();
+        EXPECT_EQ(changed > 0, extras) << "extras " << extras;
+    }
+}
+
+TEST(DemoScenery, OneColourScreensFollowEachOtherThenTheBrightRoomThenTheMap)
+{
+    fs::path dir = make_temp_dir("demo_one_colour");
+    std::string script = TO_LEVEL;
+    for (int screen = 0x55; screen < 0x5B; ++screen)
+        script += "4 R\n6\n";
+    ProgramRun run = play(dir, script, {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=91 scrolling=0")) << run.out << run.err;
+    script += "4 R\n6\n";
+    run = play(dir, script, {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=83 scrolling=0")) << run.out << run.err;
+    run = play(dir, script + "4 R\n40\n", {"--warp", std::to_string(0x55)});
+    EXPECT_TRUE(has(run.out, "level=1 scrolling=0")) << run.out << run.err;
+}
+
+TEST(DemoScenery, TheSliderSlidesInFromTheRightBand)
+{
+    fs::path dir = make_temp_dir("demo_slider");
+    constexpr uint32_t WEDGE = 0xC72E00; // colour $16 of the wedge's sprite palette
+    constexpr int LEVEL_SLIDER = 0x5C;
+    for (const char* aspect : {"16:9", "4:3"}) {
+        const bool wide = std::string(aspect) == "16:9";
+        const int width = wide ? 432 : 256, c = (width - 256) / 2;
+        play_level(dir, LEVEL_SLIDER, 220, 4, {"--aspect", aspect});
+        long in_band = 0, in_picture = 0;
+        for (int frame = 4; frame <= 220; frame += 4) {
+            const Picture s = shot(dir, frame);
+            ASSERT_EQ(s.width, width);
+            if (wide)
+                in_band += count_colour(s, {c + 256, 129, width - 1, 160}, WEDGE);
+            in_picture += count_colour(s, {c + 8, 129, c + 255, 160}, WEDGE);
+        }
+        EXPECT_EQ(in_band > 0, wide) << aspect;
+        EXPECT_GT(in_picture, 0) << aspect << ": the game's own slider";
+    }
+}
+
+TEST(DemoScenery, TheBrightRoomIsRebuiltWithItsPictureFrameAndFlower)
+{
+    fs::path dir = make_temp_dir("demo_bright");
+    constexpr int LEVEL_BRIGHT = 0x53;
+    constexpr uint32_t LEAF_LIGHT = 0x43F611;
+    for (const char* aspect : {"16:9", "4:3"}) {
+        const bool wide = std::string(aspect) == "16:9";
+        const int width = wide ? 432 : 256;
+        play_level(dir, LEVEL_BRIGHT, 160, 160, {"--aspect", aspect});
+        const Picture s = shot(dir, 160);
+        ASSERT_EQ(s.width, width);
+        // The dark object starts at column 16, so the frame's box starts at 16 + W / 2 - 192.
+        EXPECT_EQ(s.at(16 + width / 2 - 192 + 60, 31) == 0, wide) << aspect << ": the box's top line";
+        EXPECT_EQ(count_colour(s, {0, 0, width - 1, 239}, LEAF_LIGHT) > 0, wide) << aspect << ": the foliage";
+    }
+}
+
+TEST(DemoScenery, NightSceneShowsItsScenerySideBandsPermitting)
+{
+    fs::path dir = make_temp_dir("demo_night");
+    constexpr uint32_t FIRE_ORANGE = 0xF07818, EYE = 0xFCD878, SHUT_EYE = 0x6C5C20;
+    struct Case {
+        const char* aspect;
+        int width;
+        bool shown;
+    };
+    for (const Case& k : {Case{"16:9", 432, true}, Case{"4:3", 256, false}}) {
+        // Frame 380 lies in the shooting star's flight of its second 300-frame period; by 400 it is over.
+        play_level(dir, LEVEL_NIGHT, 400, 20, {"--aspect", k.aspect});
+        const Picture flying = shot(dir, 380), after = shot(dir, 400);
+        ASSERT_EQ(flying.width, k.width);
+        const int c = (k.width - 256) / 2;
+        const Box left_band = {0, 0, c + 7, 239}, right_band = {c + 256, 0, k.width - 1, 239};
+        EXPECT_EQ(!differences(flying, after, {0, 0, k.width - 1, 100}).empty(), k.shown) << k.aspect;
+        if (!k.shown) {
+            EXPECT_EQ(count_colour(flying, {0, 0, k.width - 1, 239}, FIRE_ORANGE), 0) << k.aspect;
+            continue;
+        }
+        EXPECT_GT(count_colour(flying, left_band, FIRE_ORANGE), 0) << "campfire";
+        EXPECT_GT(count_colour(flying, right_band, EYE) + count_colour(flying, right_band, SHUT_EYE), 0) << "creature";
+    }
+}
+
 TEST(DemoHeadless, SideBandsContinueThePictureInsteadOfBlack)
 {
     struct Scene {

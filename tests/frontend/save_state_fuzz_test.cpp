@@ -17,14 +17,16 @@ namespace {
 using StateFuzz = StateFixture;
 
 constexpr int DEFAULT_INPUTS = 100;
+constexpr uint8_t SCENERY_LEVELS[] = {0x54, 0x55, 0x58, 0x5B, 0x5C};
 constexpr uint32_t SEED = 0x5A7E5EED;
 
 // File ranges that hold counters, indices, registers and flags rather than
-// bulk memory: the CPU registers, the PPU registers with OAM and the line
-// list, the cartridge fields with the mapper registers, the arrangement, the
-// whole audio record, and the game variables the renderer reads for a room:
-// the mode flags, the object slots with the camera, the level and map size,
-// the class palettes, the metatile tables and the map row pointers.
+// bulk memory: the CPU registers, palette RAM, the PPU registers with OAM
+// and the line list, the cartridge fields with the mapper registers, the
+// arrangement, the whole audio record, and the game variables the renderer
+// reads for a room and for the special levels' scenery: the slider, the mode
+// flags, the palette buffer, the object slots with the camera, the level and
+// map size, the class palettes, the metatile tables and the map row pointers.
 struct Range {
     size_t first, end;
 };
@@ -32,6 +34,7 @@ constexpr size_t RAM_AT = STATE_RECORD_AT + offsetof(Console, ram);
 constexpr size_t PRG_RAM_AT = STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, prg_ram) - 0x6000;
 constexpr Range FIELD_RANGES[] = {
     {STATE_RECORD_AT + 0, STATE_RECORD_AT + offsetof(Console, nametable)},
+    {STATE_RECORD_AT + offsetof(Console, palette), STATE_RECORD_AT + offsetof(Console, palette) + 32},
     {STATE_RECORD_AT + offsetof(Console, scanline), STATE_RECORD_AT + offsetof(Console, ram)},
     {STATE_RECORD_AT + offsetof(Console, rom), STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, prg_ram)},
     {STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram),
@@ -40,6 +43,8 @@ constexpr Range FIELD_RANGES[] = {
     {STATE_APU_AT, STATE_FILE_SIZE},
     {RAM_AT + RAM_WORLD_MAP_FLAG, RAM_AT + RAM_WORLD_MAP_FLAG + 1},
     {RAM_AT + RAM_PPU_MASK_COPY, RAM_AT + RAM_PPU_MASK_COPY + 1},
+    {RAM_AT + RAM_SLIDER_SOURCE, RAM_AT + RAM_SLIDER_SOURCE + 1},
+    {RAM_AT + RAM_PALETTE_BUFFER, RAM_AT + RAM_PALETTE_BUFFER + 32},
     {RAM_AT + RAM_OBJ_ACTIVE, RAM_AT + RAM_OBJ_VFLIP + OBJECT_SLOTS},
     {RAM_AT + RAM_LEVEL, RAM_AT + RAM_CLASS_PALETTE + 16},
     {PRG_RAM_AT + CRAM_METATILE_TOP_LEFT, PRG_RAM_AT + CRAM_METATILE_BEHAVIOUR + 256},
@@ -187,6 +192,9 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         }
         if (i % 8 == 0) {
             run(1);
+            render_wide_frame();
+            // The levels with scenery of their own, from whatever the state holds.
+            c->ram[0x077A] = SCENERY_LEVELS[(i / 8) % std::size(SCENERY_LEVELS)];
             render_wide_frame();
             rewind_step();
         }
