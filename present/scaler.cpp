@@ -14,6 +14,19 @@ static RowTriple rows_around(const uint32_t* source, int width, int height, int 
     return {y > 0 ? row - width : row, row, y + 1 < height ? row + width : row};
 }
 
+// One source pixel E with its neighbours B (above), D (left), F (right) and
+// H (below) gives its four output pixels. Written as selects, without
+// branches, so the row loop below vectorises.
+static inline void scale2x_pixel(uint32_t b, uint32_t d, uint32_t e, uint32_t f, uint32_t h, uint32_t* top,
+                                 uint32_t* bottom)
+{
+    const bool edge = b != h && d != f;
+    top[0] = edge && d == b ? d : e;
+    top[1] = edge && b == f ? f : e;
+    bottom[0] = edge && d == h ? d : e;
+    bottom[1] = edge && h == f ? f : e;
+}
+
 void Scale2x(const uint32_t* source, int width, int height, uint32_t* destination)
 {
     const long out_width = 2L * width;
@@ -21,24 +34,18 @@ void Scale2x(const uint32_t* source, int width, int height, uint32_t* destinatio
         const RowTriple r = rows_around(source, width, height, y);
         uint32_t* top = destination + 2L * y * out_width;
         uint32_t* bottom = top + out_width;
-        for (int x = 0; x < width; x++) {
-            const uint32_t e = r.row[x];
-            const uint32_t b = r.above[x];
-            const uint32_t h = r.below[x];
-            const uint32_t d = x > 0 ? r.row[x - 1] : e;
-            const uint32_t f = x + 1 < width ? r.row[x + 1] : e;
-            uint32_t e0 = e, e1 = e, e2 = e, e3 = e;
-            if (b != h && d != f) {
-                if (d == b) e0 = d;
-                if (b == f) e1 = f;
-                if (d == h) e2 = d;
-                if (h == f) e3 = f;
-            }
-            top[2 * x] = e0;
-            top[2 * x + 1] = e1;
-            bottom[2 * x] = e2;
-            bottom[2 * x + 1] = e3;
+        if (width < 1)
+            return;
+        if (width == 1) {
+            scale2x_pixel(r.above[0], r.row[0], r.row[0], r.row[0], r.below[0], top, bottom);
+            continue;
         }
+        // The first and last columns stand in for their missing neighbours.
+        scale2x_pixel(r.above[0], r.row[0], r.row[0], r.row[1], r.below[0], top, bottom);
+        for (int x = 1; x + 1 < width; x++)
+            scale2x_pixel(r.above[x], r.row[x - 1], r.row[x], r.row[x + 1], r.below[x], top + 2 * x, bottom + 2 * x);
+        const int x = width - 1;
+        scale2x_pixel(r.above[x], r.row[x - 1], r.row[x], r.row[x], r.below[x], top + 2 * x, bottom + 2 * x);
     }
 }
 
