@@ -135,7 +135,10 @@ void render_wide_frame()
         wide_view.mode = RenderMode::level;
         render_level(wide_frame.width);
     } else {
+        // The other modes read the PPU picture many times over.
+        hold_ppu_colours();
         render_other(wide_frame.width);
+        release_ppu_colours();
     }
 }
 

@@ -8,11 +8,38 @@
 
 WideFrame wide_frame = {256, {}, {}};
 
+namespace {
+
+struct HeldColours {
+    bool held = false;
+    bool row_ready[FRAME_HEIGHT] = {};
+    uint32_t pixels[FRAME_WIDTH * FRAME_HEIGHT] = {};
+};
+
+HeldColours held_colours;
+
+} // namespace
+
+void hold_ppu_colours()
+{
+    held_colours.held = true;
+    std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false);
+}
+
+void release_ppu_colours() { held_colours.held = false; }
+
 uint32_t ppu_pixel_colour(int x, int y)
 {
     if (sprite_free.substitute_on)
         return sprite_free.pixels[y * FRAME_WIDTH + x];
-    return overridden_ppu_colour(x, y);
+    if (!held_colours.held)
+        return overridden_ppu_colour(x, y);
+    uint32_t* row = held_colours.pixels + y * FRAME_WIDTH;
+    if (!held_colours.row_ready[y]) {
+        overridden_ppu_row(y, 0, FRAME_WIDTH, row);
+        held_colours.row_ready[y] = true;
+    }
+    return row[x];
 }
 
 void fill_rows(int first, int last, uint32_t colour)

@@ -29,6 +29,12 @@ inline int luma(uint32_t colour)
 // is on, that picture's pixel instead.
 uint32_t ppu_pixel_colour(int x, int y);
 
+// While a frame is composed its PPU picture does not change, so the colours
+// are worked out once per row, when the composition first asks for that row.
+// Between these two calls `ppu_pixel_colour` reads them from there.
+void hold_ppu_colours();
+void release_ppu_colours();
+
 // Sets rows [first, last) of the wide frame to one colour over the full width.
 void fill_rows(int first, int last, uint32_t colour);
 
