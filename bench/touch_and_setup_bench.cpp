@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "core/process_state.h"
@@ -73,5 +74,57 @@ void BM_TouchOverlay(benchmark::State& state)
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_TouchOverlay)->Arg(0)->Arg(0x7FF)->Unit(benchmark::kMicrosecond);
+
+// The overlay through the renderer a window opens, as the program opens it
+// (accelerated, with vertical sync), when there is a display to open it on:
+// the copies handed to the renderer and flushed, which is what the program's
+// thread pays while a graphics card draws them (second argument 0); and with
+// glFinish after them, so the drawing itself is in the time as well (1). Under
+// Xvfb there is no graphics card and Mesa draws on the processor.
+void BM_TouchOverlayWindow(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1920, 1080, 0);
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    int w = 0, h = 0;
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    using Finish = void (*)();
+    const auto finish = Finish(SDL_GL_GetProcAddress("glFinish"));
+    const bool finished = state.range(1) != 0;
+    if (!renderer || (finished && !finish)) {
+        state.SkipWithError(renderer ? "no glFinish" : SDL_GetError());
+    } else {
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        state.SetLabel(std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+        create_touch_textures(renderer);
+        input.touch_visible = true;
+        input.touch_buttons = uint16_t(state.range(0));
+        for (auto _ : state) {
+            draw_touch_overlay(renderer, w, h);
+            SDL_RenderFlush(renderer);
+            if (finished)
+                finish();
+        }
+        destroy_touch_textures();
+    }
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_TouchOverlayWindow)
+    ->Args({0, 0})
+    ->Args({0x7FF, 0})
+    ->Args({0, 1})
+    ->Args({0x7FF, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
