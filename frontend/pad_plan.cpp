@@ -98,14 +98,19 @@ void build(Canvas& c, const std::vector<PadStep>& steps, PadPlan& plan)
                 if (r.value == COVERED && step_hides(steps[k]))
                     owner[at(r.row, j)] = int16_t(k);
             }
-    for (size_t k = 0; k < steps.size(); ++k)
-        if (!step_is_fixed(steps[k]) || steps[k].kind == StepKind::text)
-            for (const CoverageRun& r : each[k].runs)
-                for (int j = r.left; j <= r.right; ++j) {
-                    const size_t p = at(r.row, j);
-                    if (owner[p] <= int(k) && first_changing[p] > int(k))
-                        first_changing[p] = int16_t(k);
-                }
+    // Text is drawn whole each frame, even where a later step hides it, so
+    // it counts wherever it reaches.
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const bool text = steps[k].kind == StepKind::text;
+        if (step_is_fixed(steps[k]) && !text)
+            continue;
+        for (const CoverageRun& r : each[k].runs)
+            for (int j = r.left; j <= r.right; ++j) {
+                const size_t p = at(r.row, j);
+                if ((text || owner[p] <= int(k)) && first_changing[p] > int(k))
+                    first_changing[p] = int16_t(k);
+            }
+    }
 
     // A step is painted each frame where no later step owns the pixel and,
     // on an owned pixel, from the first changing step on. Before that an

@@ -15,6 +15,7 @@
 #include "frontend/controller_pictures.h"
 #include "frontend/controller_setup.h"
 #include "frontend/menu.h"
+#include "frontend/pad_plan.h"
 #include "frontend/shapes.h"
 #include "render/wide_frame.h"
 
@@ -204,6 +205,49 @@ TEST_F(PadDrawing, EveryFrameMatchesTheRulesPixelByPixel)
                                 << first % cw << ", " << first / cw << ") " << std::hex << fast[first] << " not "
                                 << slow[first];
         }
+    }
+}
+
+// A small drawing with what the pads happen not to have: text that a later
+// opaque shape partly hides, a ring between fixed steps, a translucent step
+// after an opaque one. Drawn again and again over the same canvas, each
+// frame taking the picture beneath from the backdrop.
+TEST_F(PadDrawing, ASmallDrawingOverAnEarlierFrameMatchesTheRules)
+{
+    auto step = [](StepKind kind, Shape shape, Paint paint, const char* text = nullptr, int action = -1,
+                   bool blink = false) { return PadStep{kind, shape, paint, 0.0f, text, action, -1, blink}; };
+    const std::vector<PadStep> steps = {
+        step(StepKind::shape, {SHAPE_BOX, 20, 12, 18, 9, 2}, {0.0f, 0x303030, 0xA0A0A0, 4, 20, 1.0f}),
+        step(StepKind::shape, {SHAPE_CIRCLE, 14, 12, 4, 4, 0}, flat_paint(WHITE, 0.95f, 2.6f), nullptr, 0),
+        step(StepKind::shape, {SHAPE_CIRCLE, 14, 12, 4, 4, 0}, flat_paint(WHITE, 1.0f, 2.6f), nullptr, 0, true),
+        step(StepKind::shape, {SHAPE_CIRCLE, 14, 12.5f, 4, 4, 0}, flat_paint(0x000000, 0.55f, 0.6f)),
+        step(StepKind::text, {SHAPE_BOX, 27, 12, 6, 6, 0}, flat_paint(0xE02020), "AB"),
+        step(StepKind::shape, {SHAPE_BOX, 31, 12, 3, 5, 1}, flat_paint(0x2060E0)),
+        step(StepKind::shape, {SHAPE_ELLIPSE, 20, 8, 12, 3, 0}, flat_paint(WHITE, 0.3f)),
+    };
+    const int w = 200, h = 120;
+    std::vector<uint32_t> image(size_t(w) * h);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint32_t(i * 2654435761u >> 8) & 0xFFFFFF;
+    std::vector<int> rows(h), columns(w);
+    for (int i = 0; i < h; ++i)
+        rows[i] = i;
+    for (int j = 0; j < w; ++j)
+        columns[j] = j;
+    const Backdrop backdrop{image.data(), w, rows.data(), columns.data()};
+
+    std::vector<uint32_t> fast = image;
+    PadPlan plan;
+    const PadMarks frames[] = {{0, false}, {0, true}, {1, true}, {0, true}};
+    for (const PadMarks& marks : frames) {
+        Canvas canvas{fast.data(), w, h, 4.5f, 7.0f, 3.0f};
+        draw_pad(canvas, steps, marks, plan, &backdrop);
+        std::vector<uint32_t> slow = image;
+        slow_pad({slow.data(), w, h, 4.5f, 7.0f, 3.0f}, steps, marks);
+        int wrong = 0;
+        for (size_t i = 0; i < slow.size(); ++i)
+            wrong += fast[i] != slow[i];
+        EXPECT_EQ(wrong, 0) << "cursor " << marks.cursor << " blink " << marks.blink;
     }
 }
 
