@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend/controller_pictures.h"
-#include "frontend/pad_plan.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
+#include "frontend/pad_plan.h"
 #include "frontend/text.h"
 #include "present/final_picture.h"
 #include "render/wide_frame.h"
