@@ -49,7 +49,7 @@ void BM_SetupPictures(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SetupPictures)->Args({2, 0})->Args({4, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetupPictures)->Args({2, 0})->Args({4, 0})->Args({6, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 // The overlay through SDL's software renderer, every control pressed so the
 // tinted path and the d-pad's lit disc are drawn too. A window's accelerated
