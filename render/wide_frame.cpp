@@ -18,13 +18,26 @@ struct HeldColours {
 
 HeldColours held_colours;
 
+// Row y of the held colours, worked out on first use.
+const uint32_t* held_row(int y)
+{
+    uint32_t* row = held_colours.pixels + y * FRAME_WIDTH;
+    if (!held_colours.row_ready[y]) {
+        overridden_ppu_row(y, 0, FRAME_WIDTH, row);
+        held_colours.row_ready[y] = true;
+    }
+    return row;
+}
+
 } // namespace
 
 void hold_ppu_colours()
 {
     held_colours.held = true;
-    std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false);
+    drop_held_ppu_colours();
 }
+
+void drop_held_ppu_colours() { std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false); }
 
 void release_ppu_colours() { held_colours.held = false; }
 
@@ -34,12 +47,17 @@ uint32_t ppu_pixel_colour(int x, int y)
         return sprite_free.pixels[y * FRAME_WIDTH + x];
     if (!held_colours.held)
         return overridden_ppu_colour(x, y);
-    uint32_t* row = held_colours.pixels + y * FRAME_WIDTH;
-    if (!held_colours.row_ready[y]) {
-        overridden_ppu_row(y, 0, FRAME_WIDTH, row);
-        held_colours.row_ready[y] = true;
-    }
-    return row[x];
+    return held_row(y)[x];
+}
+
+void ppu_row_colours(int y, int first, uint32_t* out)
+{
+    if (sprite_free.substitute_on)
+        std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first, FRAME_WIDTH - first, out);
+    else if (held_colours.held)
+        std::copy_n(held_row(y) + first, FRAME_WIDTH - first, out);
+    else
+        overridden_ppu_row(y, first, FRAME_WIDTH, out);
 }
 
 void fill_rows(int first, int last, uint32_t colour)
@@ -62,12 +80,6 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
 
 void paste_ppu_picture(int centre, int first_column)
 {
-    // Whole rows at a time: the per-frame part of the colour rules is looked up once a row.
-    for (int y = 0; y < WIDE_HEIGHT; ++y) {
-        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre + first_column;
-        if (sprite_free.substitute_on)
-            std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first_column, FRAME_WIDTH - first_column, row);
-        else
-            overridden_ppu_row(y, first_column, FRAME_WIDTH, row);
-    }
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        ppu_row_colours(y, first_column, wide_frame.pixels + y * wide_frame.width + centre + first_column);
 }

@@ -138,6 +138,25 @@ TEST_F(SceneryTest, StarSpritesOfLevel5BSparkleAndRepeatBesideThePicture)
     }
 }
 
+// The star screen's own star sprites take the colour found this frame even
+// when the frame's PPU colours were already worked out with last frame's.
+TEST_F(SceneryTest, StarScreenPastesItsSpritesInThisFramesDominantColour)
+{
+    cart->ram[0x077A] = 0x5B;
+    paint(0, 0, 255, 239, GREEN);
+    paint(50, 40, 51, 41, WHITE);
+    uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+    entries[40 * 256 + 50] = 17; // a sprite pixel in the first sprite palette
+    one_colour_dominant = 0x123456;
+    hold_ppu_colours();
+    (void)ppu_pixel_colour(50, 40); // the row worked out with the old colour
+    extend_one_colour_screen(88);
+    release_ppu_colours();
+    EXPECT_EQ(one_colour_dominant, current_palette[GREEN]);
+    EXPECT_EQ(at(88 + 50, 40), current_palette[GREEN]);
+    EXPECT_EQ(at(88 + 51, 40), 0xFFFFFFu);
+}
+
 // A night picture: sky above a row of trees (sky between them) on the left,
 // a tall tower on the right, black ground from row `horizon`.
 void night_picture(SceneryTest& t, int horizon, bool tower)
