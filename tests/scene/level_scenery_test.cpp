@@ -12,6 +12,7 @@
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -26,17 +27,13 @@ constexpr uint32_t CREATURE_EYE = 0xFCD878;
 constexpr uint32_t SHUT_EYE = 0x6C5C20;
 
 struct SceneryTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
-    uint32_t saved_counter = frame_counter;
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x300000 + uint32_t(i) * 0x0101;
         current_palette[SKY] = SKY_COLOUR;
@@ -50,10 +47,6 @@ struct SceneryTest : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
-        frame_counter = saved_counter;
         sprite_free.substitute_on = false;
     }
 
