@@ -41,13 +41,26 @@ void drop_held_ppu_colours() { std::fill_n(held_colours.row_ready, FRAME_HEIGHT,
 
 void release_ppu_colours() { held_colours.held = false; }
 
+namespace {
+
+// Out of line, so that the common case below is small enough to be inlined
+// into the many loops that read the picture pixel by pixel.
+[[gnu::noinline]] uint32_t colour_not_yet_held(int x, int y)
+{
+    if (!held_colours.held)
+        return overridden_ppu_colour(x, y);
+    return held_row(y)[x];
+}
+
+} // namespace
+
 uint32_t ppu_pixel_colour(int x, int y)
 {
     if (sprite_free.substitute_on)
         return sprite_free.pixels[y * FRAME_WIDTH + x];
-    if (!held_colours.held)
-        return overridden_ppu_colour(x, y);
-    return held_row(y)[x];
+    if (held_colours.held && held_colours.row_ready[y]) [[likely]]
+        return held_colours.pixels[y * FRAME_WIDTH + x];
+    return colour_not_yet_held(x, y);
 }
 
 void ppu_row_colours(int y, int first, uint32_t* out)
