@@ -71,7 +71,10 @@ void BM_ExtendScene(benchmark::State& state)
     std::memset(screen.machine->oam, 0xFF, sizeof screen.machine->oam); // no sprites
     wide_frame.width = int(state.range(0));
     for (auto _ : state) {
+        // As a composed frame reads the picture: through colours held for it.
+        hold_ppu_colours();
         extend_scene(centre_offset(wide_frame.width));
+        release_ppu_colours();
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
 }
