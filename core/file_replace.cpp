@@ -44,6 +44,14 @@ bool open_replacing(ReplacingFile& out, const char* path)
         out.file = std::fopen(path, "wb");
         return out.file != nullptr;
     }
+    // A link keeps leading where it did: the file it names is the one replaced.
+    struct stat link;
+    if (exists && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* real = realpath(path, nullptr)) {
+            out.path = real;
+            std::free(real);
+        }
+    }
     // A fixed short name, so that a long target name cannot make it too long.
     out.temporary = folder_of(out.path) + ".pimbly-XXXXXX";
     int fd = mkstemp(out.temporary.data());

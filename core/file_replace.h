@@ -18,6 +18,7 @@ struct ReplacingFile {
 // Opens the temporary for binary writing. False, with nothing created, when
 // it cannot be made. A target that exists but is no regular file (a device, a
 // pipe) is written directly: there is nothing to keep and nothing to rename.
+// A symbolic link to a file stays a link; the file it leads to is replaced.
 bool open_replacing(ReplacingFile& out, const char* path);
 
 // Checks every write made to `out.file`, flushes, closes and renames the

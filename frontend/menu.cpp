@@ -8,6 +8,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "frontend/controller_setup.h"
+#include "frontend/regular_file.h"
 #include "frontend/save_state.h"
 #include "frontend/settings.h"
 #include "frontend/startup.h"
@@ -95,7 +96,7 @@ bool slot_used(int slot)
     char path[sizeof settings.base_path + 32];
     if (!slot_path(slot, path, sizeof path))
         return false;
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_regular_file(path);
     if (f)
         std::fclose(f);
     return f != nullptr;

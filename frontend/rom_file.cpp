@@ -1,30 +1,10 @@
 #include "frontend/rom_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// A ROM is a regular file. Opening a pipe would wait for a writer and a
-// device could stream forever, so neither is opened for reading at all.
-FILE* open_regular_file(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
-    if (!f)
-        close(fd);
-    return f;
-}
-
-} // namespace
+#include "frontend/regular_file.h"
 
 bool find_rom(const char* base_path, char* path, size_t size)
 {

@@ -10,6 +10,7 @@
 
 #include "core/file_replace.h"
 #include "core/process_state.h"
+#include "frontend/regular_file.h"
 #include "frontend/settings.h"
 #include "frontend/toast.h"
 
@@ -101,7 +102,7 @@ bool load_slot(int n)
     char path[PATH_SIZE];
     if (!slot_path(n, path, sizeof path))
         return false;
-    FILE* f = fopen(path, "rb");
+    FILE* f = open_regular_file(path);
     if (!f)
         return false;
 

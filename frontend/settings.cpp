@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/file_replace.h"
+#include "frontend/regular_file.h"
 
 Settings settings;
 
@@ -108,7 +109,7 @@ void load_settings(int argc, const char* const* argv)
 
     char path[sizeof settings.base_path + 16];
     settings_file_path(path, sizeof path);
-    FILE* f = std::fopen(path, "r");
+    FILE* f = open_regular_file(path);
     if (!f)
         return;
     // A line longer than the buffer arrives as several pieces, each taken as a line.

@@ -24,6 +24,7 @@ constexpr int DARK_LUMA = 40;
 constexpr int LEVEL_DARK_SAMPLES = 14732;
 constexpr int SCREEN_DARK_SAMPLES = 14434;
 constexpr int ROW_SAMPLES = 124;
+constexpr int ALL_DARK_SAMPLES = ROW_SAMPLES * (WIDE_HEIGHT / 2);
 
 uint8_t ram(uint16_t address) { return console->ram[address]; }
 
@@ -146,12 +147,14 @@ void darkness_fallback(bool level_frame)
 {
     const int width = wide_frame.width;
     const int centre = centre_offset(width);
-    int dark = 0;
-    for (int y = 0; y < WIDE_HEIGHT; y += 2)
+    // A frame is dark when at most this many samples are not; counting stops
+    // as soon as more are found, which on most frames is within a row or two.
+    const int bright_allowed = ALL_DARK_SAMPLES - (level_frame ? LEVEL_DARK_SAMPLES : SCREEN_DARK_SAMPLES);
+    int bright = 0;
+    for (int y = 0; y < WIDE_HEIGHT && bright <= bright_allowed; y += 2)
         for (int x = 8; x < 256; x += 2)
-            dark += luma(ppu_pixel_colour(x, y)) < DARK_LUMA;
-
-    if (dark >= (level_frame ? LEVEL_DARK_SAMPLES : SCREEN_DARK_SAMPLES)) {
+            bright += luma(ppu_pixel_colour(x, y)) >= DARK_LUMA;
+    if (bright <= bright_allowed) {
         black_out(centre);
         return;
     }

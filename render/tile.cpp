@@ -1,5 +1,9 @@
 #include "render/tile.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "core/process_state.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
@@ -28,14 +32,34 @@ uint32_t chr_bank(const Mmc3State& m, int address)
     return m.bank[2 + ((a - 0x1000) >> 10)];
 }
 
-// CHR byte at an offset that wraps around the cartridge's CHR. Without CHR
-// ROM the cartridge's graphics are its CHR RAM.
-uint8_t chr_byte(uint32_t offset)
+// The 16 CHR bytes from an offset that wraps around the cartridge's CHR.
+// Without CHR ROM the cartridge's graphics are its CHR RAM.
+void copy_chr(uint32_t offset, uint8_t bytes[16])
 {
-    if (console->chr_banks <= 0)
-        return console->map.mmc3.chr_ram[offset % CHR_RAM_SIZE];
-    return console->rom[console->chr_offset + offset % (uint32_t(console->chr_banks) * 8192)];
+    const uint8_t* chr = console->map.mmc3.chr_ram;
+    uint32_t size = CHR_RAM_SIZE;
+    if (console->chr_banks > 0) {
+        chr = console->rom + console->chr_offset;
+        size = uint32_t(console->chr_banks) * 8192;
+    }
+    offset %= size;
+    if (offset + 16 <= size) {
+        std::memcpy(bytes, chr + offset, 16);
+        return;
+    }
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = chr[(offset + uint32_t(i)) % size];
 }
+
+// Bits in reverse order, so that bit c of a pattern byte is column c.
+constexpr std::array<uint8_t, 256> REVERSED_BITS = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (1 << i))
+                table[b] |= uint8_t(0x80 >> i);
+    return table;
+}();
 
 } // namespace
 
@@ -45,17 +69,25 @@ void load_pattern(int pattern_address, uint8_t bytes[16])
 {
     const int address = pattern_address & 0x1FFF;
     const uint32_t offset = chr_bank(console->map.mmc3, address) * 1024 + (address & 0x3FF);
-    for (int i = 0; i < 16; ++i)
-        bytes[i] = chr_byte(offset + i);
+    copy_chr(offset, bytes);
 }
 
 void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style, bool flip_h, bool flip_v,
                bool behind_background)
 {
+    const int width = wide_frame.width;
+    // Columns outside the frame are masked off; a tile wholly inside, the
+    // common case, draws its eight pixels without a test each.
+    unsigned shown = 0xFF;
+    if (x < 0)
+        shown &= 0xFFu << std::min(-x, 8);
+    if (x + 8 > width)
+        shown &= 0xFFu >> std::min(x + 8 - width, 8);
+    if (!shown || y <= -8 || y >= WIDE_HEIGHT)
+        return;
     uint8_t pattern[16];
     load_pattern(pattern_address, pattern);
     const int base = (sprite_style ? 16 : 0) + (palette & 3) * 4;
-    const int width = wide_frame.width;
 
     uint32_t colours[4];
     for (int v = 0; v < 4; ++v)
@@ -73,22 +105,37 @@ void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style
         if (py < 0 || py >= WIDE_HEIGHT)
             continue;
         const int row = flip_v ? 7 - r : r;
-        const uint8_t low = pattern[row];
-        const uint8_t high = pattern[row + 8];
-        uint32_t* pixels = wide_frame.pixels + py * width;
-        uint8_t* coverage = wide_frame.coverage + py * width;
-        for (int c = 0; c < 8; ++c) {
-            const int px = x + c;
-            if (px < 0 || px >= width)
-                continue;
-            const int b = flip_h ? c : 7 - c;
-            const int v = (((high >> b) & 1) << 1) | ((low >> b) & 1);
-            if (!sprite_style) {
-                pixels[px] = colours[v];
-                coverage[px] = v != 0;
-            } else if (v != 0 && !(behind_background && coverage[px])) {
-                pixels[px] = colours[v];
+        // Bit c of low and high is column c from here on.
+        unsigned low = pattern[row], high = pattern[row + 8];
+        if (!flip_h) {
+            low = REVERSED_BITS[low];
+            high = REVERSED_BITS[high];
+        }
+        // Indexed from the tile's left edge, which may lie left of the frame;
+        // only shown columns are touched.
+        const int at = py * width + x;
+        uint32_t* pixels = wide_frame.pixels;
+        uint8_t* coverage = wide_frame.coverage;
+        if (!sprite_style && shown == 0xFF) {
+            for (int c = 0; c < 8; ++c) {
+                const unsigned v = (((high >> c) & 1) << 1) | ((low >> c) & 1);
+                pixels[at + c] = colours[v];
+                coverage[at + c] = v != 0;
             }
+            continue;
+        }
+        unsigned drawn = shown;
+        if (sprite_style)
+            drawn &= low | high;
+        for (int c = 0; c < 8; ++c) {
+            if (!((drawn >> c) & 1))
+                continue;
+            const unsigned v = (((high >> c) & 1) << 1) | ((low >> c) & 1);
+            if (!sprite_style)
+                coverage[at + c] = v != 0;
+            else if (behind_background && coverage[at + c])
+                continue;
+            pixels[at + c] = colours[v];
         }
     }
 }

@@ -18,28 +18,59 @@ struct HeldColours {
 
 HeldColours held_colours;
 
-} // namespace
-
-void hold_ppu_colours()
+// Row y of the held colours, worked out on first use.
+const uint32_t* held_row(int y)
 {
-    held_colours.held = true;
-    std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false);
-}
-
-void release_ppu_colours() { held_colours.held = false; }
-
-uint32_t ppu_pixel_colour(int x, int y)
-{
-    if (sprite_free.substitute_on)
-        return sprite_free.pixels[y * FRAME_WIDTH + x];
-    if (!held_colours.held)
-        return overridden_ppu_colour(x, y);
     uint32_t* row = held_colours.pixels + y * FRAME_WIDTH;
     if (!held_colours.row_ready[y]) {
         overridden_ppu_row(y, 0, FRAME_WIDTH, row);
         held_colours.row_ready[y] = true;
     }
-    return row[x];
+    return row;
+}
+
+} // namespace
+
+void hold_ppu_colours()
+{
+    held_colours.held = true;
+    drop_held_ppu_colours();
+}
+
+void drop_held_ppu_colours() { std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false); }
+
+void release_ppu_colours() { held_colours.held = false; }
+
+namespace {
+
+// Out of line, so that the common case below is small enough to be inlined
+// into the many loops that read the picture pixel by pixel.
+[[gnu::noinline]] uint32_t colour_not_yet_held(int x, int y)
+{
+    if (!held_colours.held)
+        return overridden_ppu_colour(x, y);
+    return held_row(y)[x];
+}
+
+} // namespace
+
+uint32_t ppu_pixel_colour(int x, int y)
+{
+    if (sprite_free.substitute_on)
+        return sprite_free.pixels[y * FRAME_WIDTH + x];
+    if (held_colours.held && held_colours.row_ready[y]) [[likely]]
+        return held_colours.pixels[y * FRAME_WIDTH + x];
+    return colour_not_yet_held(x, y);
+}
+
+void ppu_row_colours(int y, int first, uint32_t* out)
+{
+    if (sprite_free.substitute_on)
+        std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first, FRAME_WIDTH - first, out);
+    else if (held_colours.held)
+        std::copy_n(held_row(y) + first, FRAME_WIDTH - first, out);
+    else
+        overridden_ppu_row(y, first, FRAME_WIDTH, out);
 }
 
 void fill_rows(int first, int last, uint32_t colour)
@@ -62,12 +93,6 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
 
 void paste_ppu_picture(int centre, int first_column)
 {
-    // Whole rows at a time: the per-frame part of the colour rules is looked up once a row.
-    for (int y = 0; y < WIDE_HEIGHT; ++y) {
-        uint32_t* row = wide_frame.pixels + y * wide_frame.width + centre + first_column;
-        if (sprite_free.substitute_on)
-            std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first_column, FRAME_WIDTH - first_column, row);
-        else
-            overridden_ppu_row(y, first_column, FRAME_WIDTH, row);
-    }
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        ppu_row_colours(y, first_column, wide_frame.pixels + y * wide_frame.width + centre + first_column);
 }

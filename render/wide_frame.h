@@ -29,11 +29,18 @@ inline int luma(uint32_t colour)
 // is on, that picture's pixel instead.
 uint32_t ppu_pixel_colour(int x, int y);
 
+// The same for PPU columns first..255 of row y, into out[0..256 - first):
+// whole rows at a time, the per-frame part of the colour rules is looked up
+// once a row.
+void ppu_row_colours(int y, int first, uint32_t* out);
+
 // While a frame is composed its PPU picture does not change, so the colours
 // are worked out once per row, when the composition first asks for that row.
 // Between these two calls `ppu_pixel_colour` reads them from there.
 void hold_ppu_colours();
 void release_ppu_colours();
+// The colour rules changed mid-frame: rows already held are worked out anew.
+void drop_held_ppu_colours();
 
 // Sets rows [first, last) of the wide frame to one colour over the full width.
 void fill_rows(int first, int last, uint32_t colour);

@@ -1,5 +1,6 @@
 #include "render/world_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -558,28 +559,34 @@ void shade_picture()
         }
 }
 
-// A vertical line of bright and dark pixels in column x between dark
-// neighbours, at least 24 rows long and at least half bright. Gives its last
-// row and length.
-bool find_line(int x, int& last, int& length)
+// Vertical lines of bright and dark pixels between dark neighbours, at least
+// 24 rows long and at least half bright: for each column, the first such
+// line's last row and length (length 0: none). All columns are followed in
+// one pass down the rows, which reads the shades in the order they are kept.
+struct BorderLines {
+    int last[FRAME_WIDTH];
+    int length[FRAME_WIDTH];
+};
+
+void find_lines(BorderLines& lines)
 {
-    int run = 0, bright = 0;
-    for (int y = 0; y <= WIDE_HEIGHT; ++y) {
-        const bool extends = y < WIDE_HEIGHT && map.shade[y][x] != OTHER && map.shade[y][x - 1] == DARK &&
-                             map.shade[y][x + 1] == DARK;
-        if (extends) {
-            ++run;
-            bright += map.shade[y][x] == BRIGHT;
-            last = y;
-            continue;
+    int run[FRAME_WIDTH] = {}, bright[FRAME_WIDTH] = {};
+    std::fill_n(lines.length, FRAME_WIDTH, 0);
+    for (int y = 0; y <= WIDE_HEIGHT; ++y)
+        for (int x = 1; x < FRAME_WIDTH - 1; ++x) {
+            const bool extends = y < WIDE_HEIGHT && map.shade[y][x] != OTHER && map.shade[y][x - 1] == DARK &&
+                                 map.shade[y][x + 1] == DARK;
+            if (extends) {
+                ++run[x];
+                bright[x] += map.shade[y][x] == BRIGHT;
+                continue;
+            }
+            if (!lines.length[x] && run[x] >= MIN_LINE_ROWS && run[x] <= 2 * bright[x]) {
+                lines.length[x] = run[x];
+                lines.last[x] = y - 1;
+            }
+            run[x] = bright[x] = 0;
         }
-        if (run >= MIN_LINE_ROWS && run <= 2 * bright) {
-            length = run;
-            return true;
-        }
-        run = bright = 0;
-    }
-    return false;
 }
 
 // Six pixels of row y from column x on, only bright and dark, at least two of each.
@@ -600,9 +607,11 @@ bool banded(int y, int x)
 // picture's left edge, where the game leaves the border open.
 void repair_left_border()
 {
+    static BorderLines lines;
+    find_lines(lines);
     for (int x = 8; x < FRAME_WIDTH - 1; ++x) {
-        int last = 0, length = 0;
-        if (!find_line(x, last, length))
+        const int last = lines.last[x], length = lines.length[x];
+        if (!length)
             continue;
         const int end = last + 10 < WIDE_HEIGHT - 1 ? last + 10 : WIDE_HEIGHT - 1;
         for (int j = last - 12; j <= end; ++j) {

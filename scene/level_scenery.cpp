@@ -80,6 +80,7 @@ void extend_one_colour_screen(int c)
 {
     // Stored first: the picture's star sprites are read in this colour.
     one_colour_dominant = dominant_picture_colour();
+    drop_held_ppu_colours();
     fill_rows(0, WIDE_HEIGHT, one_colour_dominant);
     paste_ppu_picture(c, 8);
     if (console->ram[RAM_LEVEL] == LEVEL_STAR_SCREEN)

@@ -50,12 +50,12 @@ bool repeats_every_16(int y)
 {
     const uint32_t* colours = picture + y * FRAME_WIDTH;
     const uint8_t* masked = mask + y * FRAME_WIDTH;
+    // Counted without branches, so the loop vectorises.
     int compared = 0, equal = 0;
     for (int c = 24; c < FRAME_WIDTH; ++c) {
-        if (masked[c] || masked[c - REPEAT_PERIOD])
-            continue;
-        ++compared;
-        equal += colours[c] == colours[c - REPEAT_PERIOD];
+        const int open = !(masked[c] | masked[c - REPEAT_PERIOD]);
+        compared += open;
+        equal += open & (colours[c] == colours[c - REPEAT_PERIOD]);
     }
     return equal * 100 >= compared * 97 && compared > 63;
 }
@@ -123,8 +123,7 @@ void build_sprite_free_picture()
 {
     sprite_free.substitute_on = false;
     for (int y = 0; y < FRAME_HEIGHT; ++y)
-        for (int x = 0; x < FRAME_WIDTH; ++x)
-            picture[y * FRAME_WIDTH + x] = ppu_pixel_colour(x, y);
+        ppu_row_colours(y, 0, picture + y * FRAME_WIDTH);
     mask_moving_sprites();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         row_repeats[y] = repeats_every_16(y);

@@ -57,6 +57,20 @@ TEST(FileReplace, NewContentReplacesTheOldKeepingItsMode)
     EXPECT_EQ(read_bytes(dir / "bare.bin"), fresh);
 }
 
+TEST(FileReplace, ALinkStaysALinkAndItsFileIsReplaced)
+{
+    fs::path dir = make_temp_dir("replace-link");
+    fs::create_directory(dir / "elsewhere");
+    fs::path file = dir / "elsewhere" / "pimbly.cfg";
+    write_file(file, pattern(100, 1));
+    fs::create_symlink("elsewhere/pimbly.cfg", dir / "pimbly.cfg");
+    const std::vector<uint8_t> fresh = pattern(40, 3);
+    ASSERT_TRUE(replace_file((dir / "pimbly.cfg").c_str(), fresh.data(), fresh.size()));
+    EXPECT_TRUE(fs::is_symlink(dir / "pimbly.cfg"));
+    EXPECT_EQ(read_bytes(file), fresh);
+    EXPECT_EQ(names_in(dir / "elsewhere"), std::set<std::string>{"pimbly.cfg"});
+}
+
 TEST(FileReplace, WriteFailingPartWayKeepsTheOldFileWholeAndLeavesNoTemporary)
 {
     fs::path dir = make_temp_dir("replace-full");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "audio/mixer.h"
@@ -168,6 +169,10 @@ TEST_F(SaveState, DamagedFilesAreRefusedWithTheGameUnchanged)
     run(1);
     const std::vector<uint8_t> before = record();
     EXPECT_FALSE(load_slot(3)) << "missing file";
+    EXPECT_EQ(record(), before);
+    // A pipe would wait for a writer for ever; it is no slot file.
+    ASSERT_EQ(mkfifo(slot_file(3).c_str(), 0600), 0);
+    EXPECT_FALSE(load_slot(3)) << "pipe";
     EXPECT_EQ(record(), before);
 }
 

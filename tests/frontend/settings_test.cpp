@@ -130,9 +130,13 @@ TEST_F(SettingsFile, UnknownFilterAloneLeavesEverythingAtDefaults)
     EXPECT_EQ(std::memcmp(&settings, &defaults, offsetof(Settings, picture_width)), 0);
 }
 
-TEST_F(SettingsFile, MissingFileKeepsDefaults)
+TEST_F(SettingsFile, MissingFileOrAPipeKeepsDefaults)
 {
     settings.volume = 61;
+    load();
+    EXPECT_EQ(settings.volume, 61);
+    // A pipe would hold start-up until something writes to it.
+    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
     load();
     EXPECT_EQ(settings.volume, 61);
 }

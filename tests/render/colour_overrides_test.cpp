@@ -10,6 +10,7 @@
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -18,17 +19,14 @@ constexpr uint32_t LIGHT_SKIN = 0xF0C4A0;
 constexpr uint32_t DARK_SKIN = 0xB97D52;
 
 struct OverrideTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart;
-    Console* saved_console = console;
-    uint32_t saved_palette[64];
-    uint32_t saved_counter = frame_counter;
     uint32_t saved_dominant = one_colour_dominant;
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x300000 + uint32_t(i);
         std::memset(entries(), 0, FRAME_WIDTH * FRAME_HEIGHT);
@@ -39,9 +37,6 @@ struct OverrideTest : ::testing::Test {
     void TearDown() override
     {
         std::memset(entries(), 0, FRAME_WIDTH * FRAME_HEIGHT);
-        console = saved_console;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
-        frame_counter = saved_counter;
         one_colour_dominant = saved_dominant;
         sprite_free.substitute_on = false;
     }

@@ -11,6 +11,7 @@
 #include "render/compose.h"
 #include "render/wide_frame.h"
 #include "tests/support/rom_builder.h"
+#include "tests/support/saved_render_state.h"
 
 namespace {
 
@@ -20,16 +21,13 @@ constexpr uint8_t BRIGHT = 2; // white
 constexpr uint32_t DARK_COLOUR = 0x000003;
 
 struct ComposeTest : ::testing::Test {
+    SavedRenderState saved;
     RomSpec spec;
     std::vector<uint8_t> image = build_rom(spec);
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
     Console* c = nullptr;
 
     void SetUp() override
     {
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         c = create();
         ASSERT_TRUE(c);
         ASSERT_TRUE(load(c, image.data(), image.size()));
@@ -54,10 +52,7 @@ struct ComposeTest : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
         destroy(c);
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
     }
 
     void set_map(int width, int height)

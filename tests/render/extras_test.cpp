@@ -13,6 +13,7 @@
 #include "render/extras.h"
 #include "render/wide_frame.h"
 #include "scene/sprite_free.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -22,18 +23,14 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 constexpr uint8_t BACKDROP_INDEX = 0x0F;
 
 struct ExtrasTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
-    uint32_t saved_counter = frame_counter;
     SliderTracker saved_tracker = slider_tracker;
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x400000 + uint32_t(i);
         cart->ram[0x0323] = BACKDROP_INDEX; // the backdrop, through the game's palette buffer
@@ -45,10 +42,6 @@ struct ExtrasTest : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
-        frame_counter = saved_counter;
         slider_tracker = saved_tracker;
         wide_view = WideView{};
         clear_shimmer_list();

@@ -13,6 +13,7 @@
 #include "render/background.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 constexpr uint32_t MARK = 0x123456;
@@ -22,16 +23,13 @@ constexpr int CHR_SIZE = 16384;
 inline uint32_t colour_of(int index) { return 0x200000 + uint32_t(index) * 0x010101; }
 
 struct MapFixture : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = colour_of(i);
         // The game's palette buffer names colour index i for entry i; palette RAM names 32 + i.
@@ -53,9 +51,6 @@ struct MapFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
         wide_view = WideView{};
         edge_synthesis = EdgeSynthesis{};
         clear_shimmer_list();

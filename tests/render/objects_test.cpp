@@ -10,6 +10,7 @@
 #include "render/compose.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -328,14 +329,11 @@ TEST_F(ObjectsTest, LeftoverSpriteAtTheBottomAndHidden)
 
 // Whole level-mode frames on a cartridge whose every tile is solid (pixel value 3).
 struct DrawnObjectsTest : ObjectsTest {
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
+    SavedRenderState saved;
 
     void SetUp() override
     {
         ObjectsTest::SetUp();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (size_t i = chr_at(cart.spec, 0); i < cart.image.size(); ++i)
             cart.image[i] = 0xFF;
         console = cart.get();
@@ -357,12 +355,6 @@ struct DrawnObjectsTest : ObjectsTest {
         set_object(0, 0, 0, 300, 80);
         // One 8 x 8 tile whose top-left pixel sits at the object's position.
         set_layout(0, LAYOUT, {0x00, 0x04, 0x08, 1, 1, 0x00});
-    }
-    void TearDown() override
-    {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
     }
     uint32_t at(int x, int y) const { return wide_frame.pixels[y * wide_frame.width + x]; }
     static uint32_t sprite_colour(int palette) { return current_palette[0x21 + palette]; }

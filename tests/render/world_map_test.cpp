@@ -16,6 +16,7 @@
 #include "render/compose.h"
 #include "render/wide_frame.h"
 #include "render/world_map.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -31,14 +32,11 @@ constexpr int CENTRE = 88;
 uint32_t colour_of(int index) { return 0x200000 + uint32_t(index) * 0x010101; }
 
 struct WorldMapTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 1}};
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
 
     void SetUp() override
     {
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         reset();
     }
     // A fresh Console whose first nametable is all grass, for each case of a table.
@@ -78,9 +76,6 @@ struct WorldMapTest : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
         unsetenv("PMB_MAPDBG");
         unsetenv("PMB_MAPDBG2");
     }

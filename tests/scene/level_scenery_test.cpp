@@ -12,6 +12,7 @@
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -26,17 +27,13 @@ constexpr uint32_t CREATURE_EYE = 0xFCD878;
 constexpr uint32_t SHUT_EYE = 0x6C5C20;
 
 struct SceneryTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
-    uint32_t saved_counter = frame_counter;
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x300000 + uint32_t(i) * 0x0101;
         current_palette[SKY] = SKY_COLOUR;
@@ -50,10 +47,6 @@ struct SceneryTest : ::testing::Test {
     }
     void TearDown() override
     {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
-        frame_counter = saved_counter;
         sprite_free.substitute_on = false;
     }
 
@@ -136,6 +129,25 @@ TEST_F(SceneryTest, StarSpritesOfLevel5BSparkleAndRepeatBesideThePicture)
         EXPECT_EQ(at(88 + 254 - 256, 55), 0xFFFFFFu);
         EXPECT_EQ(count(0, 431, 0, 239, 0xFFFFFF), 2 + 1) << "no more stars than these";
     }
+}
+
+// The star screen's own star sprites take the colour found this frame even
+// when the frame's PPU colours were already worked out with last frame's.
+TEST_F(SceneryTest, StarScreenPastesItsSpritesInThisFramesDominantColour)
+{
+    cart->ram[0x077A] = 0x5B;
+    paint(0, 0, 255, 239, GREEN);
+    paint(50, 40, 51, 41, WHITE);
+    uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+    entries[40 * 256 + 50] = 17; // a sprite pixel in the first sprite palette
+    one_colour_dominant = 0x123456;
+    hold_ppu_colours();
+    (void)ppu_pixel_colour(50, 40); // the row worked out with the old colour
+    extend_one_colour_screen(88);
+    release_ppu_colours();
+    EXPECT_EQ(one_colour_dominant, current_palette[GREEN]);
+    EXPECT_EQ(at(88 + 50, 40), current_palette[GREEN]);
+    EXPECT_EQ(at(88 + 51, 40), 0xFFFFFFu);
 }
 
 // A night picture: sky above a row of trees (sky between them) on the left,

@@ -12,6 +12,7 @@
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 // Colour indices with a known place on the brightness scale; the others are
@@ -22,15 +23,12 @@ constexpr uint8_t DARK = 2; // luma 320
 constexpr uint8_t WHITE = 3;
 
 struct SceneTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart;
-    Console* saved_console = console;
-    Settings saved_settings = settings;
-    uint32_t saved_palette[64];
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         console = cart.get();
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x808080 + uint32_t(i) * 0x010101;
@@ -42,12 +40,6 @@ struct SceneTest : ::testing::Test {
         std::memset(cart->oam, 0xFF, sizeof cart->oam); // no sprites on screen
         wide_view = WideView{};
         set_width(432);
-    }
-    void TearDown() override
-    {
-        console = saved_console;
-        settings = saved_settings;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
     }
 
     void set_width(int width)

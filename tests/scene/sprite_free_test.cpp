@@ -10,21 +10,20 @@
 #include "present/palette.h"
 #include "render/wide_frame.h"
 #include "scene/sprite_free.h"
+#include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
 namespace {
 
 struct SpriteFreeTest : ::testing::Test {
+    SavedRenderState saved;
     TestCart cart;
-    Console* saved_console = console;
     SpriteAges saved_ages = sprite_ages;
-    uint32_t saved_palette[64];
 
     void SetUp() override
     {
         ASSERT_TRUE(cart.boot());
         console = cart.get();
-        std::memcpy(saved_palette, current_palette, sizeof saved_palette);
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
         sprite_ages = SpriteAges{};
@@ -34,9 +33,7 @@ struct SpriteFreeTest : ::testing::Test {
     void TearDown() override
     {
         sprite_free.substitute_on = false;
-        console = saved_console;
         sprite_ages = saved_ages;
-        std::memcpy(current_palette, saved_palette, sizeof saved_palette);
     }
 
     void hide_all_sprites()

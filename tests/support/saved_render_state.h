@@ -1,0 +1,28 @@
+// The process-wide state that render and scene tests change -- the running
+// console, the settings, the colour table and the frame counter -- kept when
+// a test's fixture is made and put back when it goes.
+#pragma once
+
+#include <cstring>
+
+#include "core/process_state.h"
+#include "game/frame_runner.h"
+#include "present/palette.h"
+
+struct SavedRenderState {
+    Console* console_before = console;
+    Settings settings_before = settings;
+    uint32_t counter_before = frame_counter;
+    uint32_t palette_before[64];
+
+    SavedRenderState() { std::memcpy(palette_before, current_palette, sizeof palette_before); }
+    ~SavedRenderState()
+    {
+        console = console_before;
+        settings = settings_before;
+        frame_counter = counter_before;
+        std::memcpy(current_palette, palette_before, sizeof palette_before);
+    }
+    SavedRenderState(const SavedRenderState&) = delete;
+    SavedRenderState& operator=(const SavedRenderState&) = delete;
+};
