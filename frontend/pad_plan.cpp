@@ -92,12 +92,12 @@ void build(Canvas& c, const std::vector<PadStep>& steps, PadPlan& plan)
     std::vector<uint8_t> reached(area, 0);
     auto at = [&](int row, int j) { return size_t(row - top) * w + size_t(j - left); };
     for (size_t k = 0; k < steps.size(); ++k)
-        for (const CoverageRun& r : each[k].runs)
-            for (int j = r.left; j <= r.right; ++j) {
-                reached[at(r.row, j)] = 1;
-                if (r.value == COVERED && step_hides(steps[k]))
-                    owner[at(r.row, j)] = int16_t(k);
-            }
+        for (const CoverageRun& r : each[k].runs) {
+            const size_t from = at(r.row, r.left), to = at(r.row, r.right) + 1;
+            std::fill(reached.begin() + from, reached.begin() + to, 1);
+            if (r.value == COVERED && step_hides(steps[k]))
+                std::fill(owner.begin() + from, owner.begin() + to, int16_t(k));
+        }
     // Text is drawn whole each frame, even where a later step hides it, so
     // it counts wherever it reaches.
     for (size_t k = 0; k < steps.size(); ++k) {
