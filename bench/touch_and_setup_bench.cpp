@@ -20,9 +20,10 @@ namespace {
 // The pads over an upscaled picture of the 16:9 frame, as a 1920 x 1080
 // window shows them, with the ticks of a 60 Hz display so the blink changes
 // as it does on screen. Below four times the frame's width (Scale2x here)
-// the picture is first enlarged to 4W x 960; from four times up (the CRT
-// picture here) the pads are drawn on the picture itself, which the final
-// picture builder makes anew each frame, so each pass starts from a copy.
+// the picture is first enlarged to 4W x 960; from four times up (the CRT or
+// Scale4x picture, and Scale6x's) the pads are drawn on the picture itself,
+// which the final picture builder makes anew each frame, so each pass starts
+// from a copy.
 // With the second argument 1 the cursor moves every frame, so the pads are
 // drawn afresh each time, as on the frame after a key press.
 void BM_SetupPictures(benchmark::State& state)
@@ -76,11 +77,11 @@ void BM_TouchOverlay(benchmark::State& state)
 BENCHMARK(BM_TouchOverlay)->Arg(0)->Arg(0x7FF)->Unit(benchmark::kMicrosecond);
 
 // The overlay through the renderer a window opens, as the program opens it
-// (accelerated, with vertical sync), when there is a display to open it on:
-// the copies handed to the renderer and flushed, which is what the program's
-// thread pays while a graphics card draws them (second argument 0); and with
-// glFinish after them, so the drawing itself is in the time as well (1). Under
-// Xvfb there is no graphics card and Mesa draws on the processor.
+// (accelerated, with vertical sync), when there is a display to open it on.
+// Each pass ends with glFinish, so the copies are not only handed over but
+// drawn, as a presented frame needs: the real time is the whole cost, the
+// processor time what the program's thread pays. Under Xvfb there is no
+// graphics card, and Mesa draws on the processor in threads of its own.
 void BM_TouchOverlayWindow(benchmark::State& state)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -90,26 +91,24 @@ void BM_TouchOverlayWindow(benchmark::State& state)
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1920, 1080, 0);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    int w = 0, h = 0;
-    if (renderer)
-        SDL_GetRendererOutputSize(renderer, &w, &h);
     using Finish = void (*)();
-    const auto finish = Finish(SDL_GL_GetProcAddress("glFinish"));
-    const bool finished = state.range(1) != 0;
-    if (!renderer || (finished && !finish)) {
-        state.SkipWithError(renderer ? "no glFinish" : SDL_GetError());
+    const auto finish = renderer ? Finish(SDL_GL_GetProcAddress("glFinish")) : nullptr;
+    if (!finish) {
+        state.SkipWithError(renderer ? "not an OpenGL renderer" : SDL_GetError());
     } else {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer, &info);
-        state.SetLabel(std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+        state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + info.name + " " + std::to_string(w) + "x" +
+                       std::to_string(h));
         create_touch_textures(renderer);
         input.touch_visible = true;
         input.touch_buttons = uint16_t(state.range(0));
         for (auto _ : state) {
             draw_touch_overlay(renderer, w, h);
             SDL_RenderFlush(renderer);
-            if (finished)
-                finish();
+            finish();
         }
         destroy_touch_textures();
     }
@@ -119,12 +118,6 @@ void BM_TouchOverlayWindow(benchmark::State& state)
         SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_TouchOverlayWindow)
-    ->Args({0, 0})
-    ->Args({0x7FF, 0})
-    ->Args({0, 1})
-    ->Args({0x7FF, 1})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_TouchOverlayWindow)->Arg(0)->Arg(0x7FF)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
