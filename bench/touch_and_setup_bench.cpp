@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,32 +26,53 @@ namespace {
 // which the final picture builder makes anew each frame, so each pass starts
 // from a copy.
 // With the second argument 1 the cursor moves every frame, so the pads are
-// drawn afresh each time, as on the frame after a key press.
+// drawn afresh each time; with 2 the list's bar in the picture beneath moves
+// with it too, as on the frame after a key press.
 void BM_SetupPictures(benchmark::State& state)
 {
     const int w = picture_width_for(ASPECT_16_9);
     const int factor = int(state.range(0));
-    const bool moving = state.range(1) != 0;
+    const int moving = int(state.range(1));
     wide_frame.width = w;
     settings = Settings{};
     menu_state.setup_cursor = 0;
     const std::vector<uint32_t> fresh(size_t(factor * w) * size_t(factor * 240), 0x101010);
     std::vector<uint32_t> picture = fresh;
+    auto paint_bar = [&](int item, uint32_t colour) {
+        const int y = setup_layout(w).list_top + 11 * item;
+        const size_t row = size_t(factor) * size_t(w);
+        std::fill(picture.begin() + row * size_t(factor * (y - 2)), picture.begin() + row * size_t(factor * (y + 9)),
+                  colour);
+    };
     uint32_t ticks = 0;
     for (auto _ : state) {
-        if (factor > 3) {
+        if (factor > 3 || moving == 2) {
             state.PauseTiming();
-            picture = fresh;
+            if (factor > 3)
+                picture = fresh;
+            else
+                paint_bar(menu_state.setup_cursor, 0x101010);
             state.ResumeTiming();
         }
         if (moving)
             menu_state.setup_cursor = (menu_state.setup_cursor + 1) % SETUP_ITEMS;
+        if (moving == 2) {
+            state.PauseTiming();
+            paint_bar(menu_state.setup_cursor, 0x2040A0);
+            state.ResumeTiming();
+        }
         int width = factor * w, height = factor * 240;
         benchmark::DoNotOptimize(draw_setup_pictures(picture.data(), width, height, ticks += 16));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SetupPictures)->Args({2, 0})->Args({4, 0})->Args({6, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetupPictures)
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({6, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 // The overlay through SDL's software renderer, every control pressed so the
 // tinted path and the d-pad's lit disc are drawn too. A window's accelerated
