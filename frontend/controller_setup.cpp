@@ -8,6 +8,7 @@
 #include "frontend/controller_pictures.h"
 #include "frontend/input.h"
 #include "frontend/menu.h"
+#include "frontend/pad_plan.h"
 #include "frontend/text.h"
 #include "present/final_picture.h"
 #include "render/wide_frame.h"
@@ -39,114 +40,62 @@ DrawingKey drawing_key(const Canvas& c, const PadMarks& marks)
     return key;
 }
 
-// A drawing as it was last made: the key, and the pixels of its area before
-// and after. Drawing the pads anew costs milliseconds, while the page shows
-// the same pads on the same panel frame after frame, so when the key and the
-// pixels beneath match, the pixels after are pasted instead.
-struct KeptDrawing {
-    bool valid = false;
-    DrawingKey key{};
-    std::vector<uint32_t> before, after;
-};
-
-// A rectangle of canvas pixels, right and bottom exclusive.
-struct Area {
-    int left, top, right, bottom;
-};
-
-// The canvas pixels of the design-unit rectangle (x0, y0)..(x1, y1), with a
-// few pixels more for the anti-aliased edges.
-Area area_of(const Canvas& c, float x0, float y0, float x1, float y1)
-{
-    const float s = c.scale;
-    return {std::max(int(x0 * s + c.ox) - 4, 0), std::max(int(y0 * s + c.oy) - 4, 0),
-            std::min(int(x1 * s + c.ox) + 4, c.width), std::min(int(y1 * s + c.oy) + 4, c.height)};
-}
-
-void copy_area(const Canvas& c, const Area& a, std::vector<uint32_t>& out)
-{
-    const int w = a.right - a.left;
-    out.resize(size_t(std::max(w, 0)) * size_t(std::max(a.bottom - a.top, 0)));
-    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
-        std::memcpy(out.data() + size_t(i) * w, c.pixels + size_t(y) * c.width + a.left, sizeof(uint32_t) * w);
-}
-
-bool area_matches(const Canvas& c, const Area& a, const std::vector<uint32_t>& kept)
-{
-    const int w = a.right - a.left;
-    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
-        if (std::memcmp(kept.data() + size_t(i) * w, c.pixels + size_t(y) * c.width + a.left, sizeof(uint32_t) * w))
-            return false;
-    return true;
-}
-
-void paste_area(Canvas& c, const Area& a, const std::vector<uint32_t>& kept)
-{
-    const int w = a.right - a.left;
-    for (int y = a.top, i = 0; y < a.bottom; ++y, ++i)
-        std::memcpy(c.pixels + size_t(y) * c.width + a.left, kept.data() + size_t(i) * w, sizeof(uint32_t) * w);
-}
-
-// Draws with `draw` inside `area`, or pastes the result kept from the last
-// time the same drawing was made over the same pixels. `kept` holds one
-// drawing for each phase of the blink.
-void draw_kept(Canvas& c, const PadMarks& marks, const Area& area, KeptDrawing (&kept)[2],
-               void (*draw)(Canvas&, const PadMarks&))
-{
-    KeptDrawing& k = kept[marks.blink ? 1 : 0];
-    const DrawingKey key = drawing_key(c, marks);
-    if (area.right <= area.left || area.bottom <= area.top)
-        return draw(c, marks);
-    if (k.valid && k.key == key && area_matches(c, area, k.before))
-        return paste_area(c, area, k.after);
-    copy_area(c, area, k.before);
-    draw(c, marks);
-    copy_area(c, area, k.after);
-    k.key = key;
-    k.valid = true;
-}
-
-// The picture last enlarged into the canvas buffer, and what was drawn on it.
+// The picture last enlarged into the canvas buffer: a copy of it, and which
+// of its pixels each canvas pixel shows.
 struct Enlargement {
     std::vector<uint32_t> source;
-    int source_width = 0, source_height = 0;
-    DrawingKey keys[2]{};
-
-    bool shows(const uint32_t* image, int w, int h, const DrawingKey (&now)[2]) const
-    {
-        return !source.empty() && w == source_width && h == source_height && keys[0] == now[0] &&
-               keys[1] == now[1] && std::memcmp(image, source.data(), sizeof(uint32_t) * source.size()) == 0;
-    }
-    void remember(const uint32_t* image, int w, int h, const DrawingKey (&now)[2])
-    {
-        source.assign(image, image + size_t(w) * size_t(h));
-        source_width = w;
-        source_height = h;
-        keys[0] = now[0];
-        keys[1] = now[1];
-    }
+    int source_width = 0;
+    const uint32_t* canvas = nullptr;
+    int canvas_width = 0, canvas_height = 0;
+    std::vector<int> rows, columns;
+    std::vector<uint8_t> changed; // by source row, this frame
 };
 
-// Nearest-neighbour enlargement of `image` to the canvas size. Canvas rows
-// that come from the same image row are copies of the first.
-void enlarge(const uint32_t* image, int width, int height, uint32_t* canvas, int canvas_width, int canvas_height)
+// Brings the enlargement of `image` on the canvas up to date by nearest
+// neighbour, redoing only the rows whose source row changed: behind the menu
+// the game is frozen, and a key press changes a few lines of the list.
+// Returns whether any row changed.
+bool refresh(Enlargement& e, const uint32_t* image, int width, int height, const Canvas& canvas)
 {
-    static int columns[4 * WIDE_MAX_WIDTH];
-    for (int j = 0; j < canvas_width; ++j)
-        columns[j] = int(int64_t(width) * j / canvas_width);
-    int last_row = -1;
-    for (int i = 0; i < canvas_height; ++i) {
-        uint32_t* out = canvas + size_t(i) * canvas_width;
-        const int row = int(int64_t(height) * i / canvas_height);
-        if (row == last_row) {
-            std::memcpy(out, out - canvas_width, sizeof(uint32_t) * size_t(canvas_width));
+    const size_t size = size_t(width) * size_t(height);
+    if (e.source.size() != size || e.source_width != width || e.canvas != canvas.pixels ||
+        e.canvas_width != canvas.width || e.canvas_height != canvas.height) {
+        e.source.assign(image, image + size);
+        e.source_width = width;
+        e.canvas = canvas.pixels;
+        e.canvas_width = canvas.width;
+        e.canvas_height = canvas.height;
+        e.columns.resize(size_t(canvas.width));
+        for (int j = 0; j < canvas.width; ++j)
+            e.columns[j] = int(int64_t(width) * j / canvas.width);
+        e.rows.resize(size_t(canvas.height));
+        for (int i = 0; i < canvas.height; ++i)
+            e.rows[i] = int(int64_t(height) * i / canvas.height);
+        e.changed.assign(size_t(height), 1);
+    } else {
+        for (int r = 0; r < height; ++r) {
+            const size_t at = size_t(r) * size_t(width);
+            e.changed[r] = std::memcmp(image + at, e.source.data() + at, sizeof(uint32_t) * size_t(width)) != 0;
+            if (e.changed[r])
+                std::memcpy(e.source.data() + at, image + at, sizeof(uint32_t) * size_t(width));
+        }
+    }
+    bool any = false;
+    for (int i = 0; i < canvas.height; ++i) {
+        if (!e.changed[e.rows[i]])
+            continue;
+        any = true;
+        uint32_t* out = canvas.pixels + size_t(i) * size_t(canvas.width);
+        // Canvas rows from the same source row are copies of the first.
+        if (i > 0 && e.rows[i - 1] == e.rows[i]) {
+            std::memcpy(out, out - canvas.width, sizeof(uint32_t) * size_t(canvas.width));
             continue;
         }
-        const uint32_t* in = image + size_t(row) * width;
-        for (int j = 0; j < canvas_width; ++j)
-            out[j] = in[columns[j]];
-        last_row = row;
+        const uint32_t* in = e.source.data() + size_t(e.rows[i]) * size_t(width);
+        for (int j = 0; j < canvas.width; ++j)
+            out[j] = in[e.columns[j]];
     }
+    return any;
 }
 
 } // namespace
@@ -235,20 +184,25 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
     width = canvas.width;
     height = canvas.height;
 
+    static PadPlan nes_plan, modern_plan;
+    if (!enlarged) {
+        draw_pad(nes, nes_pad_steps(), marks, nes_plan, nullptr);
+        draw_pad(modern, modern_pad_steps(), marks, modern_plan, nullptr);
+        return canvas.pixels;
+    }
     // The enlarged picture stays in its buffer: while the frozen game behind
     // the menu gives the same picture and the pads are unchanged, the buffer
     // already shows this frame.
-    if (enlarged) {
-        static Enlargement last;
-        const DrawingKey keys[2] = {drawing_key(nes, marks), drawing_key(modern, marks)};
-        if (last.shows(image, image_width, image_height, keys))
-            return canvas.pixels;
-        enlarge(image, image_width, image_height, canvas.pixels, canvas.width, canvas.height);
-        last.remember(image, image_width, image_height, keys);
-    }
-    static KeptDrawing kept_nes[2], kept_modern[2];
-    draw_kept(nes, marks, area_of(nes, -4, -4, 124, 58), kept_nes, draw_nes_pad);
-    draw_kept(modern, marks, area_of(modern, -4, -4, 154, 106), kept_modern, draw_modern_pad);
+    static Enlargement last;
+    static DrawingKey drawn[2];
+    const DrawingKey keys[2] = {drawing_key(nes, marks), drawing_key(modern, marks)};
+    if (!refresh(last, image, image_width, image_height, canvas) && keys[0] == drawn[0] && keys[1] == drawn[1])
+        return canvas.pixels;
+    const Backdrop backdrop{last.source.data(), image_width, last.rows.data(), last.columns.data()};
+    draw_pad(nes, nes_pad_steps(), marks, nes_plan, &backdrop);
+    draw_pad(modern, modern_pad_steps(), marks, modern_plan, &backdrop);
+    drawn[0] = keys[0];
+    drawn[1] = keys[1];
     return canvas.pixels;
 }
 

@@ -62,18 +62,18 @@ PixelBox clipped(const Canvas& c, PixelBox box)
 }
 
 // Calls classify(tile, reach) for each tile of `box`, splitting edge tiles,
-// and paint(tile, inside) for each tile not outside.
-template <typename Classify, typename Paint>
-void visit_tiles(const PixelBox& box, int size, Classify classify, Paint paint)
+// and visit(tile, inside) for each tile not outside.
+template <typename Classify, typename Visit>
+void visit_tiles(const PixelBox& box, int size, Classify classify, Visit visit)
 {
     for (int ty = box.top; ty <= box.bottom; ty += size)
         for (int tx = box.left; tx <= box.right; tx += size) {
             const PixelBox tile = {tx, ty, std::min(tx + size - 1, box.right), std::min(ty + size - 1, box.bottom)};
             const Tile kind = classify(tile, tile_reach(size));
             if (kind == Tile::edge && size > SMALLEST_TILE)
-                visit_tiles(tile, size / 2, classify, paint);
+                visit_tiles(tile, size / 2, classify, visit);
             else if (kind != Tile::outside)
-                paint(tile, kind == Tile::inside);
+                visit(tile, kind == Tile::inside);
         }
 }
 
@@ -81,32 +81,55 @@ void visit_tiles(const PixelBox& box, int size, Classify classify, Paint paint)
 float centre_x(const Canvas& c, const PixelBox& t) { return (0.5f * float(t.left + t.right + 1) - c.ox) / c.scale; }
 float centre_y(const Canvas& c, const PixelBox& t) { return (0.5f * float(t.top + t.bottom + 1) - c.oy) / c.scale; }
 
-// Paints every pixel of `box` by its coverage: half a pixel inside the grown
-// edge is fully covered, half a pixel outside not at all.
-template <typename Distance> void fill_area(Canvas& c, PixelBox box, Distance distance, const Paint& p)
+// Design point of the centre of pixel (j, i).
+float design_x(const Canvas& c, int j) { return (float(j) + 0.5f - c.ox) / c.scale; }
+float design_y(const Canvas& c, int i) { return (float(i) + 0.5f - c.oy) / c.scale; }
+
+// Appends the coverage of `box` to `out`. classify(tile, reach) sorts the
+// tiles; value(j, i) gives the fraction of a pixel in an edge tile.
+template <typename Classify, typename Value>
+void collect(const Canvas& c, PixelBox box, Classify classify, Value value, Coverage& out)
 {
-    const float s = c.scale, inv = 1.0f / s;
+    box = clipped(c, box);
+    if (box.right < box.left || box.bottom < box.top)
+        return;
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+    std::vector<float> area(size_t(w) * size_t(h), 0.0f);
+    visit_tiles(box, LARGEST_TILE, classify, [&](const PixelBox& t, bool inside) {
+        for (int i = t.top; i <= t.bottom; ++i)
+            for (int j = t.left; j <= t.right; ++j)
+                area[size_t(i - box.top) * w + (j - box.left)] = inside ? 1.0f : value(j, i);
+    });
+    for (int i = 0; i < h; ++i) {
+        const float* row = area.data() + size_t(i) * w;
+        for (int j = 0; j < w;) {
+            if (row[j] <= 0.0f) {
+                ++j;
+                continue;
+            }
+            const bool whole = row[j] >= 1.0f;
+            CoverageRun run{box.top + i, box.left + j, 0, whole ? COVERED : int(out.values.size())};
+            for (; j < w && row[j] > 0.0f && (row[j] >= 1.0f) == whole; ++j)
+                if (!whole)
+                    out.values.push_back(row[j]);
+            run.right = box.left + j - 1;
+            out.runs.push_back(run);
+        }
+    }
+}
+
+// The coverage of the area within `distance` grown by `grow`: half a pixel
+// inside the grown edge is fully covered, half a pixel outside not at all.
+template <typename Distance>
+void area_coverage(const Canvas& c, const PixelBox& box, Distance distance, float grow, Coverage& out)
+{
+    const float s = c.scale;
     auto classify = [&](const PixelBox& t, float reach) {
-        const float centre = (distance(centre_x(c, t), centre_y(c, t)) - p.grow) * s;
+        const float centre = (distance(centre_x(c, t), centre_y(c, t)) - grow) * s;
         return centre - reach >= 0.5f ? Tile::outside : centre + reach <= -0.5f ? Tile::inside : Tile::edge;
     };
-    auto paint = [&](const PixelBox& t, bool covered) {
-        for (int i = t.top; i <= t.bottom; ++i) {
-            const float y = (float(i) + 0.5f - c.oy) * inv;
-            const uint32_t colour = gradient(p, y);
-            uint32_t* row = c.pixels + i * c.width;
-            for (int j = t.left; j <= t.right; ++j) {
-                float coverage = p.alpha;
-                if (!covered)
-                    coverage *= clamp01(0.5f - (distance((float(j) + 0.5f - c.ox) * inv, y) - p.grow) * s);
-                if (coverage >= 1.0f)
-                    row[j] = colour;
-                else if (coverage > 0.0f)
-                    row[j] = mix(row[j], colour, coverage);
-            }
-        }
-    };
-    visit_tiles(clipped(c, box), LARGEST_TILE, classify, paint);
+    auto value = [&](int j, int i) { return clamp01(0.5f - (distance(design_x(c, j), design_y(c, i)) - grow) * s); };
+    collect(c, box, classify, value, out);
 }
 
 PixelBox silhouette_box(const Canvas& c, int margin)
@@ -132,15 +155,15 @@ float shape_distance(const Shape& shape, float x, float y)
     }
 }
 
-void fill_shape(Canvas& canvas, const Shape& shape, const Paint& paint)
+void shape_coverage(const Canvas& canvas, const Shape& shape, float grow, Coverage& out)
 {
-    const float e = (shape.kind == SHAPE_CIRCLE ? shape.rx : std::max(shape.rx, shape.ry)) + paint.grow + 2.0f;
+    const float e = (shape.kind == SHAPE_CIRCLE ? shape.rx : std::max(shape.rx, shape.ry)) + grow + 2.0f;
     const float s = canvas.scale;
     const PixelBox box = {int(std::floor((shape.cx - e) * s + canvas.ox)) - 1,
                           int(std::floor((shape.cy - e) * s + canvas.oy)) - 1,
                           int(std::ceil((shape.cx + e) * s + canvas.ox)) + 1,
                           int(std::ceil((shape.cy + e) * s + canvas.oy)) + 1};
-    fill_area(canvas, box, [&](float x, float y) { return shape_distance(shape, x, y); }, paint);
+    area_coverage(canvas, box, [&](float x, float y) { return shape_distance(shape, x, y); }, grow, out);
 }
 
 float silhouette_distance(float x, float y)
@@ -163,12 +186,12 @@ float silhouette_distance(float x, float y)
     return -smin(-joined, notch, 5.0f);
 }
 
-void fill_silhouette(Canvas& canvas, const Paint& paint)
+void silhouette_coverage(const Canvas& canvas, float grow, Coverage& out)
 {
-    fill_area(canvas, silhouette_box(canvas, 2), silhouette_distance, paint);
+    area_coverage(canvas, silhouette_box(canvas, 2), silhouette_distance, grow, out);
 }
 
-void rim_light(Canvas& c)
+void rim_coverage(const Canvas& c, Coverage& out)
 {
     constexpr float BAND = 2.2f, STRENGTH = 0.22f, REACH = 0.8f;
     PixelBox box = silhouette_box(c, 0);
@@ -179,21 +202,91 @@ void rim_light(Canvas& c)
         const float centre = silhouette_distance(centre_x(c, t), centre_y(c, t));
         return centre - reach * inv > 0.0f || centre + reach * inv < -BAND ? Tile::outside : Tile::edge;
     };
-    auto paint = [&](const PixelBox& t, bool) {
-        for (int i = t.top; i <= t.bottom; ++i) {
-            const float y = (float(i) + 0.5f - c.oy) * inv;
-            uint32_t* row = c.pixels + i * c.width;
-            for (int j = t.left; j <= t.right; ++j) {
-                const float x = (float(j) + 0.5f - c.ox) * inv;
-                const float k = silhouette_distance(x, y);
-                if (k < -BAND || k > 0.0f)
-                    continue;
-                // The edge faces up where the distance grows upward.
-                const float e = silhouette_distance(x, y - REACH) - k;
-                if (e > 0.0f)
-                    row[j] = mix(row[j], 0xFFFFFF, std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f));
-            }
-        }
+    auto value = [&](int j, int i) {
+        const float x = design_x(c, j), y = design_y(c, i);
+        const float k = silhouette_distance(x, y);
+        if (k < -BAND || k > 0.0f)
+            return 0.0f;
+        // The edge faces up where the distance grows upward.
+        const float e = silhouette_distance(x, y - REACH) - k;
+        return e > 0.0f ? std::min((k / BAND + 1.0f) * clamp01(e) * STRENGTH, 1.0f) : 0.0f;
     };
-    visit_tiles(clipped(c, box), LARGEST_TILE, classify, paint);
+    collect(c, box, classify, value, out);
+}
+
+namespace {
+
+// Moves `n` pixels toward `colour` by amount(j), capped at 1: what mix()
+// gives, written so that the compiler can work on several pixels at once. A
+// capped amount of 1 gives the colour itself, and 0 the pixel unchanged.
+template <typename Amount> void blend_span(uint32_t* pixels, int n, uint32_t colour, Amount amount)
+{
+    const int cr = int(channel(colour, 16)), cg = int(channel(colour, 8)), cb = int(channel(colour, 0));
+    for (int j = 0; j < n; ++j) {
+        const float a = std::min(amount(j), 1.0f);
+        const uint32_t p = pixels[j];
+        const int dr = int(channel(p, 16)), dg = int(channel(p, 8)), db = int(channel(p, 0));
+        const int r = int(float(dr) + float(cr - dr) * a);
+        const int g = int(float(dg) + float(cg - dg) * a);
+        const int b = int(float(db) + float(cb - db) * a);
+        pixels[j] = uint32_t(r << 16 | g << 8 | b);
+    }
+}
+
+} // namespace
+
+void paint_runs(const Canvas& c, const CoverageRun* first, const CoverageRun* last, const float* values, const Paint& p)
+{
+    int row = -1;
+    uint32_t colour = 0;
+    uint32_t* pixels = nullptr;
+    const float alpha = p.alpha;
+    for (const CoverageRun* r = first; r != last; ++r) {
+        if (r->row != row) {
+            row = r->row;
+            colour = gradient(p, design_y(c, row));
+            pixels = c.pixels + size_t(row) * size_t(c.width);
+        }
+        uint32_t* out = pixels + r->left;
+        const int n = r->right - r->left + 1;
+        if (r->value != COVERED) {
+            const float* v = values + r->value;
+            blend_span(out, n, colour, [&](int j) { return v[j] * alpha; });
+        } else if (alpha >= 1.0f) {
+            std::fill(out, out + n, colour);
+        } else if (alpha > 0.0f) {
+            blend_span(out, n, colour, [&](int) { return alpha; });
+        }
+    }
+}
+
+namespace {
+
+void paint_coverage(Canvas& canvas, const Coverage& coverage, const Paint& paint)
+{
+    paint_runs(canvas, coverage.runs.data(), coverage.runs.data() + coverage.runs.size(), coverage.values.data(),
+               paint);
+}
+
+} // namespace
+
+void fill_shape(Canvas& canvas, const Shape& shape, const Paint& paint)
+{
+    Coverage coverage;
+    shape_coverage(canvas, shape, paint.grow, coverage);
+    paint_coverage(canvas, coverage, paint);
+}
+
+void fill_silhouette(Canvas& canvas, const Paint& paint)
+{
+    Coverage coverage;
+    silhouette_coverage(canvas, paint.grow, coverage);
+    paint_coverage(canvas, coverage, paint);
+}
+
+void rim_light(Canvas& canvas)
+{
+    Coverage coverage;
+    rim_coverage(canvas, coverage);
+    paint_coverage(canvas, coverage, flat_paint(0xFFFFFF));
 }

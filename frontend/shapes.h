@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/text.h"
 
@@ -41,13 +42,40 @@ uint32_t mix(uint32_t from, uint32_t to, float amount);
 // inside. For ellipses an approximation that never overstates the distance.
 float shape_distance(const Shape& shape, float x, float y);
 
-void fill_shape(Canvas& canvas, const Shape& shape, const Paint& paint);
-
 // The modern controller's body outline, 150 x 100 design units: a rounded
 // body smoothly joined to two tilted grips and a centre bulge, with the notch
 // between the grips cut away.
 float silhouette_distance(float x, float y);
 
+// Pixels of one canvas row that a fill reaches, `left` to `right` inclusive:
+// all wholly when `value` is COVERED, otherwise pixel j by the fraction
+// values[value + j - left] (above 0, below 1).
+struct CoverageRun {
+    int row, left, right;
+    int value;
+};
+constexpr int COVERED = -1;
+
+// Where a fill reaches on a canvas, row by row, left to right. It depends
+// only on the shape and the canvas's size, scale and origin, so it can be
+// worked out once and painted many times.
+struct Coverage {
+    std::vector<CoverageRun> runs;
+    std::vector<float> values;
+};
+
+// Append to `out` the coverage of `shape` grown by `grow`, of the silhouette
+// grown by `grow`, or the strength of the silhouette's rim light.
+void shape_coverage(const Canvas& canvas, const Shape& shape, float grow, Coverage& out);
+void silhouette_coverage(const Canvas& canvas, float grow, Coverage& out);
+void rim_coverage(const Canvas& canvas, Coverage& out);
+
+// Paints runs [first, last) of a coverage whose fractions are `values` in
+// `paint`'s colours at its alpha.
+void paint_runs(const Canvas& canvas, const CoverageRun* first, const CoverageRun* last, const float* values,
+                const Paint& paint);
+
+void fill_shape(Canvas& canvas, const Shape& shape, const Paint& paint);
 void fill_silhouette(Canvas& canvas, const Paint& paint);
 
 // Lightens the upper inside edge of the silhouette, as if lit from above.

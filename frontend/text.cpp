@@ -1,5 +1,6 @@
 #include "frontend/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/process_state.h"
@@ -71,15 +72,20 @@ void draw_text(int x, int y, const char* text, uint32_t colour)
     }
 }
 
-void draw_scaled_text(Canvas& canvas, float x, float y, const char* text, uint32_t colour, float size)
+TextBox scaled_text_box(const Canvas& canvas, float x, float y, const char* text, float size)
 {
     const float s = canvas.scale;
-    int k = int(size * s * 0.125f + 0.5f);
-    if (k < 1)
-        k = 1;
+    const int k = std::max(int(size * s * 0.125f + 0.5f), 1);
     const int n = int(std::strlen(text));
     const int top = int(y * s + canvas.oy) - 4 * k;
     const int left = int(x * s + canvas.ox) - ((n * 8 * k) >> 1);
+    return {left, top, 8 * k * n, 8 * k, k};
+}
+
+void draw_scaled_text(Canvas& canvas, float x, float y, const char* text, uint32_t colour, float size)
+{
+    const TextBox box = scaled_text_box(canvas, x, y, text, size);
+    const int k = box.block, top = box.top, left = box.left;
     for (int pen = left; *text; ++text, pen += 8 * k) {
         const uint8_t* g = glyph(*text);
         if (!g)

@@ -23,6 +23,14 @@ struct Canvas {
     float oy;
 };
 
+// Where `draw_scaled_text` puts `text` before clipping: its top-left pixel,
+// its size, and the side of the square each font pixel becomes.
+struct TextBox {
+    int left, top, width, height;
+    int block;
+};
+TextBox scaled_text_box(const Canvas& canvas, float x, float y, const char* text, float size);
+
 // Draws `text` centred on design point (x, y), `size` design units tall, in one
 // flat colour (only the glyphs' high bit plane).
 void draw_scaled_text(Canvas& canvas, float x, float y, const char* text, uint32_t colour, float size);
