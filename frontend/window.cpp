@@ -79,13 +79,17 @@ int run_windowed()
         SDL_SetError("%lld x %lld pixels is too large", (long long)width, (long long)height);
         return fail_window("window");
     }
-    uint32_t flags = SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Hidden until the renderer exists: making an OpenGL renderer may replace
+    // the window with a new one, and a shown window would flash up and vanish.
+    uint32_t flags =
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window = SDL_CreateWindow("Pimbly", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width), int(height), flags);
     if (!window)
         return fail_window("window");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer)
         return fail_window("renderer");
+    SDL_ShowWindow(window);
 
     create_touch_textures(renderer);
     open_first_controller();

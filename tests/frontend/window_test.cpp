@@ -366,9 +366,9 @@ TEST_F(Window, PauseMenuFreezesTheGameChangesColoursAndQuits)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
 }
 
-// The touch controls over the picture: with PMB_TOUCH set the 864 x 480
-// window differs from one without it in the places the touch layout gives,
-// and nowhere far from them.
+// The touch controls over the picture: in the 864 x 480 window, the places
+// the touch layout gives show the backdrop picture without PMB_TOUCH and a
+// control with it, and places far from them show the picture either way.
 TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
 {
     const uint32_t backdrop = BASE_PALETTE[BACKDROP];
@@ -380,7 +380,6 @@ TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
         places.push_back({int(layout.pad_x + dx * layout.pad_radius), int(layout.pad_y)});
     const std::pair<int, int> away[] = {{432, 240}, {300, 100}, {600, 300}};
 
-    std::vector<uint32_t> without;
     for (bool touch : {false, true}) {
         if (touch)
             env.push_back("PMB_TOUCH=1");
@@ -392,29 +391,30 @@ TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
 
         int width = 0;
         std::vector<uint32_t> shot;
-        auto at = [&](const std::vector<uint32_t>& pixels, std::pair<int, int> p) {
-            size_t i = size_t(p.second) * size_t(width) + size_t(p.first);
-            return i < pixels.size() ? pixels[i] : 0xFFFFFFFFu;
-        };
-        auto differing = [&](const auto& points) {
+        auto showing_backdrop = [&](const auto& points) {
             int n = 0;
-            for (auto p : points)
-                n += at(shot, p) != at(without, p);
+            for (auto [x, y] : points) {
+                const size_t i = size_t(y) * size_t(width) + size_t(x);
+                n += i < shot.size() && shot[i] == backdrop;
+            }
             return n;
         };
-        // Once the picture is up, the overlay is in the same frame.
+        // The picture is the backdrop at all these places. With the overlay
+        // every control's place shows it instead, in the same frame, and the
+        // places away from the controls still show the picture. The window
+        // may be caught while it is still being laid out, so both are waited
+        // for rather than read once.
         EXPECT_TRUE(wait_for(
             [&] {
                 shot = grab(display, window, width);
-                return at(shot, {432, 240}) == backdrop && (!touch || differing(places) == int(places.size()));
+                return showing_backdrop(away) == int(std::size(away)) &&
+                       showing_backdrop(places) == (touch ? 0 : int(places.size()));
             },
             60s))
-            << "touch " << touch << "\n" << read_text(dir / log);
+            << "touch " << touch << ": " << showing_backdrop(away) << " of the places away and "
+            << showing_backdrop(places) << " of the controls' places show the backdrop\n"
+            << read_text(dir / log);
         EXPECT_EQ(width, 864);
-        if (touch)
-            EXPECT_EQ(differing(away), 0);
-        else
-            without = shot;
 
         // SDL turns the termination signal into a quit event.
         kill(player, SIGTERM);
