@@ -74,6 +74,27 @@ BENCHMARK(BM_SetupPictures)
     ->Args({2, 2})
     ->Unit(benchmark::kMicrosecond);
 
+// The first frame of the page at a picture size not shown before: entering
+// the page, or after the aspect or filter changed. The pads are worked out
+// for the new canvas before they are drawn; the aspect alternates so every
+// pass is such a frame.
+void BM_SetupPicturesNewSize(benchmark::State& state)
+{
+    settings = Settings{};
+    menu_state.setup_cursor = 0;
+    const int widths[2] = {picture_width_for(ASPECT_16_9), picture_width_for(ASPECT_21_9)};
+    std::vector<uint32_t> picture(size_t(2 * widths[1]) * 480, 0x101010);
+    uint32_t ticks = 0;
+    int k = 0;
+    for (auto _ : state) {
+        wide_frame.width = widths[k ^= 1];
+        int width = 2 * wide_frame.width, height = 480;
+        benchmark::DoNotOptimize(draw_setup_pictures(picture.data(), width, height, ticks += 16));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SetupPicturesNewSize)->Unit(benchmark::kMillisecond);
+
 // The overlay through SDL's software renderer, every control pressed so the
 // tinted path and the d-pad's lit disc are drawn too. A window's accelerated
 // renderer does the same copies on the graphics card.
