@@ -338,6 +338,23 @@ void fill_box(int left, int top, int right, int bottom, uint32_t colour)
     fill_rect(left, top, right + 1, bottom + 1, colour);
 }
 
+// The bar behind a list line under the cursor, its edges inclusive; it
+// starts four columns left of the line.
+struct ListBar {
+    int top, bottom, right;
+};
+
+// A page's list line at (x0, y): under the cursor, on its bar with a marker
+// before it.
+void draw_list_line(int x0, int y, const char* text, bool selected, const ListBar& bar)
+{
+    if (selected) {
+        fill_box(x0 - 4, bar.top, bar.right, bar.bottom, COLOUR_BAR);
+        draw_text(x0 - 2, y, "-", COLOUR_TITLE);
+    }
+    draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
+}
+
 void main_item_text(int item, char* text, size_t size)
 {
     static const char* const fixed[MAIN_ITEMS] = {
@@ -376,15 +393,11 @@ void draw_main_page(int width)
     for (int i = 0; i < MAIN_ITEMS; ++i) {
         const int y = 34 + 9 * i;
         const bool selected = i == menu_state.main_cursor;
-        if (selected) {
-            fill_box(x0 - 4, y - 1, x0 + 211, y + 7, COLOUR_BAR);
-            draw_text(x0 - 2, y, "-", COLOUR_TITLE);
-            // Only items with a value get the second marker: Left and Right change them.
-            if (i >= ITEM_SLOT && i <= ITEM_SOUND)
-                draw_text(x0 + 200, y, "-", COLOUR_TITLE);
-        }
         main_item_text(i, text, sizeof text);
-        draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
+        draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
+        // Only items with a value get the second marker: Left and Right change them.
+        if (selected && i >= ITEM_SLOT && i <= ITEM_SOUND)
+            draw_text(x0 + 200, y, "-", COLOUR_TITLE);
     }
 }
 
@@ -432,13 +445,8 @@ void draw_cheats_page(int width)
     char text[64];
     for (int i = 0; i < CHEAT_ITEMS; ++i) {
         const int y = 85 + 13 * i;
-        const bool selected = i == menu_state.cheats_cursor;
-        if (selected) {
-            fill_box(x0 - 4, y - 2, x0 + 259, y + 8, COLOUR_BAR);
-            draw_text(x0 - 2, y, "-", COLOUR_TITLE);
-        }
         cheat_item_text(i, text, sizeof text);
-        draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
+        draw_list_line(x0, y, text, i == menu_state.cheats_cursor, {y - 2, y + 8, x0 + 259});
     }
     if (menu_state.level_select == LEVEL_SELECT_OFF)
         draw_text(x0 + 4, 154, "Left and right change a setting", COLOUR_HINT);
