@@ -29,6 +29,15 @@ const uint32_t* held_row(int y)
     return row;
 }
 
+// Out of line, so that the common case below is small enough to be inlined
+// into the many loops that read the picture pixel by pixel.
+[[gnu::noinline]] uint32_t colour_not_yet_held(int x, int y)
+{
+    if (!held_colours.held)
+        return overridden_ppu_colour(x, y);
+    return held_row(y)[x];
+}
+
 } // namespace
 
 void hold_ppu_colours()
@@ -40,19 +49,6 @@ void hold_ppu_colours()
 void drop_held_ppu_colours() { std::fill_n(held_colours.row_ready, FRAME_HEIGHT, false); }
 
 void release_ppu_colours() { held_colours.held = false; }
-
-namespace {
-
-// Out of line, so that the common case below is small enough to be inlined
-// into the many loops that read the picture pixel by pixel.
-[[gnu::noinline]] uint32_t colour_not_yet_held(int x, int y)
-{
-    if (!held_colours.held)
-        return overridden_ppu_colour(x, y);
-    return held_row(y)[x];
-}
-
-} // namespace
 
 uint32_t ppu_pixel_colour(int x, int y)
 {
