@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/controller_setup.h"
+#include "frontend/ui/controller_setup.h"
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
 
