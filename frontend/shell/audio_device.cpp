@@ -1,11 +1,21 @@
 #include "frontend/shell/audio_device.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio/mixer.h"
 #include "frontend/state/settings.h"
 
 SDL_AudioDeviceID audio_device = 0;
+
+namespace {
+
+// With PMB_SNDDBG set, the bytes still queued after each frame go to
+// standard error with the time in milliseconds, one "queue %u at %u" line a
+// frame.
+bool print_queue_level = false;
+
+} // namespace
 
 void open_audio_device()
 {
@@ -21,6 +31,7 @@ void open_audio_device()
         return;
     }
     SDL_PauseAudioDevice(audio_device, 0);
+    print_queue_level = getenv("PMB_SNDDBG") != nullptr;
 }
 
 void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
@@ -29,6 +40,8 @@ void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
         scale_by_master_volume(samples, count, settings.volume);
         SDL_QueueAudio(audio_device, samples, uint32_t(count) * 2);
     }
+    if (audio_device != 0 && print_queue_level)
+        fprintf(stderr, "queue %u at %u\n", SDL_GetQueuedAudioSize(audio_device), SDL_GetTicks());
     count = 0;
 }
 
