@@ -25,6 +25,7 @@
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_render_state.h"
 
 namespace {
 
@@ -72,10 +73,7 @@ protected:
 
     void SetUp() override
     {
-        saved_settings_ = settings;
-        saved_console_ = console;
         saved_rom_ = rom_image;
-        saved_counter_ = frame_counter;
         saved_tracker_ = slider_tracker;
         saved_ages_ = sprite_ages;
         console = nullptr;
@@ -95,10 +93,7 @@ protected:
         set_audio_hooks(nullptr, nullptr);
         destroy(console);
         std::free(rom_image.data);
-        console = saved_console_;
         rom_image = saved_rom_;
-        settings = saved_settings_;
-        frame_counter = saved_counter_;
         slider_tracker = saved_tracker_;
         sprite_ages = saved_ages_;
     }
@@ -174,10 +169,9 @@ protected:
     }
 
 private:
-    Settings saved_settings_;
-    Console* saved_console_ = nullptr;
+    // The running console, the settings and the frame counter come back with it.
+    SavedRenderState saved_;
     RomImage saved_rom_;
-    uint32_t saved_counter_ = 0;
     SliderTracker saved_tracker_;
     SpriteAges saved_ages_;
 };
