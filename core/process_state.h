@@ -18,6 +18,7 @@ struct RomImage {
     size_t prg_size = 0;
     uint8_t* chr = nullptr;
     size_t chr_size = 0;
+    uint32_t mark = 0;  // tells this cartridge's PRG and CHR data from another's, as loaded
 };
 
 enum : int32_t { ASPECT_4_3 = 0, ASPECT_16_9 = 1, ASPECT_16_10 = 2, ASPECT_21_9 = 3 };

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
@@ -63,6 +64,10 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
     case SDLK_F4: settings.debug_overlay = !settings.debug_overlay; break;
     case SDLK_F5: save_current_slot(); break;
     case SDLK_F9: load_current_slot(); break;
+    case SDLK_F7: toggle_recording(); break;
+    case SDLK_F8: effects.input_display_toggled = !effects.input_display_toggled; break;
+    case SDLK_p: effects.pause_toggled = !effects.pause_toggled; break;
+    case SDLK_PERIOD: ++effects.frame_advances; break;
     default: break;
     }
 }

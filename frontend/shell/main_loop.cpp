@@ -8,10 +8,12 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/input_display.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -45,8 +47,10 @@ void apply_effects(EffectFlags& effects)
 void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
+        movie_before_frame();
         run_game_frame(console);
         note_frame();
+        movie_after_frame();
         queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
     }
 }
@@ -56,16 +60,19 @@ void rewind(int steps)
     clear_queued_audio();
     for (int i = 0; i < steps; ++i)
         rewind_step();
+    movie_rewound();
     if (rewind_count() <= 1)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
 // `ahead`: hidden frames to run before composing, undone once it is composed.
-void present(Texture& t, int ahead)
+void present(Texture& t, int ahead, bool input_display)
 {
     run_ahead(ahead);
     render_wide_frame();
     end_run_ahead();
+    if (input_display)
+        draw_input_display(console->pad1_buttons);
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks());
@@ -102,6 +109,7 @@ void main_loop()
     uint64_t lag = 0;
     EffectFlags effects;
     Texture texture;
+    bool game_paused = false, input_display = false;
 
     for (bool running = true; running;) {
         SDL_Event event;
@@ -113,6 +121,11 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
+        game_paused ^= effects.pause_toggled;
+        input_display ^= effects.input_display_toggled;
+        const int advances = effects.frame_advances;
+        effects.pause_toggled = effects.input_display_toggled = false;
+        effects.frame_advances = 0;
 
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t elapsed = now - last;
@@ -124,11 +137,13 @@ void main_loop()
             clear_queued_audio();
         } else {
             HeldInput held = merge_held_input(*console);
-            mode = held.rewind         ? LoopMode::rewinding
-                   : held.fast_forward ? LoopMode::fast_forward
-                                       : LoopMode::running;
+            // A movie playing is the game's only input: it cannot be rewound.
+            mode = held.rewind && movie_mode() != MovieMode::playing ? LoopMode::rewinding
+                   : game_paused                                    ? LoopMode::stepping
+                   : held.fast_forward                              ? LoopMode::fast_forward
+                                                                    : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode);
+        PaceStep step = pace_frames(lag, elapsed, period, mode, advances);
         lag = step.lag;
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
@@ -137,7 +152,7 @@ void main_loop()
 
         // Run-ahead is left out while rewinding or fast-forwarding, and with
         // the menu open, where the game stands still.
-        present(texture, mode == LoopMode::running ? settings.runahead : 0);
+        present(texture, mode == LoopMode::running ? settings.runahead : 0, input_display);
     }
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);

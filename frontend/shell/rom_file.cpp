@@ -50,6 +50,20 @@ bool read_rom_file(const char* path, RomImage& image)
     return true;
 }
 
+namespace {
+
+// FNV-1a over PRG and CHR: the header is left out because start-up rewrites
+// part of it, and the mark is taken before any game patch changes the data.
+uint32_t cartridge_mark(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
 RomCheck check_rom(RomImage& image)
 {
     const uint8_t* h = image.data;
@@ -70,5 +84,6 @@ RomCheck check_rom(RomImage& image)
     image.prg_size = prg_size;
     image.chr = image.prg + prg_size;
     image.chr_size = chr_size;
+    image.mark = cartridge_mark(image.prg, prg_size + chr_size);
     return RomCheck::ok;
 }

@@ -23,5 +23,6 @@ bool find_rom(const char* base_path, char* path, size_t size);
 bool read_rom_file(const char* path, RomImage& image);
 
 // Checks the header in order and, when it passes, records where PRG and CHR
-// data sit in the image. NES 2.0 size bits are honoured.
+// data sit in the image and the cartridge's mark. NES 2.0 size bits are
+// honoured.
 RomCheck check_rom(RomImage& image);

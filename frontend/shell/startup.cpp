@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
@@ -16,6 +17,7 @@
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/touch_overlay.h"
@@ -39,7 +41,11 @@ const char* const USAGE_TEXT =
     "      Tab (hold) fast-forward, F4 debug overlay\n"
     "  --mute   --wav out.wav (headless: also record the audio)\n"
     "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
-    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n";
+    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n"
+    "  --record FILE  record a movie from power-on until the player quits\n"
+    "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+    "Movies: F7 start/stop recording into the saves folder, P pause, . (period) one frame while paused,\n"
+    "      F8 input display\n";
 
 namespace {
 
@@ -92,6 +98,10 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.window_scale = to_int(argv[++i]);
         } else if (is("--wav", true)) {
             o.wav_path = argv[++i];
+        } else if (is("--record", true)) {
+            o.record_path = argv[++i];
+        } else if (is("--play", true)) {
+            o.play_path = argv[++i];
         } else if (is("--warp", true)) {
             o.warp_level = to_int(argv[++i]);
         } else if (is("--runahead", true)) {
@@ -133,7 +143,8 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             return false;
         }
     }
-    return true;
+    // One movie at a time: a replay cannot also be the recording.
+    return !(o.play_path && o.record_path);
 }
 
 namespace {
@@ -164,9 +175,12 @@ int run_windowed()
     input.touch_visible = getenv("PMB_TOUCH") != nullptr;
 
     main_loop();
+    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
+    if (!movie_kept)
+        fputs("Couldn't save movie\n", stderr);
 
     SDL_Quit();
-    return 0;
+    return movie_kept ? 0 : 1;
 }
 
 } // namespace
@@ -222,6 +236,18 @@ int pimbly_main(int argc, char** argv)
         fputs("note: --warp not supported on this ROM\n", stderr);
     if (!apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width))
         fputs("note: unknown ROM revision, widescreen spawn patch skipped\n", stderr);
+
+    if (start_options.play_path) {
+        std::string error;
+        if (!play_movie(start_options.play_path, error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            if (!start_options.screenshot_path)
+                error_box(error.c_str());
+            return 1;
+        }
+    } else if (start_options.record_path) {
+        start_recording(start_options.record_path, true);
+    }
 
     if (start_options.screenshot_path)
         return run_headless(start_options);

@@ -11,6 +11,7 @@
 #include "core/file_replace.h"
 #include "core/process_state.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
 
@@ -39,10 +40,13 @@ RewindRing ring;
 
 uint8_t* ring_entry(int i) { return ring.storage + size_t(i) * CONSOLE_SIZE; }
 
-void toast_slot(const char* format)
+// `note`, when given, follows the slot's text: what else the action did.
+void toast_slot(const char* format, const char* note = nullptr)
 {
     char text[64];
-    snprintf(text, sizeof text, format, int(settings.slot));
+    int length = snprintf(text, sizeof text, format, int(settings.slot));
+    if (note && length > 0 && size_t(length) < sizeof text)
+        snprintf(text + length, sizeof text - size_t(length), " - %s", note);
     show_toast(text, SDL_GetTicks());
 }
 
@@ -135,7 +139,12 @@ bool load_slot(int n)
 
 void save_current_slot() { toast_slot(save_slot(settings.slot) ? "Saved to slot %d" : "Couldn't save slot %d"); }
 
-void load_current_slot() { toast_slot(load_slot(settings.slot) ? "Loaded slot %d" : "Slot %d is empty"); }
+void load_current_slot()
+{
+    // The slot's past cannot be in a movie, so a recording ends before the load.
+    const char* movie = end_recording_before_load();
+    toast_slot(load_slot(settings.slot) ? "Loaded slot %d" : "Slot %d is empty", movie);
+}
 
 void note_frame()
 {

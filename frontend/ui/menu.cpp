@@ -10,6 +10,7 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -68,7 +69,6 @@ const char* const COLOUR_NAMES[3] = {"Bright", "Warm", "Soft"};
 const char* const TV_NAMES[3] = {"off", "Scanlines", "CRT"};
 
 const char* const KEYBOARD_LINES[15] = {
-    "",
     "Move          arrows",
     "Jump          X  Space",
     "Pick up       Z  Ctrl",
@@ -79,9 +79,10 @@ const char* const KEYBOARD_LINES[15] = {
     "Quick load    F9",
     "Fast forward  Tab",
     "Fullscreen    F11",
+    "Pause  P    Next frame  .",
+    "Movie  F7   Show input  F8",
     "",
     "Controllers - see Controller setup",
-    "",
     "Press any key",
 };
 
@@ -226,6 +227,7 @@ void reset_game()
 {
     empty_ring();
     start_console();
+    note_movie_action(MovieEventKind::reset);
 }
 
 void confirm_key(SDL_Keycode key, EffectFlags& effects)
@@ -313,6 +315,7 @@ void cheats_key(SDL_Keycode key)
     case CHEAT_QUIBS:
         if (enter) {
             console->ram[RAM_QUIBS] = 0x99; // binary-coded 99
+            note_movie_action(MovieEventKind::quibs);
             toast("99 quibs");
         }
         break;

@@ -600,7 +600,7 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     const Case cases[] = {
         {PAGE_KEYBOARD, 0,
          {{k0 - 8, 32, PANEL}, {k0 + 247, 205, PANEL}, {k0 + 248, 205, DIMMED}, {k0 - 8, 31, DIMMED},
-          {k0, 40, TITLE}, {k0, 50, PANEL}, {k0, 60, SELECTED}, {k0, 170, SELECTED}, {k0, 190, SELECTED}, {k0, 160, PANEL}, {k0, 180, PANEL}}},
+          {k0, 40, TITLE}, {k0, 50, SELECTED}, {k0, 150, SELECTED}, {k0, 160, SELECTED}, {k0, 170, PANEL}, {k0, 180, SELECTED}, {k0, 190, SELECTED}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},
