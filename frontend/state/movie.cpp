@@ -84,12 +84,15 @@ void take_state(std::vector<uint8_t>& state)
     std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
 }
 
-// The recording starts over here, from the machine as it is now.
-void restart_recording_here()
+// The recording starts over here: from power-on, or from a copy of the
+// machine as it is now.
+void restart_recording_here(bool power_on)
 {
     Movie& m = recorder.movie;
     m.rules = recorder.rules = current_rules();
-    take_state(m.state);
+    m.state.clear();
+    if (!power_on)
+        take_state(m.state);
     m.buttons.clear();
     m.events.clear();
     recorder.end_cycles.clear();
@@ -174,9 +177,7 @@ void start_recording(const char* path, bool power_on)
     recorder = Recorder{};
     recorder.path = path;
     recorder.movie.cartridge = rom_image.mark;
-    restart_recording_here();
-    if (power_on)
-        recorder.movie.state.clear();
+    restart_recording_here(power_on);
     mode = MovieMode::recording;
 }
 
@@ -260,7 +261,7 @@ void movie_rewound()
     while (kept > 0 && recorder.end_cycles[kept - 1] != console->cycles)
         --kept;
     if (kept == 0) {
-        restart_recording_here();
+        restart_recording_here(false);
         return;
     }
     Movie& m = recorder.movie;

@@ -75,10 +75,10 @@ std::vector<Page> pages()
     {
         const int x0 = (W - 240) / 2;
         Page p{1, 0, x0 - 8, 32, x0 + 247, 205, {{x0, 40, TITLE, 8}}};
-        for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14})
+        for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14})
             p.lines.push_back({x0, 50 + 10 * k, SELECTED, 13});
         // The one line wider than its panel.
-        p.lines.push_back({x0, 170, SELECTED, 34});
+        p.lines.push_back({x0, 180, SELECTED, 34});
         out.push_back(p);
     }
     const int c0 = (W - 176) / 2;

@@ -22,7 +22,10 @@ ProgramRun play_movie(const fs::path& dir, const std::string& movie, const std::
 TEST(DemoMovie, ARecordedRunReplaysInSyncToTheSamePicture)
 {
     const fs::path dir = make_temp_dir("DemoMovieReplay");
-    ProgramRun recorded = play(dir, RUN, {"--record", "run.pmv", "--warp", "16"});
+    // Recorded with run-ahead's hidden frames before every picture: none of
+    // them may reach the movie, which replays without them.
+    ProgramRun recorded =
+        play(dir, RUN, {"--record", "run.pmv", "--warp", "16", "--runahead", "2"}, {"PMB_RENDERALL=1"});
     ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
     const std::string movie = read_text(dir / "run.pmv");
     ASSERT_EQ(movie.rfind("pimbly-movie 1\n", 0), 0u) << movie;

@@ -102,6 +102,8 @@ TEST(Startup, UsageErrorsPrintTheUsageText)
         {"a.nes", "--bogus"},
         {"-x"},
         {"--rom", "a.nes", "b.nes"},
+        {"a.nes", "--play"},
+        {"a.nes", "--play", "m.pmv", "--record", "n.pmv"},
     };
     for (const auto& args : cases) {
         ProgramRun run = run_pimbly(args, dir);

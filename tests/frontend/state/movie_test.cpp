@@ -39,10 +39,30 @@ protected:
         apu.sample_count = 0;
     }
 
+    // Rewind held for `steps` frame periods, as the main loop steps it.
+    void rewind(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            rewind_step();
+        movie_rewound();
+    }
+
     void play_to_end()
     {
         for (int guard = 0; movie_mode() == MovieMode::playing && guard < 100000; ++guard)
             frame(0);
+    }
+
+    // Plays the movie to its end: in sync, with the machine as it was when
+    // the recording ended.
+    void expect_replay_reaches(uint64_t end)
+    {
+        std::string error;
+        ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
+        EXPECT_EQ(movie_mode(), MovieMode::playing);
+        play_to_end();
+        EXPECT_EQ(movie_result(), MovieResult::in_sync);
+        EXPECT_EQ(console_checksum(c), end);
     }
 
     std::string movie_file() { return read_text(path); }
@@ -80,12 +100,7 @@ TEST_F(Movies, ARecordingReplaysToTheSameMachineWithItsCheatChanges)
     cheats.infinite_lives = false;
     run(30);
     ASSERT_NE(console_checksum(c), end);
-    std::string error;
-    ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
-    EXPECT_EQ(movie_mode(), MovieMode::playing);
-    play_to_end();
-    EXPECT_EQ(movie_result(), MovieResult::in_sync);
-    EXPECT_EQ(console_checksum(c), end);
+    expect_replay_reaches(end);
     EXPECT_EQ(std::vector<uint8_t>(c->ram, c->ram + sizeof c->ram), end_ram);
     EXPECT_FALSE(cheats.infinite_lives);
     EXPECT_STREQ(current_toast(), "Movie ended");
@@ -120,9 +135,7 @@ TEST_F(Movies, RewindWhileRecordingLosesTheFramesSteppedBackOver)
     for (int i = 0; i < 20; ++i)
         frame(BUTTON_A);
     cheats.infinite_health = true; // changed after the frame rewound to: it is noted again
-    for (int i = 0; i < 3; ++i)
-        rewind_step();
-    movie_rewound();
+    rewind(3);
     for (int i = 0; i < 10; ++i)
         frame(BUTTON_B);
     ASSERT_TRUE(stop_recording());
@@ -132,11 +145,7 @@ TEST_F(Movies, RewindWhileRecordingLosesTheFramesSteppedBackOver)
     EXPECT_EQ(frames_in_movie(), 16 + 10) << movie_file();
     EXPECT_NE(movie_file().find("\nrules lives=off health=on "), std::string::npos) << movie_file();
 
-    std::string error;
-    ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
-    play_to_end();
-    EXPECT_EQ(movie_result(), MovieResult::in_sync);
-    EXPECT_EQ(console_checksum(c), end);
+    expect_replay_reaches(end);
 }
 
 TEST_F(Movies, RewindingToBeforeTheRecordingStartsItAgainFromTheFrameShown)
@@ -145,9 +154,7 @@ TEST_F(Movies, RewindingToBeforeTheRecordingStartsItAgainFromTheFrameShown)
     start_recording(path.c_str(), false);
     frame(BUTTON_A);
     frame(BUTTON_A);
-    for (int i = 0; i < 4; ++i)
-        rewind_step();
-    movie_rewound();
+    rewind(4);
     for (int i = 0; i < 5; ++i)
         frame(BUTTON_UP);
     ASSERT_TRUE(stop_recording());
@@ -155,11 +162,7 @@ TEST_F(Movies, RewindingToBeforeTheRecordingStartsItAgainFromTheFrameShown)
     EXPECT_EQ(frames_in_movie(), 5);
 
     run(7);
-    std::string error;
-    ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
-    play_to_end();
-    EXPECT_EQ(movie_result(), MovieResult::in_sync);
-    EXPECT_EQ(console_checksum(c), end);
+    expect_replay_reaches(end);
 }
 
 TEST_F(Movies, LoadingASlotEndsTheRecordingFirst)
