@@ -218,4 +218,34 @@ TEST_F(Movies, RefusesMoviesItCannotPlayAndKeepsTheGame)
     EXPECT_NE(error.find("Couldn't read the movie"), std::string::npos) << error;
 }
 
+TEST_F(Movies, F7RecordsIntoTheSavesFolderWithItsToasts)
+{
+    run(3);
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Recording movie");
+    EXPECT_EQ(movie_mode(), MovieMode::recording);
+    frame(BUTTON_RIGHT);
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Movie saved");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "saves"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& name = names[0];
+    EXPECT_EQ(name.size(), std::string("movie-20261215-193045.pmv").size()) << name;
+    EXPECT_EQ(name.rfind("movie-", 0), 0u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789", 6), 14u) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789", 15), 21u) << name;
+    EXPECT_EQ(name.substr(21), ".pmv");
+    EXPECT_NE(read_text(dir / "saves" / name).find("\nstart state\n"), std::string::npos);
+
+    // A saves folder that cannot be made: the toast says so and nothing is left.
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/absent/", dir.string().c_str());
+    toggle_recording();
+    frame(0);
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Couldn't save movie");
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+}
+
 } // namespace
