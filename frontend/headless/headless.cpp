@@ -18,6 +18,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
@@ -76,24 +77,29 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
     apu.sample_count = 0;
 }
 
-void run_script(const char* script_path, WavWriter& wav)
+// Runs the script; gives whether its last line held rewind, as a player
+// would be holding it when the picture is taken.
+bool run_script(const char* script_path, WavWriter& wav)
 {
     FILE* script = script_path ? fopen(script_path, "r") : nullptr;
     if (!script)
-        return;
+        return false;
     FrameHooks hooks = read_frame_hooks();
     char line[128];
+    bool rewinding = false;
     while (fgets(line, sizeof line, script)) {
         int frames;
         uint8_t buttons;
         bool rewind;
         if (!parse_script_line(line, frames, buttons, rewind))
             continue;
+        rewinding = rewind;
         console->pad1_buttons = buttons;
         for (int i = 0; i < frames; ++i)
             run_script_frame(rewind, hooks, wav);
     }
     fclose(script);
+    return rewinding;
 }
 
 int env_slot(const char* name)
@@ -180,7 +186,7 @@ int run_headless(const StartOptions& options)
     if (load >= 0)
         load_slot(load);
 
-    run_script(options.script_path, wav);
+    const bool rewinding = run_script(options.script_path, wav);
     wav_close(wav);
 
     int save = env_slot("PMB_SAVE");
@@ -197,6 +203,8 @@ int run_headless(const StartOptions& options)
         dump_ram(path, console);
 
     render_wide_frame();
+    if (rewinding)
+        draw_hold_marker(true);
     if (getenv("PMB_SNDDBG"))
         apu_print_write_counts(stderr);
     if (getenv("PMB_STATETEST"))

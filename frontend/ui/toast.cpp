@@ -10,7 +10,6 @@ namespace {
 char toast_text[64];
 uint32_t toast_expiry;
 
-constexpr int TOAST_TOP = 204;
 constexpr int TOAST_ROWS = 14;
 constexpr uint32_t TOAST_BOX = 0x101010;
 
@@ -25,14 +24,19 @@ void show_toast(const char* text, uint32_t now_ms)
 
 const char* current_toast() { return toast_text; }
 
-void draw_toast(uint32_t now_ms)
+bool toast_shown(uint32_t now_ms)
 {
     // Signed difference so the tick counter's wrap-around does not end a toast early.
-    if (!toast_text[0] || int32_t(now_ms - toast_expiry) > 0)
+    return toast_text[0] && int32_t(now_ms - toast_expiry) <= 0;
+}
+
+void draw_toast(uint32_t now_ms, int top)
+{
+    if (!toast_shown(now_ms))
         return;
     const int width = wide_frame.width;
     const int box = 8 * int(std::strlen(toast_text)) + 12;
     const int left = (width - box) / 2;
-    fill_rect(left, TOAST_TOP, left + box, TOAST_TOP + TOAST_ROWS, TOAST_BOX);
-    draw_text(left + 6, TOAST_TOP + 3, toast_text, 0xFFFFFF);
+    fill_rect(left, top, left + box, top + TOAST_ROWS, TOAST_BOX);
+    draw_text(left + 6, top + 3, toast_text, 0xFFFFFF);
 }
