@@ -57,13 +57,11 @@ void apply_effects(EffectFlags& effects)
             resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
         apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     }
-    if (effects.fullscreen_changed) {
-        SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        // Back in a window, the window takes the size of the picture as it is
-        // now, whatever aspect was chosen while fullscreen.
-        if (!settings.fullscreen)
-            resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
-    }
+    // Back in a window, the window takes the size of the picture as it is now,
+    // whatever aspect was chosen while fullscreen.
+    if (effects.fullscreen_changed)
+        set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
+                       240 * start_options.window_scale);
     effects.aspect_changed = effects.fullscreen_changed = effects.picture_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
