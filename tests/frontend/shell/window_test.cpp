@@ -486,4 +486,41 @@ TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
 }
 
+// Behind the open menu the picture is kept while nothing changes, but what
+// changes on its own still shows: a toast raised on the set-up page appears
+// over the hint at the bottom and goes again two seconds later.
+TEST_F(Window, AToastBehindTheStillMenuComesAndGoes)
+{
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+    // The toast's box, 228 pixels wide for "Controller reset to default",
+    // starts at column (432 - 228) / 2 of the picture on row 224.
+    auto toast_shown = [&] {
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const size_t at = size_t(2 * 230) * size_t(width) + size_t(2 * ((432 - 228) / 2 + 2));
+        return at < shot.size() && shot[at] == 0x101010;
+    };
+    auto pixel = [&](int x, int y) {
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const size_t at = size_t(2 * y) * size_t(width) + size_t(2 * x);
+        return at < shot.size() ? shot[at] : 0xFFFFFFFFu;
+    };
+    EXPECT_TRUE(wait_for([&] { return pixel(216, 120) == BASE_PALETTE[BACKDROP]; }, 60s)) << "the game runs";
+    EXPECT_TRUE(press_keys(window, "Escape"));
+    EXPECT_TRUE(wait_for([&] { return pixel(200, 37) == 0x2040A0; }, 60s)) << "the menu is open";
+    // Controller setup is item 16 of the main page; Reset to default item 6 of its own.
+    EXPECT_TRUE(press_keys(window, "Up Up Up Up Up Return Down Down Down Down Down Down Return"));
+    EXPECT_TRUE(wait_for(toast_shown, 60s)) << read_text(dir / "player.log");
+    EXPECT_TRUE(wait_for([&] { return !toast_shown(); }, 60s));
+    EXPECT_NE(read_text(dir / "pimbly.cfg").find("pad_jump=0\n"), std::string::npos) << "the reset was saved";
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
 } // namespace
