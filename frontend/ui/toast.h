@@ -19,5 +19,6 @@ const char* current_toast();
 bool toast_shown(uint32_t now_ms);
 
 // Draws the toast into the wide frame while it has not expired, its box
-// starting at row `top`.
+// starting at row `top`; a toast too wide for the picture takes two lines,
+// the first above that row.
 void draw_toast(uint32_t now_ms, int top);

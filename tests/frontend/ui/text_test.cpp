@@ -196,8 +196,37 @@ TEST_F(TextTest, BuiltinGlyphsDrawAtBothSizes)
     EXPECT_EQ(at(92 + 4, 92 + 6), MARK);
 }
 
+// A toast too wide for a 4:3 picture, such as "Controller ready - RS click
+// for menu", breaks at its last space that lets the first line fit into two
+// centred lines in one box that grows upwards from row 204.
+TEST_F(TextTest, ToastTooWideForThePictureTakesTwoLines)
+{
+    // 36 characters: 29 letters, a space, 6 letters; the second line would
+    // be the shorter one.
+    show_toast((std::string(29, 'A') + " " + std::string(6, 'A')).c_str(), 0);
+    draw_toast(0, TOAST_TOP);
+    // The box fits the longer line: 29 * 8 + 12 = 244 wide from x = 6.
+    for (int x = 0; x < 256; ++x) {
+        const bool in_box = x >= 6 && x < 6 + 244;
+        EXPECT_EQ(at(x, 193), MARK) << x;
+        EXPECT_EQ(at(x, 194) == 0x101010u, in_box) << x;
+        EXPECT_EQ(at(x, 217) == 0x101010u, in_box) << x;
+        EXPECT_EQ(at(x, 218), MARK) << x;
+    }
+    // Each 'A' of the test font shows the text colour in column 3 of its
+    // first row: the first line from x = 12 on row 197, the second centred
+    // from x = 104 on row 207.
+    EXPECT_EQ(at(12 + 3, 197), 0xFFFFFFu);
+    EXPECT_EQ(at(12 + 28 * 8 + 3, 197), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 3, 207), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 5 * 8 + 3, 207), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 6 * 8 + 3, 207), 0x101010u);
+    EXPECT_EQ(at(104 - 8 + 3, 207), 0x101010u);
+}
+
 TEST_F(TextTest, FortyCharacterToastOnNarrowPictureIsClippedBothSides)
 {
+    // Without a space to break at, a toast too wide for the picture is cut.
     const std::string text(40, 'A');
     show_toast(text.c_str(), 1000);
     draw_toast(1000, TOAST_TOP);
