@@ -8,6 +8,7 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
@@ -84,9 +85,13 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
+// Run-ahead is left out while rewinding or fast-forwarding, and with the
+// menu open, where the game stands still.
 void present(Texture& t, LoopMode mode)
 {
+    run_ahead(mode == LoopMode::running ? settings.runahead : 0);
     render_wide_frame();
+    end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (menu_is_open())
