@@ -47,7 +47,8 @@ constexpr uint32_t STILL_WAIT_MS = 10;
 
 StillPicture still_picture(uint32_t now_ms)
 {
-    return {menu_is_open(), toast_shown(now_ms), menu_is_open() && setup_blink(now_ms)};
+    const bool open = menu_is_open();
+    return {open, toast_shown(now_ms), open && menu_state.page == PAGE_SETUP && setup_blink(now_ms)};
 }
 
 void apply_effects(EffectFlags& effects)

@@ -105,10 +105,7 @@ SetupLayout setup_layout(int width)
     return layout;
 }
 
-bool setup_blink(uint32_t now_ms)
-{
-    return menu_state.open && menu_state.page == PAGE_SETUP && (now_ms / 250) % 2 == 1;
-}
+bool setup_blink(uint32_t now_ms) { return (now_ms / 250) % 2 == 1; }
 
 void draw_setup_text()
 {

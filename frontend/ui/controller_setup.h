@@ -26,7 +26,7 @@ constexpr int SETUP_HINT_ROW = 228;
 constexpr int SETUP_TOAST_TOP = SETUP_HINT_ROW - 4;
 
 // Whether the action under the cursor shows its white ring at `now_ms`: for
-// 250 ms of every 500 while the page is open.
+// 250 ms of every 500.
 bool setup_blink(uint32_t now_ms);
 
 // The page's title, controller name and action list, into the wide frame.

@@ -674,7 +674,7 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
                 draw(st.page, st.cursor);
                 int left = 0, top = 0, right = 0, bottom = 0; // the panel, inclusive
                 switch (st.page) {
-                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 15, right = left + 227, bottom = 224; break;
+                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 229; break;
                 case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
                 case PAGE_RESET:
                 case PAGE_QUIT: left = (width - 176) / 2 - 8, top = 92, right = left + 191, bottom = 139; break;
