@@ -512,7 +512,8 @@ TEST_F(Window, AToastBehindTheStillMenuComesAndGoes)
     EXPECT_TRUE(wait_for([&] { return pixel(216, 120) == BASE_PALETTE[BACKDROP]; }, 60s)) << "the game runs";
     EXPECT_TRUE(press_keys(window, "Escape"));
     EXPECT_TRUE(wait_for([&] { return pixel(200, 37) == 0x2040A0; }, 60s)) << "the menu is open";
-    // Controller setup is item 16 of the main page; Reset to default item 6 of its own.
+    // Controller setup is five items up from the first (round from Quit); Reset
+    // to default is item 6 of its own page.
     EXPECT_TRUE(press_keys(window, "Up Up Up Up Up Return Down Down Down Down Down Down Return"));
     EXPECT_TRUE(wait_for(toast_shown, 60s)) << read_text(dir / "player.log");
     EXPECT_TRUE(wait_for([&] { return !toast_shown(); }, 60s));
