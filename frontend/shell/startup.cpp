@@ -38,14 +38,14 @@ const char* const USAGE_TEXT =
     "\n"
     "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
     "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
-    "      Tab (hold) fast-forward, F4 debug overlay\n"
+    "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
+    "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
+    "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
     "  --mute   --wav out.wav (headless: also record the audio)\n"
     "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
     "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n"
     "  --record FILE  record a movie from power-on until the player quits\n"
-    "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
-    "Movies: F7 start/stop recording into the saves folder, P pause, . (period) one frame while paused,\n"
-    "      F8 input display\n";
+    "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
 
 namespace {
 
