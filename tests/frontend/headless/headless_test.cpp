@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "frontend/headless/headless.h"
+#include "frontend/state/save_state.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 #include "tests/support/write_faults.h"
@@ -175,7 +176,7 @@ TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
     h.script("60\n");
     ProgramRun first = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_SAVE=4"});
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(fs::file_size(h.dir / "states" / "saves" / "slot4.state"), 85193u);
+    EXPECT_EQ(fs::file_size(h.dir / "states" / "saves" / "slot4.state"), STATE_FILE_SIZE);
 
     h.script("10\n");
     struct Case {
