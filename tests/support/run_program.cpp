@@ -59,7 +59,8 @@ ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& dire
     fs::path out = directory / "stdout.txt";
     fs::path err = directory / "stderr.txt";
     std::string command = "cd " + quoted(directory.string()) +
-                          " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" +
+                          quoted(directory.string()) + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
     for (const std::string& e : environment)
         command += " " + quoted(e);
     command += " " + quoted(PMB_PROGRAM);

@@ -12,7 +12,8 @@ struct ProgramRun {
 };
 
 // Runs `pimbly` with the arguments in `directory`, with no display, so
-// that error boxes cannot appear and wait for a click. Extra environment
+// that error boxes cannot appear and wait for a click, and with `directory`
+// as its home, so that nothing in the real home is read or written. Extra environment
 // assignments ("NAME=value") are applied to the child only.
 ProgramRun run_pimbly(const std::vector<std::string>& args, const std::filesystem::path& directory,
                       const std::vector<std::string>& environment = {});
