@@ -54,7 +54,7 @@ std::string read_text(const fs::path& path)
 }
 
 ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& directory,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const fs::path& program)
 {
     fs::path out = directory / "stdout.txt";
     fs::path err = directory / "stderr.txt";
@@ -63,7 +63,7 @@ ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& dire
                           quoted(directory.string()) + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
     for (const std::string& e : environment)
         command += " " + quoted(e);
-    command += " " + quoted(PMB_PROGRAM);
+    command += " " + quoted(program.empty() ? std::string(PMB_PROGRAM) : program.string());
     for (const std::string& a : args)
         command += " " + quoted(a);
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
