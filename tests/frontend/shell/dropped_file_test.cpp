@@ -18,7 +18,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
-#include "game/frame_runner.h"
+#include "tests/frontend/state_fixture.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
@@ -63,21 +63,8 @@ protected:
         start_options = saved_options_;
     }
 
-    void run(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            run_game_frame(console);
-            note_frame();
-            apu.sample_count = 0;
-        }
-    }
-
-    std::vector<uint8_t> record() const
-    {
-        std::vector<uint8_t> out(CONSOLE_SIZE);
-        copy_out(console, out.data());
-        return out;
-    }
+    void run(int frames) { run_noted_frames(console, frames); }
+    std::vector<uint8_t> record() const { return console_record(console); }
 
     // Pushes one drop event the way SDL queues it, with its text in SDL's
     // memory, and handles the queue.
