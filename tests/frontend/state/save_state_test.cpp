@@ -217,8 +217,9 @@ TEST_F(SaveState, SlotFromAnotherCartridgeIsRefusedAndUnmarkedFilesLoadAnywhere)
         EXPECT_STREQ(current_toast(), k.toast) << k.what;
         const bool loaded = std::string(k.toast) == "Loaded slot 2";
         EXPECT_EQ(record(), loaded ? at_save : before) << k.what;
-        if (!loaded)
+        if (!loaded) {
             EXPECT_EQ(whole_apu(), audio_before) << k.what;
+        }
     }
 }
 
