@@ -8,6 +8,7 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
@@ -59,9 +60,12 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
-void present(Texture& t)
+// `ahead`: hidden frames to run before composing, undone once it is composed.
+void present(Texture& t, int ahead)
 {
+    run_ahead(ahead);
     render_wide_frame();
+    end_run_ahead();
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks());
@@ -131,7 +135,9 @@ void main_loop()
         else
             run_frames(step.steps, mode == LoopMode::fast_forward);
 
-        present(texture);
+        // Run-ahead is left out while rewinding or fast-forwarding, and with
+        // the menu open, where the game stands still.
+        present(texture, mode == LoopMode::running ? settings.runahead : 0);
     }
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);

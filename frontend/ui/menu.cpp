@@ -10,6 +10,7 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
@@ -47,6 +48,7 @@ enum : int {
     ITEM_MUSIC,
     ITEM_EFFECTS,
     ITEM_SOUND,
+    ITEM_RUNAHEAD,
     ITEM_SETUP,
     ITEM_KEYBOARD,
     ITEM_CHEATS,
@@ -157,6 +159,13 @@ void step_setting(int item, int step, bool enter, EffectFlags& effects)
         settings.stereo = !settings.stereo;
         apu_apply_settings();
         break;
+    case ITEM_RUNAHEAD: {
+        settings.runahead = wrap(settings.runahead + step, RUNAHEAD_MAX + 1);
+        char text[32];
+        std::snprintf(text, sizeof text, "Run-ahead %d", int(settings.runahead));
+        toast(text);
+        break;
+    }
     default: return; // items without a value
     }
     save_settings();
@@ -360,8 +369,8 @@ void main_item_text(int item, char* text, size_t size)
 {
     static const char* const fixed[MAIN_ITEMS] = {
         "Resume", "Save state", "Load state", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, "Controller setup", "Keyboard controls", "Cheats", "Reset game",
-        "Quit",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Controller setup", "Keyboard controls", "Cheats",
+        "Reset game", "Quit",
     };
     switch (item) {
     case ITEM_SLOT:
@@ -381,6 +390,7 @@ void main_item_text(int item, char* text, size_t size)
     case ITEM_MUSIC: std::snprintf(text, size, "Music       %d", int(settings.music)); break;
     case ITEM_EFFECTS: std::snprintf(text, size, "Effects     %d", int(settings.sfx)); break;
     case ITEM_SOUND: std::snprintf(text, size, "Sound       %s", settings.stereo ? "Stereo" : "Mono"); break;
+    case ITEM_RUNAHEAD: std::snprintf(text, size, "Run-ahead  %d", int(settings.runahead)); break;
     default: std::snprintf(text, size, "%s", fixed[item]); break;
     }
 }
@@ -388,16 +398,16 @@ void main_item_text(int item, char* text, size_t size)
 void draw_main_page(int width)
 {
     const int x0 = (width - 208) / 2;
-    fill_box(x0 - 10, 15, x0 + 217, 224, COLOUR_PANEL);
-    draw_text(x0 + 80, 21, "PAUSED", COLOUR_TITLE);
+    fill_box(x0 - 10, 11, x0 + 217, 229, COLOUR_PANEL);
+    draw_text(x0 + 80, 17, "PAUSED", COLOUR_TITLE);
     char text[64];
     for (int i = 0; i < MAIN_ITEMS; ++i) {
-        const int y = 34 + 9 * i;
+        const int y = 30 + 9 * i;
         const bool selected = i == menu_state.main_cursor;
         main_item_text(i, text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
         // Only items with a value get the second marker: Left and Right change them.
-        if (selected && i >= ITEM_SLOT && i <= ITEM_SOUND)
+        if (selected && i >= ITEM_SLOT && i <= ITEM_RUNAHEAD)
             draw_text(x0 + 200, y, "-", COLOUR_TITLE);
     }
 }

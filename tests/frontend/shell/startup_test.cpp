@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/process_state.h"
 #include "frontend/shell/startup.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -131,3 +132,20 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
 }
 
 } // namespace
+
+TEST(Startup, RunAheadOptionTakesZeroToTwoAndIgnoresOtherValues)
+{
+    const Settings kept = settings;
+    struct Case {
+        const char* value;
+        int32_t expected;
+    };
+    for (Case k : {Case{"2", 2}, Case{"0", 0}, Case{"3", 1}, Case{"-1", 1}}) {
+        settings.runahead = 1;
+        char* argv[] = {const_cast<char*>("pimbly"), const_cast<char*>("--runahead"), const_cast<char*>(k.value)};
+        StartOptions options;
+        EXPECT_TRUE(parse_command_line(3, argv, options)) << k.value;
+        EXPECT_EQ(settings.runahead, k.expected) << k.value;
+    }
+    settings = kept;
+}

@@ -75,7 +75,7 @@ TEST_F(MenuTest, OpeningShowsTheFirstMainItemAndKeepsTheOtherCursors)
 TEST_F(MenuTest, MainCursorWrapsAtBothEnds)
 {
     press(SDLK_UP);
-    EXPECT_EQ(menu_state.main_cursor, 20);
+    EXPECT_EQ(menu_state.main_cursor, 21);
     press(SDLK_DOWN);
     EXPECT_EQ(menu_state.main_cursor, 0);
     press(SDLK_DOWN);
@@ -131,6 +131,9 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         {14, &Settings::sfx, 0, SDLK_LEFT, 0, "sfx=0", NONE},
         {14, &Settings::sfx, 50, SDLK_RIGHT, 60, "sfx=60", NONE},
         {15, &Settings::stereo, 1, SDLK_RIGHT, 0, "stereo=0", NONE},
+        {16, &Settings::runahead, 0, SDLK_RIGHT, 1, "runahead=1", NONE},
+        {16, &Settings::runahead, 2, SDLK_RETURN, 0, "runahead=0", NONE},
+        {16, &Settings::runahead, 0, SDLK_LEFT, 2, "runahead=2", NONE},
     };
     for (const Case& k : cases) {
         std::filesystem::remove(dir / "pimbly.cfg");
@@ -171,12 +174,16 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
     menu_state.main_cursor = 15; // Sound
     press(SDLK_RETURN);
     EXPECT_EQ(apu.stereo, 1);
+
+    menu_state.main_cursor = 16; // Run-ahead
+    press(SDLK_RIGHT);
+    EXPECT_STREQ(current_toast(), "Run-ahead 1");
 }
 
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, 16, 17, 18, 19, 20}) {
+    for (int item : {0, 1, 2, 17, 18, 19, 20, 21}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -197,8 +204,8 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},  {16, true, PAGE_SETUP}, {17, true, PAGE_KEYBOARD},
-        {18, true, PAGE_CHEATS}, {19, true, PAGE_RESET}, {20, true, PAGE_QUIT},
+        {0, false, PAGE_MAIN},  {17, true, PAGE_SETUP}, {18, true, PAGE_KEYBOARD},
+        {19, true, PAGE_CHEATS}, {20, true, PAGE_RESET}, {21, true, PAGE_QUIT},
     };
     for (const Case& k : cases) {
         menu_open();
@@ -299,7 +306,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
 
 TEST_F(MenuTest, SetupPageCursorWaitingAndItsLastTwoItems)
 {
-    menu_state.main_cursor = 16;
+    menu_state.main_cursor = 17;
     press(SDLK_RETURN);
     ASSERT_EQ(menu_state.page, PAGE_SETUP);
     press(SDLK_UP);
@@ -492,12 +499,12 @@ TEST_F(MenuTest, ShowingAPageForTheHeadlessHook)
     EXPECT_EQ(menu_state.page, PAGE_SETUP);
     EXPECT_EQ(menu_state.setup_cursor, 2);
     EXPECT_EQ(menu_state.main_cursor, 2);
-    EXPECT_TRUE(menu_show(0, 20));
-    EXPECT_EQ(menu_state.main_cursor, 20);
+    EXPECT_TRUE(menu_show(0, 21));
+    EXPECT_EQ(menu_state.main_cursor, 21);
     EXPECT_EQ(menu_state.setup_cursor, 2);
 
     menu_state = MenuState{};
-    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 21}, {0, -1}, {4, 8}})
+    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 22}, {0, -1}, {4, 8}})
         EXPECT_FALSE(menu_show(page, cursor)) << page << "," << cursor;
     EXPECT_FALSE(menu_is_open());
 }
@@ -564,19 +571,22 @@ TEST_F(MenuDrawing, MainPageLayout)
     draw(PAGE_MAIN, 4);
     expect_probes(wide_frame.pixels, 432,
                   {
-                      {x0 - 11, 100, DIMMED},        {x0 - 10, 15, PANEL},        {x0 + 217, 224, PANEL},
-                      {x0 + 218, 224, DIMMED},       {x0 - 10, 14, DIMMED},       {x0 - 10, 225, DIMMED},
-                      {x0 + 80, 21, TITLE},          {x0 + 79, 21, PANEL},        {x0 + 8, 34, ITEM},
-                      {x0 + 8, 33 + 9 * 3, PANEL},    {x0 + 8, 34 + 9 * 20, ITEM}, {x0 + 8, 34 + 9 * 4, SELECTED},
-                      {x0 - 4, 33 + 9 * 4, BAR},     {x0 + 211, 41 + 9 * 4, BAR}, {x0 + 212, 41 + 9 * 4, PANEL},
-                      {x0 - 4, 42 + 9 * 4, PANEL},   {x0 - 2, 34 + 9 * 4, TITLE}, {x0 + 200, 34 + 9 * 4, TITLE},
+                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 229, PANEL},
+                      {x0 + 218, 229, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 230, DIMMED},
+                      {x0 + 80, 17, TITLE},          {x0 + 79, 17, PANEL},        {x0 + 8, 30, ITEM},
+                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 21, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
+                      {x0 - 4, 29 + 9 * 4, BAR},     {x0 + 211, 37 + 9 * 4, BAR}, {x0 + 212, 37 + 9 * 4, PANEL},
+                      {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
                   "main");
-    // Items without a value get only the left marker.
-    draw(PAGE_MAIN, 17);
-    EXPECT_EQ(at(x0 - 2, 34 + 9 * 17), TITLE);
-    EXPECT_EQ(at(x0 + 200, 34 + 9 * 17), BAR);
-    EXPECT_EQ(at(x0 + 8, 34 + 9 * 4), ITEM);
+    // Items without a value get only the left marker; the last one's bar
+    // stays inside the panel.
+    draw(PAGE_MAIN, 21);
+    EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
+    EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
+    EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
+    EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
+    EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
 }
 
 TEST_F(MenuDrawing, OtherPagesLayout)
@@ -632,12 +642,14 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     std::filesystem::create_directories(dir / "saves");
     write_file(slot_file(2), {1});
     draw(PAGE_MAIN, 0);
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 3, 20), shape("Slot        2 used  "));
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 4, 20), shape("Screen      16x10   "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        2 used  "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 4, 20), shape("Screen      16x10   "));
     settings.slot = 3;
+    settings.runahead = 2;
     draw(PAGE_MAIN, 0);
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 3, 20), shape("Slot        3 empty "));
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 12, 20), shape("Volume      80      "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        3 empty "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 12, 20), shape("Volume      80      "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead  2        "));
 }
 
 // ---- the ways in and out -------------------------------------------------------
