@@ -19,6 +19,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
@@ -94,7 +95,8 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
     apu.sample_count = 0;
 }
 
-// True when the script's last frame was a rewind step.
+// True when the script's last frame was a rewind step: a player would be
+// holding rewind as the picture is taken.
 bool run_script(const char* script_path, WavWriter& wav)
 {
     FILE* script = script_path ? fopen(script_path, "r") : nullptr;
@@ -217,6 +219,8 @@ int run_headless(const StartOptions& options)
         dump_ram(path, console);
 
     compose_shown_frame(rewound, true);
+    if (rewound)
+        draw_hold_marker(true);
     if (getenv("PMB_SNDDBG"))
         apu_print_write_counts(stderr);
     if (getenv("PMB_STATETEST"))

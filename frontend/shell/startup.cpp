@@ -38,7 +38,8 @@ const char* const USAGE_TEXT =
     "\n"
     "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
     "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
-    "      Tab (hold) fast-forward, F4 debug overlay\n"
+    "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
+    "      F3 TV effect, F4 debug overlay\n"
     "  --mute   --wav out.wav (headless: also record the audio)\n"
     "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
     "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n";

@@ -72,3 +72,7 @@ bool menu_take_button(int button);
 
 // Dims the wide frame and draws the open menu's page into it.
 void draw_menu();
+
+// The first row of the toast's box: low enough on the controller set-up page
+// to leave its list readable.
+int menu_toast_top();

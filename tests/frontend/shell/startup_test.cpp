@@ -91,6 +91,14 @@ TEST(Startup, ValidImagesLoad)
     }
 }
 
+TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
+{
+    const std::string usage = USAGE_TEXT;
+    for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
+                            "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+}
+
 TEST(Startup, UsageErrorsPrintTheUsageText)
 {
     fs::path dir = make_temp_dir("usage");
