@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
+#include "frontend/shell/dropped_file.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
@@ -78,7 +79,10 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         toast_setting("Debug overlay", settings.debug_overlay ? "on" : "off");
         break;
     case SDLK_F5: save_current_slot(); break;
-    case SDLK_F9: load_current_slot(); break;
+    case SDLK_F9:
+        // The slot's past is in no movie: a recording or replay ends first.
+        load_current_slot(end_movie_before_load());
+        break;
     case SDLK_F7: toggle_recording(); break;
     case SDLK_F8: effects.input_display_toggled = !effects.input_display_toggled; break;
     case SDLK_p: effects.pause_toggled = !effects.pause_toggled; break;
@@ -380,6 +384,8 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
             key_down(event.key, effects);
         }
         return;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT: take_drop(event.drop); return;
     case SDL_CONTROLLERDEVICEADDED:
         if (!input.controller && open_controller(event.cdevice.which))
             toast("Controller connected");

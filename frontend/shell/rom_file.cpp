@@ -6,14 +6,18 @@
 
 #include "frontend/shell/regular_file.h"
 
-bool find_rom(const char* base_path, char* path, size_t size)
+bool find_rom(const char* base_path, const char* user_data, char* path, size_t size)
 {
     static const char* const names[3] = {"pimbly.nes", "../pimbly.nes", "../../pimbly.nes"};
-    const char* prefixes[2] = {base_path, ""};
-    for (const char* prefix : prefixes) {
-        for (const char* name : names) {
+    // The user's data folder is searched for the file itself only.
+    const struct {
+        const char* prefix;
+        int names;
+    } places[3] = {{base_path, 3}, {user_data, user_data[0] ? 1 : 0}, {"", 3}};
+    for (const auto& place : places) {
+        for (int i = 0; i < place.names; ++i) {
             // A name cut to fit the buffer would be some other file.
-            int length = snprintf(path, size, "%s%s", prefix, name);
+            int length = snprintf(path, size, "%s%s", place.prefix, names[i]);
             if (length < 0 || size_t(length) >= size)
                 continue;
             if (FILE* f = open_regular_file(path)) {

@@ -127,16 +127,22 @@ void play_events_up_to(uint32_t frame)
     apply_rules(player.rules);
 }
 
+// Playback is over: the player's own rules and input again.
+void give_back_player_rules()
+{
+    GameRules own = player.player_rules;
+    own.picture_width = settings.picture_width; // the aspect may have changed meanwhile
+    apply_rules(own);
+    mode = MovieMode::off;
+}
+
 void finish_playback()
 {
     play_events_up_to(player.frame);
     const bool in_sync = console_checksum(console) == player.movie.checksum;
     result = in_sync ? MovieResult::in_sync : MovieResult::out_of_sync;
     fprintf(stderr, "movie: %s at frame %u\n", in_sync ? "in sync" : "out of sync", unsigned(player.frame));
-    GameRules own = player.player_rules;
-    own.picture_width = settings.picture_width; // the aspect may have changed meanwhile
-    apply_rules(own);
-    mode = MovieMode::off;
+    give_back_player_rules();
     toast("Movie ended");
 }
 
@@ -211,8 +217,13 @@ void toggle_recording()
     toast("Recording movie");
 }
 
-const char* end_recording_before_load()
+const char* end_movie_before_load()
 {
+    if (mode == MovieMode::playing) {
+        // Cut short, so neither in sync nor out of it.
+        give_back_player_rules();
+        return "Movie ended";
+    }
     if (mode != MovieMode::recording)
         return nullptr;
     return stop_recording() ? "Movie saved" : "Couldn't save movie";

@@ -27,10 +27,11 @@ bool stop_recording();
 // playback.
 void toggle_recording();
 
-// A save slot is about to be loaded, whose past the movie cannot hold: a
-// recording ends here. Gives "Movie saved" or "Couldn't save movie" when one
-// ended, for the load's toast, else null.
-const char* end_recording_before_load();
+// A save slot or another cartridge is about to be loaded, whose past no
+// movie holds: a recording ends here and so does a replay. Gives "Movie
+// saved", "Couldn't save movie" or "Movie ended" for the load's toast when
+// one ended, else null.
+const char* end_movie_before_load();
 
 // The menu's one-off actions ("Give 99 quibs", "Reset game"), kept at the
 // frame they happen.

@@ -188,7 +188,8 @@ void activate_main(int item, EffectFlags& effects)
         close_menu();
         break;
     case ITEM_LOAD:
-        load_current_slot();
+        // The slot's past is in no movie: a recording or replay ends first.
+        load_current_slot(end_movie_before_load());
         close_menu();
         break;
     case ITEM_SETUP:

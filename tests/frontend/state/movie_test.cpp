@@ -169,16 +169,28 @@ TEST_F(Movies, LoadingASlotEndsTheRecordingFirst)
 {
     run(4);
     ASSERT_TRUE(save_slot(1));
+    cheats.infinite_lives = true;
     start_recording(path.c_str(), false);
     frame(BUTTON_A);
     const uint64_t before_load = console_checksum(c);
-    load_current_slot();
+    load_current_slot(end_movie_before_load());
+    cheats.infinite_lives = false;
     EXPECT_EQ(movie_mode(), MovieMode::off);
     EXPECT_STREQ(current_toast(), "Loaded slot 1 - Movie saved");
     EXPECT_EQ(frames_in_movie(), 1);
     char checksum[17];
     snprintf(checksum, sizeof checksum, "%016llx", static_cast<unsigned long long>(before_load));
     EXPECT_NE(movie_file().find(std::string("end 1 ") + checksum), std::string::npos) << movie_file();
+
+    // A replay ends too, with the player's own rules back.
+    std::string error;
+    ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
+    movie_before_frame();
+    EXPECT_TRUE(cheats.infinite_lives);
+    load_current_slot(end_movie_before_load());
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+    EXPECT_FALSE(cheats.infinite_lives);
+    EXPECT_STREQ(current_toast(), "Loaded slot 1 - Movie ended");
 }
 
 TEST_F(Movies, RefusesMoviesItCannotPlayAndKeepsTheGame)
