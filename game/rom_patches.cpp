@@ -40,6 +40,13 @@ void remove_warp_patch(uint8_t* prg, size_t prg_size)
         prg[ROM_WARP_POINT + i] = WARP_ORIGINAL[i];
 }
 
+int warp_patch_level(const uint8_t* prg, size_t prg_size)
+{
+    if (!has_warp_point(prg_size) || prg[ROM_WARP_POINT] != OP_LDA_IMMEDIATE)
+        return -1;
+    return prg[ROM_WARP_POINT + 1];
+}
+
 bool apply_spawn_patch(uint8_t* prg, size_t prg_size, int picture_width)
 {
     // The patch changes only operands, never these opcodes, so checking the

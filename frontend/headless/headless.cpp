@@ -15,6 +15,7 @@
 #include "audio/wav.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -79,9 +80,12 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
 {
     if (rewind) {
         rewind_step();
+        movie_rewound();
     } else {
+        movie_before_frame();
         run_game_frame(console);
         note_frame();
+        movie_after_frame();
     }
     if (hooks.render_all)
         compose_shown_frame(rewind, false);
@@ -119,6 +123,14 @@ bool run_script(const char* script_path, WavWriter& wav)
     }
     fclose(script);
     return rewound;
+}
+
+// The movie being played, to its end, in place of a script.
+void play_movie_frames(WavWriter& wav)
+{
+    FrameHooks hooks = read_frame_hooks();
+    while (movie_mode() == MovieMode::playing)
+        run_script_frame(false, hooks, wav);
 }
 
 int env_slot(const char* name)
@@ -202,8 +214,15 @@ int run_headless(const StartOptions& options)
     if (load >= 0)
         load_slot(load);
 
-    const bool rewound = run_script(options.script_path, wav);
+    bool rewound = false;
+    if (movie_mode() == MovieMode::playing)
+        play_movie_frames(wav);
+    else
+        rewound = run_script(options.script_path, wav);
     wav_close(wav);
+    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
+    if (!movie_kept)
+        fputs("Couldn't save movie\n", stderr);
 
     int save = env_slot("PMB_SAVE");
     if (save >= 0)
@@ -242,5 +261,5 @@ int run_headless(const StartOptions& options)
         write_touch_shot(path, picture, width, height, wide_frame.width, stderr);
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
-    return saved ? 0 : 1;
+    return saved && movie_kept && movie_result() != MovieResult::out_of_sync ? 0 : 1;
 }

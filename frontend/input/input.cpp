@@ -8,6 +8,7 @@
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/dropped_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/setting_names.h"
@@ -78,7 +79,14 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         toast_setting("Debug overlay", settings.debug_overlay ? "on" : "off");
         break;
     case SDLK_F5: save_current_slot(); break;
-    case SDLK_F9: load_current_slot(); break;
+    case SDLK_F9:
+        // The slot's past is in no movie: a recording or replay ends first.
+        load_current_slot(end_movie_before_load());
+        break;
+    case SDLK_F7: toggle_recording(); break;
+    case SDLK_F8: effects.input_display_toggled = !effects.input_display_toggled; break;
+    case SDLK_p: effects.pause_toggled = !effects.pause_toggled; break;
+    case SDLK_PERIOD: ++effects.frame_advances; break;
     default: break;
     }
 }

@@ -2,10 +2,12 @@
 
 uint64_t frame_period(uint64_t counter_frequency) { return uint64_t(double(counter_frequency) / NES_FRAME_RATE); }
 
-PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode mode)
+PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode mode, int advances)
 {
     const uint64_t cap = LAG_CAP_PERIODS * period;
     lag = elapsed >= cap || lag + elapsed > cap ? cap : lag + elapsed;
+    if (mode == LoopMode::stepping)
+        return {0, advances > 0 ? advances : 0};
     if (mode == LoopMode::paused || period == 0)
         return {0, 0};
     int periods = int(lag / period);

@@ -9,7 +9,9 @@ constexpr double NES_FRAME_RATE = 60.0988;
 constexpr int LAG_CAP_PERIODS = 5;
 constexpr int FAST_FORWARD_FRAMES = 4;
 
-enum class LoopMode { paused, rewinding, running, fast_forward };
+// paused: the menu is open. stepping: the player paused the game itself, and
+// only frame-advance presses run frames.
+enum class LoopMode { paused, stepping, rewinding, running, fast_forward };
 
 struct PaceStep {
     uint64_t lag;  // ticks of real time still owed after this pass
@@ -22,4 +24,6 @@ uint64_t frame_period(uint64_t counter_frequency);
 // Adds `elapsed` ticks to `lag`, capped at five periods, and pays for every
 // whole period: one frame each, four in fast forward, one rewind step each
 // while rewinding; with the menu open nothing runs and the lag is dropped.
-PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode mode);
+// Stepping drops the lag too and runs one frame for each of `advances`, the
+// frame-advance presses of this pass, however much time went by.
+PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode mode, int advances);

@@ -8,11 +8,13 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
+#include "frontend/ui/input_display.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -71,8 +73,10 @@ void apply_effects(EffectFlags& effects)
 void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
+        movie_before_frame();
         run_game_frame(console);
         note_frame();
+        movie_after_frame();
         queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
     }
 }
@@ -82,19 +86,22 @@ void rewind(int steps)
     clear_queued_audio();
     for (int i = 0; i < steps; ++i)
         rewind_step();
+    movie_rewound();
     if (rewind_count() <= 1)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
-// Run-ahead is left out while rewinding or fast-forwarding, and with the
-// menu open, where the game stands still.
-void present(Texture& t, LoopMode mode)
+// Run-ahead is left out while rewinding or fast-forwarding, and while the
+// game stands still: with the menu open or paused by the player.
+void present(Texture& t, LoopMode mode, bool input_display)
 {
     run_ahead(mode == LoopMode::running ? settings.runahead : 0);
     render_wide_frame();
     end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);
+    if (input_display)
+        draw_input_display(console->pad1_buttons);
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
@@ -131,6 +138,7 @@ void main_loop()
     uint64_t lag = 0;
     EffectFlags effects;
     Texture texture;
+    bool game_paused = false, input_display = false;
 
     StillPicture shown;
 
@@ -147,6 +155,11 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
+        game_paused ^= effects.pause_toggled;
+        input_display ^= effects.input_display_toggled;
+        const int advances = effects.frame_advances;
+        effects.pause_toggled = effects.input_display_toggled = false;
+        effects.frame_advances = 0;
 
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t elapsed = now - last;
@@ -158,11 +171,13 @@ void main_loop()
             clear_queued_audio();
         } else {
             HeldInput held = merge_held_input(*console);
-            mode = held.rewind         ? LoopMode::rewinding
-                   : held.fast_forward ? LoopMode::fast_forward
-                                       : LoopMode::running;
+            // A movie playing is the game's only input: it cannot be rewound.
+            mode = held.rewind && movie_mode() != MovieMode::playing ? LoopMode::rewinding
+                   : game_paused                                    ? LoopMode::stepping
+                   : held.fast_forward                              ? LoopMode::fast_forward
+                                                                    : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode);
+        PaceStep step = pace_frames(lag, elapsed, period, mode, advances);
         lag = step.lag;
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
@@ -177,7 +192,7 @@ void main_loop()
             SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
             continue;
         }
-        present(texture, mode);
+        present(texture, mode, input_display);
         shown = still;
     }
     if (texture.texture)

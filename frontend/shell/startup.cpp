@@ -17,6 +17,7 @@
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
 #include "frontend/state/user_folders.h"
@@ -39,10 +40,13 @@ const char* const USAGE_TEXT =
     "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
     "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
     "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
-    "      F3 TV effect, F4 debug overlay\n"
+    "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
+    "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
     "  --mute   --wav out.wav (headless: also record the audio)\n"
     "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
-    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n";
+    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n"
+    "  --record FILE  record a movie from power-on until the player quits\n"
+    "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
 
 namespace {
 
@@ -95,6 +99,10 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.window_scale = to_int(argv[++i]);
         } else if (is("--wav", true)) {
             o.wav_path = argv[++i];
+        } else if (is("--record", true)) {
+            o.record_path = argv[++i];
+        } else if (is("--play", true)) {
+            o.play_path = argv[++i];
         } else if (is("--warp", true)) {
             o.warp_level = to_int(argv[++i]);
         } else if (is("--runahead", true)) {
@@ -136,7 +144,8 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             return false;
         }
     }
-    return true;
+    // One movie at a time: a replay cannot also be the recording.
+    return !(o.play_path && o.record_path);
 }
 
 namespace {
@@ -169,9 +178,12 @@ int run_windowed()
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
     main_loop();
+    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
+    if (!movie_kept)
+        fputs("Couldn't save movie\n", stderr);
 
     SDL_Quit();
-    return 0;
+    return movie_kept ? 0 : 1;
 }
 
 } // namespace
@@ -243,6 +255,18 @@ int pimbly_main(int argc, char** argv)
     ppu_set_no_flicker(settings.noflicker);
     if (!start_cartridge(image, start_options.warp_level))
         return fail_rom("emulator core rejected the ROM\n");
+
+    if (start_options.play_path) {
+        std::string error;
+        if (!play_movie(start_options.play_path, error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            if (!start_options.screenshot_path)
+                error_box(error.c_str());
+            return 1;
+        }
+    } else if (start_options.record_path) {
+        start_recording(start_options.record_path, true);
+    }
 
     if (start_options.screenshot_path)
         return run_headless(start_options);

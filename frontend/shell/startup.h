@@ -8,6 +8,8 @@ struct StartOptions {
     const char* script_path = nullptr;
     const char* screenshot_path = nullptr;
     const char* wav_path = nullptr;
+    const char* record_path = nullptr;  // a movie recorded from power-on
+    const char* play_path = nullptr;    // a movie played instead of the player's input
     int window_scale = 3;
     bool mute = false;
     int warp_level = -1;

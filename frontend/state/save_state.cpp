@@ -47,10 +47,13 @@ uint32_t le32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uin
 
 uint8_t* ring_entry(int i) { return ring.storage + size_t(i) * CONSOLE_SIZE; }
 
-void toast_slot(const char* format)
+// `note`, when given, follows the slot's text.
+void toast_slot(const char* format, const char* note = nullptr)
 {
     char text[64];
-    snprintf(text, sizeof text, format, int(settings.slot));
+    int length = snprintf(text, sizeof text, format, int(settings.slot));
+    if (note && length > 0 && size_t(length) < sizeof text)
+        snprintf(text + length, sizeof text - size_t(length), " - %s", note);
     show_toast(text, SDL_GetTicks());
 }
 
@@ -152,12 +155,12 @@ SlotLoad load_slot(int n)
 
 void save_current_slot() { toast_slot(save_slot(settings.slot) ? "Saved to slot %d" : "Couldn't save slot %d"); }
 
-void load_current_slot()
+void load_current_slot(const char* note)
 {
     switch (load_slot(settings.slot)) {
-    case SlotLoad::loaded: toast_slot("Loaded slot %d"); break;
-    case SlotLoad::empty: toast_slot("Slot %d is empty"); break;
-    case SlotLoad::other_cartridge: toast_slot("Slot %d is from another cartridge"); break;
+    case SlotLoad::loaded: toast_slot("Loaded slot %d", note); break;
+    case SlotLoad::empty: toast_slot("Slot %d is empty", note); break;
+    case SlotLoad::other_cartridge: toast_slot("Slot %d is from another cartridge", note); break;
     }
 }
 

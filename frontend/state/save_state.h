@@ -49,9 +49,10 @@ SlotLoad load_slot(int n);
 
 // The current slot with its toast ("Saved to slot %d", "Loaded slot %d", or
 // the failure texts, "Slot %d is from another cartridge" among them); the
-// hotkeys and the menu both use these.
+// hotkeys and the menu both use these. `note`, when given, follows the
+// load's text: what else happened, such as a movie ended for the load.
 void save_current_slot();
-void load_current_slot();
+void load_current_slot(const char* note = nullptr);
 
 // Called after every emulated frame; keeps a snapshot of every second one.
 void note_frame();

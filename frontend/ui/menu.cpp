@@ -11,6 +11,7 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -82,9 +83,9 @@ const char* const KEYBOARD_LINES[] = {
     "Upscale       F2",
     "TV effect     F3",
     "Debug overlay F4",
-    "",
+    "Pause  P     One frame  .",
+    "Movie  F7    Show input F8",
     "Controllers   Controller setup",
-    "",
     "Press any key",
 };
 
@@ -187,7 +188,8 @@ void activate_main(int item, EffectFlags& effects)
         close_menu();
         break;
     case ITEM_LOAD:
-        load_current_slot();
+        // The slot's past is in no movie: a recording or replay ends first.
+        load_current_slot(end_movie_before_load());
         close_menu();
         break;
     case ITEM_SETUP:
@@ -229,6 +231,7 @@ void reset_game()
 {
     empty_ring();
     start_console();
+    note_movie_action(MovieEventKind::reset);
 }
 
 void confirm_key(SDL_Keycode key, EffectFlags& effects)
@@ -316,6 +319,7 @@ void cheats_key(SDL_Keycode key)
     case CHEAT_QUIBS:
         if (enter) {
             console->ram[RAM_QUIBS] = 0x99; // binary-coded 99
+            note_movie_action(MovieEventKind::quibs);
             toast("99 quibs");
         }
         break;

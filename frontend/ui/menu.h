@@ -13,6 +13,9 @@ struct EffectFlags {
     bool aspect_changed = false;
     bool fullscreen_changed = false;
     bool picture_changed = false;
+    bool pause_toggled = false;         // P: the game stops or goes on, without the menu
+    int frame_advances = 0;             // presses of the frame-advance key
+    bool input_display_toggled = false; // F8
 };
 
 enum : int {

@@ -83,9 +83,9 @@ std::vector<Page> pages(int W)
     {
         const int x0 = (W - 240) / 2;
         Page p{1, 0, x0 - 8, 20, x0 + 247, 217, {{x0, 28, TITLE, 8}}};
-        for (int k = 0; k < 15; ++k)
+        for (int k = 0; k < 17; ++k)
             p.lines.push_back({x0, 40 + 9 * k, SELECTED, 13});
-        p.lines.push_back({x0, 40 + 9 * 16, SELECTED, 30});
+        p.lines.push_back({x0, 40 + 9 * 17, SELECTED, 30});
         p.lines.push_back({x0, 40 + 9 * 18, SELECTED, 13});
         out.push_back(p);
     }

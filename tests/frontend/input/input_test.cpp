@@ -399,6 +399,30 @@ TEST_F(InputFixture, HotkeysCycleTheirSettingsAndNameTheNewValueInAToast)
     }
 }
 
+// P, period and F8 are requests to the main loop: pause, one frame each
+// press (never a key repeat), the input display; none of them with the menu open.
+TEST_F(InputFixture, PausePeriodAndF8AskTheMainLoop)
+{
+    EffectFlags effects;
+    handle_event(key_event(SDLK_p), effects);
+    handle_event(key_event(SDLK_PERIOD), effects);
+    handle_event(key_event(SDLK_PERIOD), effects);
+    handle_event(key_event(SDLK_PERIOD, 0, true), effects);
+    handle_event(key_event(SDLK_F8), effects);
+    EXPECT_TRUE(effects.pause_toggled);
+    EXPECT_EQ(effects.frame_advances, 2);
+    EXPECT_TRUE(effects.input_display_toggled);
+    handle_event(key_event(SDLK_p), effects);
+    EXPECT_FALSE(effects.pause_toggled);
+
+    EffectFlags in_menu;
+    menu_open();
+    for (SDL_Keycode key : {SDLK_p, SDLK_PERIOD, SDLK_F8})
+        handle_event(key_event(key), in_menu);
+    EXPECT_FALSE(in_menu.pause_toggled || in_menu.input_display_toggled || in_menu.frame_advances);
+    menu_state = MenuState{};
+}
+
 TEST_F(InputFixture, HotkeysSaveTheSettingsFileWhereTheyShould)
 {
     std::filesystem::path dir = make_temp_dir("hotkey-settings");

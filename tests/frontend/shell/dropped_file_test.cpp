@@ -15,6 +15,7 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/startup.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
@@ -145,9 +146,16 @@ TEST_F(DroppedFile, ACartridgeReplacesTheRunningGame)
     ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, plain));
     ASSERT_EQ(check_rom(plain), RomCheck::ok);
     start_options.warp_level = 16;
+    // A recording of the first cartridge ends before the second one runs.
+    const std::string movie = (dir / "first.pmv").string();
+    start_recording(movie.c_str(), false);
     drop(SDL_DROPFILE, PMB_DEMO_ROM);
 
-    EXPECT_STREQ(current_toast(), "Cartridge loaded");
+    EXPECT_STREQ(current_toast(), "Cartridge loaded - Movie saved");
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+    char mark_line[32];
+    snprintf(mark_line, sizeof mark_line, "\ncartridge %08x\n", unsigned(first_mark));
+    EXPECT_NE(read_text(movie).find(mark_line), std::string::npos) << read_text(movie);
     EXPECT_EQ(rom_image.mark, plain.mark);
     EXPECT_NE(rom_image.mark, first_mark);
     EXPECT_EQ(rom_image.length, plain.length);

@@ -24,21 +24,21 @@ TEST(FramePacing, A200msPassIsCappedAtFivePeriods)
     const Case cases[] = {
         {LoopMode::running, 5}, {LoopMode::fast_forward, 20}, {LoopMode::rewinding, 5}, {LoopMode::paused, 0}};
     for (const Case& c : cases) {
-        PaceStep step = pace_frames(0, 200 * MS, PERIOD, c.mode);
+        PaceStep step = pace_frames(0, 200 * MS, PERIOD, c.mode, 0);
         EXPECT_EQ(step.steps, c.steps) << int(c.mode);
         EXPECT_EQ(step.lag, 0u) << int(c.mode);
     }
     // Lag already owed counts towards the same cap.
-    EXPECT_EQ(pace_frames(4 * PERIOD, 3 * PERIOD, PERIOD, LoopMode::running).steps, 5);
-    EXPECT_EQ(pace_frames(0, UINT64_MAX, PERIOD, LoopMode::running).steps, 5);
+    EXPECT_EQ(pace_frames(4 * PERIOD, 3 * PERIOD, PERIOD, LoopMode::running, 0).steps, 5);
+    EXPECT_EQ(pace_frames(0, UINT64_MAX, PERIOD, LoopMode::running, 0).steps, 5);
 }
 
 TEST(FramePacing, MenuOpenDropsTheLagSoClosingItResumesAtNormalSpeed)
 {
-    PaceStep step = pace_frames(3 * PERIOD + 7, 10000 * MS, PERIOD, LoopMode::paused);
+    PaceStep step = pace_frames(3 * PERIOD + 7, 10000 * MS, PERIOD, LoopMode::paused, 0);
     EXPECT_EQ(step.steps, 0);
     EXPECT_EQ(step.lag, 0u);
-    step = pace_frames(step.lag, PERIOD + 5, PERIOD, LoopMode::running);
+    step = pace_frames(step.lag, PERIOD + 5, PERIOD, LoopMode::running, 0);
     EXPECT_EQ(step.steps, 1);
     EXPECT_EQ(step.lag, 5u);
 }
@@ -50,7 +50,7 @@ TEST(FramePacing, RemaindersCarrySoTheRateFollowsRealTime)
         uint64_t lag = 0;
         int frames = 0, most = 0;
         for (uint64_t pass = 0; pass < 10 * refresh; ++pass) {
-            PaceStep step = pace_frames(lag, FREQUENCY / refresh, PERIOD, LoopMode::running);
+            PaceStep step = pace_frames(lag, FREQUENCY / refresh, PERIOD, LoopMode::running, 0);
             lag = step.lag;
             frames += step.steps;
             most = std::max(most, step.steps);
@@ -71,3 +71,25 @@ TEST(AudioOutput, WithoutADeviceTheFrameSamplesAreDroppedNotKept)
 }
 
 } // namespace
+
+// The main loop's pacing with a fixed clock while the player has paused the
+// game: whatever time passes, each frame-advance press runs exactly one
+// frame, and going on afterwards starts without a burst of catch-up frames.
+TEST(FramePacing, WhilePausedEachFrameAdvancePressRunsExactlyOneFrame)
+{
+    const int presses_per_pass[] = {0, 1, 0, 0, 1, 2, 0, 1};
+    uint64_t lag = 2 * PERIOD;
+    int frames = 0, presses = 0;
+    for (int p : presses_per_pass) {
+        PaceStep step = pace_frames(lag, 3 * PERIOD + 11, PERIOD, LoopMode::stepping, p);
+        EXPECT_EQ(step.steps, p);
+        EXPECT_EQ(step.lag, 0u);
+        lag = step.lag;
+        frames += step.steps;
+        presses += p;
+    }
+    EXPECT_EQ(frames, presses);
+    // Presses only count while paused; running ignores them.
+    EXPECT_EQ(pace_frames(0, PERIOD + 3, PERIOD, LoopMode::running, 4).steps, 1);
+    EXPECT_EQ(pace_frames(lag, PERIOD + 3, PERIOD, LoopMode::running, 0).steps, 1);
+}

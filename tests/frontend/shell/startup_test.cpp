@@ -95,7 +95,9 @@ TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
 {
     const std::string usage = USAGE_TEXT;
     for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
-                            "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu"})
+                            "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu", "P pause",
+                            ". (period) one frame", "F7 record a movie", "F8 input display", "--record FILE",
+                            "--play FILE"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;
 }
 
@@ -110,6 +112,8 @@ TEST(Startup, UsageErrorsPrintTheUsageText)
         {"a.nes", "--bogus"},
         {"-x"},
         {"--rom", "a.nes", "b.nes"},
+        {"a.nes", "--play"},
+        {"a.nes", "--play", "m.pmv", "--record", "n.pmv"},
     };
     for (const auto& args : cases) {
         ProgramRun run = run_pimbly(args, dir);

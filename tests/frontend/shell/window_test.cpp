@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -211,11 +212,14 @@ protected:
     }
 
     // Types keys into a window, as a user with that window focused would.
-    bool press_keys(::Window window, const std::string& keys)
+    bool press_keys(::Window window, const std::string& keys) { return keyboard(window, "key " + keys); }
+
+    // An xdotool keyboard command ("keydown x", "keyup Right") for the window.
+    bool keyboard(::Window window, const std::string& command)
     {
-        std::string command = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) +
-                              " key " + keys;
-        return std::system(command.c_str()) == 0;
+        std::string line = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) + " " +
+                           command;
+        return std::system(line.c_str()) == 0;
     }
 
 private:
@@ -456,6 +460,102 @@ TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
         int status = wait_for_exit(player);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / log);
     }
+}
+
+// A movie recorded in the window from power-on on the demo cartridge, while
+// keys start the game, enter a level, jump, walk and rewind for a moment,
+// then played headless: in sync, and the same picture on every replay.
+TEST_F(Window, ARunRecordedInTheWindowReplaysHeadlessInSync)
+{
+    fs::remove(dir / "pimbly.nes");
+    fs::copy_file(PMB_DEMO_ROM, dir / "pimbly.nes");
+    pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "record.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "record.log");
+
+    int width = 0;
+    // The share of the window's pixels that differ between two grabs.
+    auto changed = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        if (a.size() != b.size() || a.empty())
+            return 1.0;
+        size_t n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return double(n) / double(a.size());
+    };
+    // A picture, not black, that then holds still for a second (a star may
+    // twinkle): the scene has finished coming in.
+    auto settled = [&] {
+        std::vector<uint32_t> a;
+        EXPECT_TRUE(wait_for(
+            [&] {
+                a = grab(display, window, width);
+                return std::any_of(a.begin(), a.end(), [](uint32_t p) { return p != 0; }) &&
+                       !wait_for([&] { return changed(a, grab(display, window, width)) > 0.05; }, 1000ms);
+            },
+            60s))
+            << read_text(dir / "record.log");
+        return a;
+    };
+    // Holds the key until the scene changes (most of the picture differs),
+    // pressing it afresh while the game has not taken it.
+    auto press_until_scene_changes = [&](const char* key) {
+        const std::vector<uint32_t> before = settled();
+        bool changed_scene = wait_for(
+            [&] {
+                keyboard(window, std::string("keydown ") + key);
+                bool moved = wait_for([&] { return changed(before, grab(display, window, width)) > 0.3; }, 500ms);
+                keyboard(window, std::string("keyup ") + key);
+                return moved;
+            },
+            60s);
+        EXPECT_TRUE(changed_scene) << key << "\n" << read_text(dir / "record.log");
+    };
+    // Holds the keys until the picture moves, then lets them go.
+    auto hold_until_picture_moves = [&](const std::string& keys) {
+        const std::vector<uint32_t> before = grab(display, window, width);
+        std::string down, up;
+        for (size_t at = 0; at < keys.size();) {
+            size_t space = keys.find(' ', at);
+            std::string key = keys.substr(at, space - at);
+            down += " keydown " + key;
+            up += " keyup " + key;
+            at = space == std::string::npos ? keys.size() : space + 1;
+        }
+        EXPECT_TRUE(keyboard(window, down.substr(1)));
+        EXPECT_TRUE(wait_for([&] { return changed(before, grab(display, window, width)) > 0.01; }, 60s)) << keys;
+        EXPECT_TRUE(keyboard(window, up.substr(1)));
+    };
+
+    press_until_scene_changes("Return"); // Start: the title gives way to the world map
+    press_until_scene_changes("x");      // A on the map: into the first level
+    settled();
+    hold_until_picture_moves("Right");
+    hold_until_picture_moves("Right x"); // walk and jump
+    hold_until_picture_moves("Left");
+    hold_until_picture_moves("r");       // rewind for a moment
+    hold_until_picture_moves("Right");
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "record.log");
+    const std::string movie = read_text(dir / "run.pmv");
+    ASSERT_EQ(movie.rfind("pimbly-movie 1\n", 0), 0u) << movie;
+    EXPECT_NE(movie.find("\nstart power-on\n"), std::string::npos);
+
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "replay" + std::to_string(i) + ".bmp";
+        ProgramRun played = run_pimbly({"--rom", "pimbly.nes", "--play", "run.pmv", "--screenshot", name}, dir);
+        EXPECT_EQ(played.exit_code, 0) << played.err;
+        EXPECT_NE(played.err.find("movie: in sync at frame "), std::string::npos) << played.err << movie;
+        // The run ended inside the first level.
+        EXPECT_NE(played.out.find("level=2 "), std::string::npos) << played.out;
+        shots[i] = read_text(dir / name);
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_EQ(shots[0], shots[1]);
 }
 
 // Fullscreen with no window manager, as on this display: the window covers

@@ -601,12 +601,12 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     };
     const int k0 = (432 - 240) / 2, c0 = (432 - 176) / 2, h0 = (432 - 256) / 2;
     const Case cases[] = {
-        // Nineteen lines 9 rows apart below the title; lines 15 and 17 are empty.
+        // Nineteen lines 9 rows apart below the title, none of them empty.
         {PAGE_KEYBOARD, 0,
          {{k0 - 8, 20, PANEL}, {k0 + 247, 217, PANEL}, {k0 + 248, 217, DIMMED}, {k0 - 8, 19, DIMMED},
           {k0 - 8, 218, DIMMED}, {k0, 28, TITLE}, {k0, 36, PANEL}, {k0, 40, SELECTED}, {k0, 40 + 9 * 14, SELECTED},
-          {k0, 40 + 9 * 15, PANEL}, {k0, 40 + 9 * 16, SELECTED}, {k0 + 8 * 29, 40 + 9 * 16, SELECTED},
-          {k0 + 8 * 30, 40 + 9 * 16, PANEL}, {k0, 40 + 9 * 17, PANEL}, {k0, 40 + 9 * 18, SELECTED}}},
+          {k0, 40 + 9 * 15, SELECTED}, {k0, 40 + 9 * 16, SELECTED}, {k0, 40 + 9 * 17, SELECTED},
+          {k0 + 8 * 29, 40 + 9 * 17, SELECTED}, {k0 + 8 * 30, 40 + 9 * 17, PANEL}, {k0, 40 + 9 * 18, SELECTED}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},

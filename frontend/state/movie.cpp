@@ -1,0 +1,326 @@
+#include "frontend/state/movie.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "audio/apu.h"
+#include "core/file_replace.h"
+#include "core/ppu.h"
+#include "core/process_state.h"
+#include "frontend/shell/console_start.h"
+#include "frontend/shell/regular_file.h"
+#include "game/frame_runner.h"
+#include "game/memory_map.h"
+#include "game/rom_patches.h"
+#include "frontend/ui/toast.h"
+
+namespace {
+
+// A movie file larger than this is not one this player wrote or could play:
+// the embedded state takes about 170 kB, ten hours of inputs a few MB.
+constexpr long MAX_FILE_SIZE = 64L << 20;
+
+struct Recorder {
+    std::string path;
+    Movie movie;
+    GameRules rules;                  // as the movie has them after its last event
+    std::vector<uint64_t> end_cycles; // the CPU cycle count after each frame, to find a rewound frame
+};
+
+struct Player {
+    Movie movie;
+    uint32_t frame = 0;      // frames played
+    size_t next_event = 0;
+    GameRules rules;         // the movie's, in force
+    GameRules player_rules;  // the player's own, given back at the end
+};
+
+MovieMode mode = MovieMode::off;
+MovieResult result = MovieResult::none;
+Recorder recorder;
+Player player;
+Console image; // a copy-out image in the making, or a stored one on its way in
+
+void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
+
+GameRules current_rules()
+{
+    GameRules r;
+    r.infinite_lives = cheats.infinite_lives;
+    r.infinite_health = cheats.infinite_health;
+    r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
+    r.no_flicker = ppu_no_flicker();
+    r.picture_width = settings.picture_width;
+    return r;
+}
+
+void apply_rules(const GameRules& r)
+{
+    cheats.infinite_lives = r.infinite_lives;
+    cheats.infinite_health = r.infinite_health;
+    if (r.warp < 0)
+        remove_warp_patch(rom_image.prg, rom_image.prg_size);
+    else
+        apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
+    ppu_set_no_flicker(r.no_flicker);
+    apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
+}
+
+void take_state(std::vector<uint8_t>& state)
+{
+    state.resize(MOVIE_STATE_SIZE);
+    copy_out(console, &image);
+    std::memcpy(state.data(), &image, CONSOLE_SIZE);
+    // The process addresses in the audio record mean nothing in another run.
+    ApuState audio = apu;
+    audio.sample_buffer = nullptr;
+    audio.dmc_reader = nullptr;
+    std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
+}
+
+// The recording starts over here: from power-on, or from a copy of the
+// machine as it is now.
+void restart_recording_here(bool power_on)
+{
+    Movie& m = recorder.movie;
+    m.rules = recorder.rules = current_rules();
+    m.state.clear();
+    if (!power_on)
+        take_state(m.state);
+    m.buttons.clear();
+    m.events.clear();
+    recorder.end_cycles.clear();
+}
+
+// The rules after the movie's last event.
+GameRules rules_at_end(const Movie& m)
+{
+    GameRules r = m.rules;
+    for (const MovieEvent& e : m.events)
+        if (e.kind == MovieEventKind::rules)
+            r = e.rules;
+    return r;
+}
+
+void do_event(const MovieEvent& e)
+{
+    switch (e.kind) {
+    case MovieEventKind::rules: player.rules = e.rules; break;
+    case MovieEventKind::quibs: console->ram[RAM_QUIBS] = 0x99; break;
+    case MovieEventKind::reset:
+        // The image is the one the console already runs, so this cannot fail.
+        start_console();
+        break;
+    }
+}
+
+void play_events_up_to(uint32_t frame)
+{
+    while (player.next_event < player.movie.events.size() && player.movie.events[player.next_event].frame <= frame)
+        do_event(player.movie.events[player.next_event++]);
+    apply_rules(player.rules);
+}
+
+// Playback is over: the player's own rules and input again.
+void give_back_player_rules()
+{
+    GameRules own = player.player_rules;
+    own.picture_width = settings.picture_width; // the aspect may have changed meanwhile
+    apply_rules(own);
+    mode = MovieMode::off;
+}
+
+void finish_playback()
+{
+    play_events_up_to(player.frame);
+    const bool in_sync = console_checksum(console) == player.movie.checksum;
+    result = in_sync ? MovieResult::in_sync : MovieResult::out_of_sync;
+    fprintf(stderr, "movie: %s at frame %u\n", in_sync ? "in sync" : "out of sync", unsigned(player.frame));
+    give_back_player_rules();
+    toast("Movie ended");
+}
+
+bool read_file(const char* path, std::string& text)
+{
+    FILE* f = open_regular_file(path);
+    if (!f)
+        return false;
+    bool ok = fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? ftell(f) : -1;
+    ok = size >= 0 && size <= MAX_FILE_SIZE && fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        text.resize(size_t(size));
+        ok = fread(text.data(), 1, text.size(), f) == text.size();
+    }
+    fclose(f);
+    return ok;
+}
+
+} // namespace
+
+MovieMode movie_mode() { return mode; }
+
+MovieResult movie_result() { return result; }
+
+uint64_t console_checksum(const Console* c)
+{
+    copy_out(c, &image);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&image);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < CONSOLE_SIZE; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+void start_recording(const char* path, bool power_on)
+{
+    recorder = Recorder{};
+    recorder.path = path;
+    recorder.movie.cartridge = rom_image.mark;
+    restart_recording_here(power_on);
+    mode = MovieMode::recording;
+}
+
+bool stop_recording()
+{
+    if (mode != MovieMode::recording)
+        return false;
+    mode = MovieMode::off;
+    recorder.movie.checksum = console_checksum(console);
+    const std::string text = movie_text(recorder.movie);
+    return replace_file(recorder.path.c_str(), text.data(), text.size());
+}
+
+void toggle_recording()
+{
+    if (mode == MovieMode::playing)
+        return;
+    if (mode == MovieMode::recording) {
+        toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
+        return;
+    }
+    const std::string folder = std::string(settings.base_path) + "saves";
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    char name[40];
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    strftime(name, sizeof name, "movie-%Y%m%d-%H%M%S.pmv", &local);
+    start_recording((std::filesystem::path(folder) / name).string().c_str(), false);
+    toast("Recording movie");
+}
+
+const char* end_movie_before_load()
+{
+    if (mode == MovieMode::playing) {
+        // Cut short, so neither in sync nor out of it.
+        give_back_player_rules();
+        return "Movie ended";
+    }
+    if (mode != MovieMode::recording)
+        return nullptr;
+    return stop_recording() ? "Movie saved" : "Couldn't save movie";
+}
+
+void note_movie_action(MovieEventKind kind)
+{
+    if (mode == MovieMode::recording)
+        recorder.movie.events.push_back({uint32_t(recorder.movie.buttons.size()), kind, {}});
+}
+
+void movie_before_frame()
+{
+    if (mode == MovieMode::recording) {
+        Movie& m = recorder.movie;
+        const GameRules now = current_rules();
+        if (!(now == recorder.rules)) {
+            m.events.push_back({uint32_t(m.buttons.size()), MovieEventKind::rules, now});
+            recorder.rules = now;
+        }
+        m.buttons.push_back(console->pad1_buttons);
+    } else if (mode == MovieMode::playing) {
+        play_events_up_to(player.frame);
+        console->pad1_buttons = player.movie.buttons[player.frame];
+    }
+}
+
+void movie_after_frame()
+{
+    if (mode == MovieMode::recording) {
+        recorder.end_cycles.push_back(console->cycles);
+        // A movie that cannot grow further is ended rather than cut short.
+        if (recorder.movie.buttons.size() >= MOVIE_MAX_FRAMES)
+            toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
+    } else if (mode == MovieMode::playing && ++player.frame == player.movie.buttons.size()) {
+        finish_playback();
+    }
+}
+
+void movie_rewound()
+{
+    if (mode != MovieMode::recording)
+        return;
+    // The frame shown is the last one whose end the machine is at now.
+    size_t kept = recorder.end_cycles.size();
+    while (kept > 0 && recorder.end_cycles[kept - 1] != console->cycles)
+        --kept;
+    if (kept == 0) {
+        restart_recording_here(false);
+        return;
+    }
+    Movie& m = recorder.movie;
+    m.buttons.resize(kept);
+    recorder.end_cycles.resize(kept);
+    // What happened after the frame shown happened in the future rewound over.
+    while (!m.events.empty() && m.events.back().frame >= kept)
+        m.events.pop_back();
+    recorder.rules = rules_at_end(m);
+}
+
+bool play_movie(const char* path, std::string& error)
+{
+    std::string text;
+    if (!read_file(path, text)) {
+        error = std::string("Couldn't read the movie ") + path;
+        return false;
+    }
+    Movie movie;
+    if (!read_movie_text(text.data(), text.size(), movie, error)) {
+        error = std::string(path) + ", " + error;
+        return false;
+    }
+    if (movie.cartridge != rom_image.mark) {
+        char text_error[160];
+        snprintf(text_error, sizeof text_error,
+                 "%s was made on another cartridge (mark %08x; this one is %08x)", path, unsigned(movie.cartridge),
+                 unsigned(rom_image.mark));
+        error = text_error;
+        return false;
+    }
+    if (mode == MovieMode::recording)
+        stop_recording();
+
+    player = Player{};
+    player.player_rules = current_rules();
+    player.rules = movie.rules;
+    player.movie = std::move(movie);
+    if (player.movie.state.empty()) {
+        start_console();
+    } else {
+        std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
+        copy_in(console, &image);
+        apu_restore(player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+    }
+    result = MovieResult::none;
+    mode = MovieMode::playing;
+    if (player.movie.buttons.empty())
+        finish_playback();
+    return true;
+}

@@ -1,0 +1,60 @@
+// Input movies while the game runs: recording what was pressed frame by
+// frame, and playing a recorded movie back in place of the player's input.
+// The main loop and the headless runner call in around every frame that
+// counts; run-ahead's hidden frames never reach this unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/state/movie_file.h"
+
+enum class MovieMode { off, recording, playing };
+
+MovieMode movie_mode();
+
+// Starts recording the running game into `path`: from power-on when
+// `power_on` (the Console must then be fresh), otherwise from a copy of the
+// machine as it is now, kept in the movie.
+void start_recording(const char* path, bool power_on);
+
+// Writes the recording, with its frame count and checksum, and stops. False
+// when the file could not be written; nothing half-written is left.
+bool stop_recording();
+
+// F7: starts a recording into the saves folder as movie-YYYYMMDD-HHMMSS.pmv,
+// or ends the one running, with the toast that says so. Nothing during
+// playback.
+void toggle_recording();
+
+// A save slot or another cartridge is about to be loaded, whose past no
+// movie holds: a recording ends here and so does a replay. Gives "Movie
+// saved", "Couldn't save movie" or "Movie ended" for the load's toast when
+// one ended, else null.
+const char* end_movie_before_load();
+
+// The menu's one-off actions ("Give 99 quibs", "Reset game"), kept at the
+// frame they happen.
+void note_movie_action(MovieEventKind kind);
+
+// Before a frame, playback puts the movie's buttons and rules in place and a
+// recording notes any change of rules; after it, a recording keeps the
+// frame's buttons and playback ends after the movie's last frame.
+void movie_before_frame();
+void movie_after_frame();
+
+// After rewind steps while recording: the movie loses the frames stepped
+// back over and goes on from the frame now shown.
+void movie_rewound();
+
+// Loads a movie and starts playing it, from power-on on a fresh Console or
+// from the state it holds. False with `error` set, changing nothing, for a
+// file that cannot be read, is no movie, or was made on another cartridge.
+bool play_movie(const char* path, std::string& error);
+
+// How the last playback ended: compared with the checksum the movie holds.
+enum class MovieResult { none, in_sync, out_of_sync };
+MovieResult movie_result();
+
+// The Console's copy-out image, hashed: equal for machines in equal states.
+uint64_t console_checksum(const Console* console);
