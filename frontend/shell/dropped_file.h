@@ -1,5 +1,6 @@
-// What is dropped on the window: a cartridge replaces the running game,
-// anything else is refused with a toast and the game goes on untouched.
+// What is dropped on the window: a cartridge replaces the running game, a
+// movie (a .pmv file) plays, anything else is refused with a toast and the
+// game goes on untouched.
 #pragma once
 
 #include <SDL.h>

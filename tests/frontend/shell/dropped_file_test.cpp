@@ -128,6 +128,33 @@ TEST_F(DroppedFile, AnythingButACartridgeIsRefusedAndTheGameGoesOn)
     }
 }
 
+// A movie dropped on the window plays from its own start, with nothing left
+// to rewind to; a .pmv file that is no movie leaves the game as it was.
+TEST_F(DroppedFile, AMovieFilePlaysFromItsStart)
+{
+    run(8);
+    const std::string movie = (dir / "run.pmv").string();
+    const std::vector<uint8_t> at_start = record();
+    start_recording(movie.c_str(), false);
+    ASSERT_TRUE(stop_recording());
+    write_file(dir / "broken.pmv", {'n', 'o'});
+
+    run(20);
+    const std::vector<uint8_t> before = record();
+    ASSERT_NE(before, at_start);
+    ASSERT_GT(rewind_count(), 0);
+    drop(SDL_DROPFILE, (dir / "broken.pmv").string());
+    EXPECT_STREQ(current_toast(), "Couldn't play movie");
+    EXPECT_EQ(record(), before);
+    EXPECT_GT(rewind_count(), 0);
+
+    drop(SDL_DROPFILE, movie);
+    EXPECT_STREQ(current_toast(), "Playing movie");
+    EXPECT_EQ(record(), at_start);
+    EXPECT_EQ(rewind_count(), 0);
+    end_movie_before_load();
+}
+
 // The demo cartridge dropped on a running game: a new game on it from
 // power-on with the warp patch applied, nothing to rewind to, and the first
 // cartridge's slot refused on it.
