@@ -15,9 +15,11 @@
 #include "audio/wav.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
@@ -56,6 +58,23 @@ void write_wide_frame(const char* path)
     write_bmp(path, wide_frame.pixels, wide_frame.width, FRAME_HEIGHT);
 }
 
+// The NES picture as the PPU made it, through the current palette, for the
+// companion of the screenshot.
+uint32_t nes_frame_pixels[FRAME_WIDTH * FRAME_HEIGHT];
+
+// Composes the picture the window would show now: with run-ahead, that of
+// the frames ahead, except while rewinding. With `nes_frame` the PPU's own
+// picture of the same frame is kept too.
+void compose_shown_frame(bool rewinding, bool nes_frame)
+{
+    run_ahead(rewinding ? 0 : settings.runahead);
+    render_wide_frame();
+    if (nes_frame)
+        for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+            nes_frame_pixels[i] = current_palette[console->index_frame[i] & 63];
+    end_run_ahead();
+}
+
 void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
 {
     if (rewind) {
@@ -65,9 +84,9 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
         note_frame();
     }
     if (hooks.render_all)
-        render_wide_frame();
+        compose_shown_frame(rewind, false);
     if (hooks.shot_every && ++shot_counter % uint32_t(hooks.shot_every) == 0) {
-        render_wide_frame();
+        compose_shown_frame(rewind, false);
         char name[32];
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
         write_wide_frame((hooks.shot_dir + name).c_str());
@@ -76,13 +95,16 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
     apu.sample_count = 0;
 }
 
-void run_script(const char* script_path, WavWriter& wav)
+// True when the script's last frame was a rewind step: a player would be
+// holding rewind as the picture is taken.
+bool run_script(const char* script_path, WavWriter& wav)
 {
     FILE* script = script_path ? fopen(script_path, "r") : nullptr;
     if (!script)
-        return;
+        return false;
     FrameHooks hooks = read_frame_hooks();
     char line[128];
+    bool rewound = false;
     while (fgets(line, sizeof line, script)) {
         int frames;
         uint8_t buttons;
@@ -92,8 +114,11 @@ void run_script(const char* script_path, WavWriter& wav)
         console->pad1_buttons = buttons;
         for (int i = 0; i < frames; ++i)
             run_script_frame(rewind, hooks, wav);
+        if (frames > 0)
+            rewound = rewind;
     }
     fclose(script);
+    return rewound;
 }
 
 int env_slot(const char* name)
@@ -102,13 +127,10 @@ int env_slot(const char* name)
     return value ? atoi(value) : -1;
 }
 
-// The NES picture as the PPU made it, through the current palette.
 bool write_nes_frame(const char* screenshot_path)
 {
-    static uint32_t pixels[FRAME_WIDTH * FRAME_HEIGHT];
-    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
-        pixels[i] = current_palette[console->index_frame[i] & 63];
-    return write_bmp((std::string(screenshot_path) + ".nes.bmp").c_str(), pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    return write_bmp((std::string(screenshot_path) + ".nes.bmp").c_str(), nes_frame_pixels, FRAME_WIDTH,
+                     FRAME_HEIGHT);
 }
 
 // Saves slot 9 in a directory of its own, plays on for two seconds, loads it
@@ -180,7 +202,7 @@ int run_headless(const StartOptions& options)
     if (load >= 0)
         load_slot(load);
 
-    run_script(options.script_path, wav);
+    const bool rewound = run_script(options.script_path, wav);
     wav_close(wav);
 
     int save = env_slot("PMB_SAVE");
@@ -196,7 +218,9 @@ int run_headless(const StartOptions& options)
     if (const char* path = getenv("PMB_RAMDUMP"))
         dump_ram(path, console);
 
-    render_wide_frame();
+    compose_shown_frame(rewound, true);
+    if (rewound)
+        draw_hold_marker(true);
     if (getenv("PMB_SNDDBG"))
         apu_print_write_counts(stderr);
     if (getenv("PMB_STATETEST"))

@@ -9,6 +9,7 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "frontend/ui/setting_names.h"
 #include "frontend/ui/toast.h"
 
 InputState input;
@@ -42,6 +43,14 @@ bool open_controller(int index)
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
+// Names the setting a key has just changed, as the menu shows it.
+void toast_setting(const char* setting, const char* value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%s %s", setting, value);
+    toast(text);
+}
+
 // Hotkeys act only with the menu closed and never on key repeats.
 void hotkey(SDL_Keycode key, EffectFlags& effects)
 {
@@ -51,16 +60,22 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         settings.aspect = (settings.aspect + 1) % 4;
         effects.aspect_changed = true;
         save_settings();
+        toast_setting("Screen", SCREEN_NAMES[settings.aspect]);
         break;
     case SDLK_F2:
         settings.filter = (settings.filter + 1) % 5;
         save_settings();
+        toast_setting("Upscale", UPSCALE_NAMES[settings.filter]);
         break;
     case SDLK_F3:
         settings.scanlines = (settings.scanlines + 1) % 3;
         save_settings();
+        toast_setting("TV effect", TV_NAMES[settings.scanlines]);
         break;
-    case SDLK_F4: settings.debug_overlay = !settings.debug_overlay; break;
+    case SDLK_F4:
+        settings.debug_overlay = !settings.debug_overlay;
+        toast_setting("Debug overlay", settings.debug_overlay ? "on" : "off");
+        break;
     case SDLK_F5: save_current_slot(); break;
     case SDLK_F9: load_current_slot(); break;
     default: break;

@@ -8,9 +8,11 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -27,6 +29,28 @@ struct Texture {
     int width = 0, height = 0, sharp = -1;
 };
 
+// What the picture shown behind the open menu depends on besides the events
+// that change the menu: the toast coming and going and the set-up page's
+// blink. Never equal to anything while the menu is closed.
+struct StillPicture {
+    bool menu_open = false;
+    bool toast = false;
+    bool blink = false;
+    bool operator==(const StillPicture& o) const
+    {
+        return menu_open && o.menu_open && toast == o.toast && blink == o.blink;
+    }
+};
+
+// A toast or a blink is seen within this many milliseconds of its change.
+constexpr uint32_t STILL_WAIT_MS = 10;
+
+StillPicture still_picture(uint32_t now_ms)
+{
+    const bool open = menu_is_open();
+    return {open, toast_shown(now_ms), open && menu_state.page == PAGE_SETUP && setup_blink(now_ms)};
+}
+
 void apply_effects(EffectFlags& effects)
 {
     if (effects.aspect_changed) {
@@ -35,8 +59,11 @@ void apply_effects(EffectFlags& effects)
             resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
         apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     }
+    // Back in a window, the window takes the size of the picture as it is now,
+    // whatever aspect was chosen while fullscreen.
     if (effects.fullscreen_changed)
-        SDL_SetWindowFullscreen(window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
+                       240 * start_options.window_scale);
     effects.aspect_changed = effects.fullscreen_changed = effects.picture_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
@@ -59,12 +86,18 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
-void present(Texture& t)
+// Run-ahead is left out while rewinding or fast-forwarding, and with the
+// menu open, where the game stands still.
+void present(Texture& t, LoopMode mode)
 {
+    run_ahead(mode == LoopMode::running ? settings.runahead : 0);
     render_wide_frame();
+    end_run_ahead();
+    if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
+        draw_hold_marker(mode == LoopMode::rewinding);
     if (menu_is_open())
         draw_menu();
-    draw_toast(SDL_GetTicks());
+    draw_toast(SDL_GetTicks(), menu_toast_top());
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
 
@@ -99,10 +132,15 @@ void main_loop()
     EffectFlags effects;
     Texture texture;
 
+    StillPicture shown;
+
     for (bool running = true; running;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        bool events = false;
+        while (SDL_PollEvent(&event)) {
             handle_event(event, effects);
+            events = true;
+        }
         if (menu_is_open())
             menu_stick_navigation(effects);
         // The window closing and the menu's Quit both end the loop after this
@@ -131,7 +169,16 @@ void main_loop()
         else
             run_frames(step.steps, mode == LoopMode::fast_forward);
 
-        present(texture);
+        // Behind the menu the game is frozen: until something changes, the
+        // picture on screen is still the right one, and the loop waits for an
+        // event instead of making it again.
+        const StillPicture still = still_picture(SDL_GetTicks());
+        if (mode == LoopMode::paused && !events && still == shown) {
+            SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
+            continue;
+        }
+        present(texture, mode);
+        shown = still;
     }
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);

@@ -16,6 +16,7 @@
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/touch_overlay.h"
 #include "game/rom_patches.h"
@@ -35,9 +36,11 @@ const char* const USAGE_TEXT =
     "\n"
     "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
     "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
-    "      Tab (hold) fast-forward, F4 debug overlay\n"
+    "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
+    "      F3 TV effect, F4 debug overlay\n"
     "  --mute   --wav out.wav (headless: also record the audio)\n"
-    "  --warp N   entering any level on the world map takes you to level N (0-92)\n";
+    "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
+    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n";
 
 namespace {
 
@@ -92,6 +95,10 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.wav_path = argv[++i];
         } else if (is("--warp", true)) {
             o.warp_level = to_int(argv[++i]);
+        } else if (is("--runahead", true)) {
+            int frames = to_int(argv[++i]);
+            if (frames >= 0 && frames <= RUNAHEAD_MAX)
+                settings.runahead = frames;
         } else if (is("--colours", true)) {
             int n = to_int(argv[++i]) % 3;
             settings.colours = n < 0 ? n + 3 : n;

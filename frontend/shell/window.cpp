@@ -52,6 +52,28 @@ void resize_window(int width, int height)
         SDL_SetWindowPosition(window, at.x, at.y);
 }
 
+void set_fullscreen(bool on, int windowed_width, int windowed_height)
+{
+    static SDL_Point windowed_at;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowed_at.x, &windowed_at.y);
+        // Without a window manager nothing but the program itself moves the
+        // window: it first covers the display as a window, so that it fills
+        // the display whether or not a window manager then acts on the
+        // fullscreen request.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+            SDL_SetWindowPosition(window, display.x, display.y);
+            SDL_SetWindowSize(window, display.w, display.h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowPosition(window, windowed_at.x, windowed_at.y);
+    resize_window(windowed_width, windowed_height);
+}
+
 bool open_window(int picture_width, int scale)
 {
     // Sizes too large for an int are beyond any display, and SDL is not asked for them.

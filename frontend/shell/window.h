@@ -14,6 +14,10 @@ SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen);
 // off the edge of its display, centres it there.
 void resize_window(int width, int height);
 
+// Switches the window to fullscreen on the desktop, or back to a window of
+// the given size where it was before.
+void set_fullscreen(bool on, int windowed_width, int windowed_height);
+
 // Opens the window for a picture `picture_width` x 240 pixels times `scale`,
 // with its renderer. False, once the user has been told why and SDL is shut
 // down, when either cannot be made.

@@ -63,6 +63,7 @@ static void apply_setting(const char* key, const char* value)
         {"noflicker", &Settings::noflicker, Numeric::FLAG},
         {"scanlines", &Settings::scanlines, Numeric::MODE},
         {"colours", &Settings::colours, Numeric::MODE},
+        {"runahead", &Settings::runahead, Numeric::MODE},
         {"volume", &Settings::volume, Numeric::PERCENT},
         {"music", &Settings::music, Numeric::PERCENT},
         {"sfx", &Settings::sfx, Numeric::PERCENT},
@@ -137,9 +138,9 @@ void save_settings()
                  s.fullscreen, s.volume, s.music, s.sfx, s.slot);
     std::fprintf(f,
                  "pad_jump=%d\npad_pickup=%d\npad_start=%d\npad_select=%d\npad_menu=%d\npad_rewind=%d\nstereo=%d\n"
-                 "colours=%d\nnoflicker=%d\nextras=%d\n",
+                 "colours=%d\nnoflicker=%d\nextras=%d\nrunahead=%d\n",
                  s.pad_jump, s.pad_pickup, s.pad_start, s.pad_select, s.pad_menu, s.pad_rewind, s.stereo, s.colours,
-                 s.noflicker, s.extras);
+                 s.noflicker, s.extras, s.runahead);
     // A file that cannot be written whole keeps its old content; the change
     // stays in memory.
     commit_replacing(out);

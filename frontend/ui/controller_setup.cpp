@@ -105,16 +105,22 @@ SetupLayout setup_layout(int width)
     return layout;
 }
 
+bool setup_blink(uint32_t now_ms) { return (now_ms / 250) % 2 == 1; }
+
 void draw_setup_text()
 {
     const int w = wide_frame.width;
     fill_rect(4, 2, w - 4, 238, COLOUR_PANEL);
     draw_text((w - 128) / 2, 6, "Controller setup", COLOUR_TITLE);
-    // The name is empty exactly while no controller is open.
-    if (input.controller_name[0])
-        draw_text((w - 8 * int(std::strlen(input.controller_name))) / 2, 16, input.controller_name, COLOUR_HINT);
-    else
-        draw_text((w - 184) / 2, 16, "No controller connected", COLOUR_WARNING);
+    // The name is empty exactly while no controller is open. A long name is
+    // cut to what fits inside the panel with a cell to spare on each side.
+    if (input.controller_name[0]) {
+        char name[sizeof input.controller_name];
+        snprintf(name, sizeof name, "%.*s", (w - 24) / 8, input.controller_name);
+        draw_centred_text(16, name, COLOUR_HINT);
+    } else {
+        draw_centred_text(16, "No controller connected", COLOUR_WARNING);
+    }
 
     const int x0 = (w - 240) / 2;
     const int top = setup_layout(w).list_top;
@@ -133,11 +139,12 @@ void draw_setup_text()
         fill_rect(x0, y, x0 + 7, y + 7, action.colour);
         char line[64];
         snprintf(line, sizeof line, "%-15s %s", action.label,
-                 selected && menu_state.waiting_for_button ? "press a button" : button_name(settings.*action.setting));
+                 selected && menu_state.waiting_for_button ? "press button" : button_name(settings.*action.setting));
         draw_text(x0 + 12, y, line, colour);
     }
-    const char* hint = menu_state.waiting_for_button ? "Press the button you want" : "D-pad and left stick always move";
-    draw_text((w - 256) / 2, 228, hint, COLOUR_HINT);
+    draw_centred_text(SETUP_HINT_ROW,
+                      menu_state.waiting_for_button ? "Press the button you want" : "D-pad, left stick always move",
+                      COLOUR_HINT);
 }
 
 uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t now_ms)
@@ -158,7 +165,7 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
     }
     const float u = float(canvas.width / w);
     const SetupLayout layout = setup_layout(w);
-    const PadMarks marks{menu_state.setup_cursor, (now_ms / 250) % 2 == 1};
+    const PadMarks marks{menu_state.setup_cursor, setup_blink(now_ms)};
 
     // The two drawings side by side are 290 design units wide.
     Canvas nes = canvas, modern = canvas;

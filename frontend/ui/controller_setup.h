@@ -20,6 +20,15 @@ struct SetupLayout {
 
 SetupLayout setup_layout(int width);
 
+// The row of the page's hint at the bottom, and the first row of a toast's box
+// on this page: over the hint, so that a toast never hides the list.
+constexpr int SETUP_HINT_ROW = 228;
+constexpr int SETUP_TOAST_TOP = SETUP_HINT_ROW - 4;
+
+// Whether the action under the cursor shows its white ring at `now_ms`: for
+// 250 ms of every 500.
+bool setup_blink(uint32_t now_ms);
+
 // The page's title, controller name and action list, into the wide frame.
 void draw_setup_text();
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/apu.h"
@@ -10,9 +11,11 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/setting_names.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
@@ -47,6 +50,7 @@ enum : int {
     ITEM_MUSIC,
     ITEM_EFFECTS,
     ITEM_SOUND,
+    ITEM_RUNAHEAD,
     ITEM_SETUP,
     ITEM_KEYBOARD,
     ITEM_CHEATS,
@@ -60,13 +64,9 @@ constexpr int SETUP_RESET_ITEM = 6;
 constexpr int SETUP_BACK_ITEM = 7;
 constexpr int PERCENT_STEP = 10;
 
-const char* const SCREEN_NAMES[4] = {"4x3", "16x9", "16x10", "21x9"};
-const char* const UPSCALE_NAMES[5] = {"Off", "Scale2x", "Scale3x", "Scale4x", "Scale6x"};
-const char* const COLOUR_NAMES[3] = {"Bright", "Warm", "Soft"};
-const char* const TV_NAMES[3] = {"off", "Scanlines", "CRT"};
-
-const char* const KEYBOARD_LINES[15] = {
-    "",
+// Every key the player has, one a line, each line at most 30 characters so
+// that it stays inside the page's panel at every aspect.
+const char* const KEYBOARD_LINES[] = {
     "Move          arrows",
     "Jump          X  Space",
     "Pick up       Z  Ctrl",
@@ -75,10 +75,15 @@ const char* const KEYBOARD_LINES[15] = {
     "Menu          Esc",
     "Quick save    F5",
     "Quick load    F9",
-    "Fast forward  Tab",
+    "Fast forward  Tab (hold)",
+    "Rewind        R (hold)",
     "Fullscreen    F11",
+    "Screen        F1",
+    "Upscale       F2",
+    "TV effect     F3",
+    "Debug overlay F4",
     "",
-    "Controllers - see Controller setup",
+    "Controllers   Controller setup",
     "",
     "Press any key",
 };
@@ -157,6 +162,13 @@ void step_setting(int item, int step, bool enter, EffectFlags& effects)
         settings.stereo = !settings.stereo;
         apu_apply_settings();
         break;
+    case ITEM_RUNAHEAD: {
+        settings.runahead = wrap(settings.runahead + step, RUNAHEAD_MAX + 1);
+        char text[32];
+        std::snprintf(text, sizeof text, "Run-ahead %d", int(settings.runahead));
+        toast(text);
+        break;
+    }
     default: return; // items without a value
     }
     save_settings();
@@ -360,8 +372,8 @@ void main_item_text(int item, char* text, size_t size)
 {
     static const char* const fixed[MAIN_ITEMS] = {
         "Resume", "Save state", "Load state", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, "Controller setup", "Keyboard controls", "Cheats", "Reset game",
-        "Quit",
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Controller setup", "Keyboard controls", "Cheats",
+        "Reset game", "Quit",
     };
     switch (item) {
     case ITEM_SLOT:
@@ -381,6 +393,7 @@ void main_item_text(int item, char* text, size_t size)
     case ITEM_MUSIC: std::snprintf(text, size, "Music       %d", int(settings.music)); break;
     case ITEM_EFFECTS: std::snprintf(text, size, "Effects     %d", int(settings.sfx)); break;
     case ITEM_SOUND: std::snprintf(text, size, "Sound       %s", settings.stereo ? "Stereo" : "Mono"); break;
+    case ITEM_RUNAHEAD: std::snprintf(text, size, "Run-ahead  %d", int(settings.runahead)); break;
     default: std::snprintf(text, size, "%s", fixed[item]); break;
     }
 }
@@ -388,16 +401,16 @@ void main_item_text(int item, char* text, size_t size)
 void draw_main_page(int width)
 {
     const int x0 = (width - 208) / 2;
-    fill_box(x0 - 10, 15, x0 + 217, 224, COLOUR_PANEL);
-    draw_text(x0 + 80, 21, "PAUSED", COLOUR_TITLE);
+    fill_box(x0 - 10, 11, x0 + 217, 229, COLOUR_PANEL);
+    draw_text(x0 + 80, 17, "PAUSED", COLOUR_TITLE);
     char text[64];
     for (int i = 0; i < MAIN_ITEMS; ++i) {
-        const int y = 34 + 9 * i;
+        const int y = 30 + 9 * i;
         const bool selected = i == menu_state.main_cursor;
         main_item_text(i, text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
         // Only items with a value get the second marker: Left and Right change them.
-        if (selected && i >= ITEM_SLOT && i <= ITEM_SOUND)
+        if (selected && i >= ITEM_SLOT && i <= ITEM_RUNAHEAD)
             draw_text(x0 + 200, y, "-", COLOUR_TITLE);
     }
 }
@@ -405,10 +418,13 @@ void draw_main_page(int width)
 void draw_keyboard_page(int width)
 {
     const int x0 = (width - 240) / 2;
-    fill_box(x0 - 8, 32, x0 + 247, 205, COLOUR_PANEL);
-    draw_text(x0, 40, "Controls", COLOUR_TITLE);
-    for (int k = 0; k < 15; ++k)
-        draw_text(x0, 50 + 10 * k, KEYBOARD_LINES[k], COLOUR_TEXT);
+    fill_box(x0 - 8, 20, x0 + 247, 217, COLOUR_PANEL);
+    draw_text(x0, 28, "Controls", COLOUR_TITLE);
+    int y = 40;
+    for (const char* line : KEYBOARD_LINES) {
+        draw_text(x0, y, line, COLOUR_TEXT);
+        y += 9;
+    }
 }
 
 void draw_confirm_page(int width, bool reset)
@@ -440,7 +456,9 @@ void cheat_item_text(int item, char* text, size_t size)
 
 void draw_cheats_page(int width)
 {
-    const int x0 = (width - 256) / 2;
+    // At 4:3 the page is wider than the picture; it keeps four columns left
+    // of its list so that the cursor's marker stays inside.
+    const int x0 = std::max((width - 256) / 2, 4);
     fill_box(x0 - 10, 59, x0 + 265, 171, COLOUR_PANEL);
     draw_text(x0 + 104, 67, "CHEATS", COLOUR_TITLE);
     char text[64];
@@ -449,10 +467,10 @@ void draw_cheats_page(int width)
         cheat_item_text(i, text, sizeof text);
         draw_list_line(x0, y, text, i == menu_state.cheats_cursor, {y - 2, y + 8, x0 + 259});
     }
-    if (menu_state.level_select == LEVEL_SELECT_OFF)
-        draw_text(x0 + 4, 154, "Left and right change a setting", COLOUR_HINT);
-    else
-        draw_text(x0 - 24, 154, "Enter any level on the map to go there", COLOUR_HINT);
+    draw_centred_text(154,
+                      menu_state.level_select == LEVEL_SELECT_OFF ? "Left and right change a setting"
+                                                                  : "Enter any map level to go there",
+                      COLOUR_HINT);
 }
 
 } // namespace
@@ -504,6 +522,11 @@ bool menu_take_button(int button)
     settings.*SETUP_ACTION_LIST[menu_state.setup_cursor].setting = button;
     menu_state.waiting_for_button = false;
     return true;
+}
+
+int menu_toast_top()
+{
+    return menu_state.open && menu_state.page == PAGE_SETUP ? SETUP_TOAST_TOP : TOAST_TOP;
 }
 
 void draw_menu()

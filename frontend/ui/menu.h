@@ -33,7 +33,7 @@ constexpr uint32_t COLOUR_WARNING = 0xE06060;
 constexpr uint32_t COLOUR_BAR = 0x2040A0;
 constexpr uint32_t COLOUR_PANEL = 0x000000;
 
-constexpr int MAIN_ITEMS = 21;
+constexpr int MAIN_ITEMS = 22;
 constexpr int CHEAT_ITEMS = 5;
 constexpr int SETUP_ITEMS = 8;
 constexpr int LEVEL_SELECT_OFF = -1;
@@ -72,3 +72,7 @@ bool menu_take_button(int button);
 
 // Dims the wide frame and draws the open menu's page into it.
 void draw_menu();
+
+// The first row of the toast's box: low enough on the controller set-up page
+// to leave its list readable.
+int menu_toast_top();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "frontend/ui/builtin_glyphs.h"
 #include "render/wide_frame.h"
 
 namespace {
@@ -12,12 +13,15 @@ constexpr uint32_t LETTER_SHADE_1 = 0x505050;
 constexpr uint32_t LETTER_SHADE_2 = 0xA8A8A8;
 constexpr uint32_t DIGIT_OUTLINE = 0x202020;
 
-// The 16 bytes of a glyph, or null when the character has none or a short
-// dump does not reach it.
+// The 16 bytes of a glyph: the font's tile, or the built-in one of a character
+// the font lacks; null when there is neither or a short dump does not reach
+// the tile.
 const uint8_t* glyph(char c)
 {
     int offset = font_offset(c);
-    if (offset < 0 || !rom_image.chr || size_t(offset) + 16 > rom_image.chr_size)
+    if (offset < 0)
+        return builtin_glyph(c);
+    if (!rom_image.chr || size_t(offset) + 16 > rom_image.chr_size)
         return nullptr;
     return rom_image.chr + offset;
 }
@@ -35,7 +39,6 @@ int font_offset(char c)
     if (c >= '6' && c <= '9')
         return 0x1000 + (c + 6) * 16;
     switch (c) {
-    case 'Z': return 0x95B0;
     case '!': return 0x9770;
     case '\'': return 0x9400;
     case ',': return 0x9760;
@@ -70,6 +73,11 @@ void draw_text(int x, int y, const char* text, uint32_t colour)
             }
         }
     }
+}
+
+void draw_centred_text(int y, const char* text, uint32_t colour)
+{
+    draw_text((wide_frame.width - 8 * int(std::strlen(text))) / 2, y, text, colour);
 }
 
 TextBox scaled_text_box(const Canvas& canvas, float x, float y, const char* text, float size)

@@ -5,12 +5,17 @@
 #include <cstdint>
 
 // Byte offset of a character's tile in the CHR data, or -1 when the font has
-// no glyph for it (the character still takes an 8-pixel cell).
+// no glyph for it. The font has no capital Z (its Z is the small z); that, the
+// colon and a little punctuation have built-in glyphs. Any other character is
+// an empty 8-pixel cell.
 int font_offset(char c);
 
 // Draws `text` into the wide frame with its top-left corner at (x, y). Pixels
 // outside the picture are skipped; there is no wrapping.
 void draw_text(int x, int y, const char* text, uint32_t colour);
+
+// Draws `text` centred across the wide frame with its top at row y.
+void draw_centred_text(int y, const char* text, uint32_t colour);
 
 // A pixel buffer drawn on in design units: design point (x, y) lands on pixel
 // (x * scale + ox, y * scale + oy).

@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "frontend/headless/headless.h"
+#include "frontend/ui/hold_marker.h"
+#include "render/wide_frame.h"
+#include "tests/support/bmp_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 #include "tests/support/write_faults.h"
@@ -197,6 +202,44 @@ TEST(Headless, RewindLinesStepBackTwoFramesEach)
     EXPECT_EQ(run.exit_code, 0) << run.err;
     // Back from frame 20 to the snapshot after frame 10, then four more.
     EXPECT_EQ(h.frames_counted(), 13);
+}
+
+// A script that ends holding rewind shows the rewind sign in its
+// screenshot, as the window shows it while rewind is held; one that has let
+// go of it shows the picture alone.
+TEST(Headless, ShotTakenWhileRewindingShowsTheRewindSign)
+{
+    Headless h("rewind-sign");
+    auto corner = [&](const char* script) {
+        h.script(script);
+        ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp", "--filter", "none"});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        const Picture shot = read_bmp(h.dir / "a.bmp");
+        std::vector<uint32_t> box;
+        for (int y = 0; y < HOLD_MARKER_HEIGHT; ++y)
+            for (int x = 0; x < HOLD_MARKER_WIDTH; ++x)
+                box.push_back(shot.at(hold_marker_left(shot.width) + x, HOLD_MARKER_TOP + y));
+        return box;
+    };
+    // The sign as it is drawn, over a picture of one colour.
+    wide_frame.width = 432;
+    std::fill(wide_frame.pixels, wide_frame.pixels + 432 * WIDE_HEIGHT, 0x123456u);
+    draw_hold_marker(true);
+    std::vector<uint32_t> sign;
+    for (int y = 0; y < HOLD_MARKER_HEIGHT; ++y)
+        for (int x = 0; x < HOLD_MARKER_WIDTH; ++x) {
+            const uint32_t p = wide_frame.pixels[(HOLD_MARKER_TOP + y) * 432 + hold_marker_left(432) + x];
+            sign.push_back(p == 0x123456u ? 0xFFFFFFFFu : p);
+        }
+    auto shows_sign = [&](const std::vector<uint32_t>& box) {
+        for (size_t i = 0; i < box.size(); ++i)
+            if (sign[i] != 0xFFFFFFFFu && box[i] != sign[i])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(shows_sign(corner("20\n6 W\n")));
+    EXPECT_FALSE(shows_sign(corner("20\n6 W\n4\n")));
+    EXPECT_FALSE(shows_sign(corner("20\n")));
 }
 
 uint32_t le32(const std::string& s, size_t at)

@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "frontend/input/input.h"
 #include "frontend/state/settings.h"
+#include "frontend/ui/toast.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -367,30 +368,35 @@ TEST_F(TouchFixture, TenFingersAtMostAndUnknownFingersChangeNothing)
 
 // ---- events --------------------------------------------------------------------
 
-TEST_F(InputFixture, HotkeysCycleTheirSettings)
+TEST_F(InputFixture, HotkeysCycleTheirSettingsAndNameTheNewValueInAToast)
 {
-    EffectFlags effects;
-    settings.aspect = ASPECT_21_9;
-    handle_event(key_event(SDLK_F1), effects);
-    EXPECT_EQ(settings.aspect, ASPECT_4_3);
-    EXPECT_TRUE(effects.aspect_changed);
-
-    settings.filter = FILTER_SCALE6X;
-    handle_event(key_event(SDLK_F2), effects);
-    EXPECT_EQ(settings.filter, FILTER_NONE);
-    handle_event(key_event(SDLK_F2), effects);
-    EXPECT_EQ(settings.filter, FILTER_SCALE2X);
-
-    settings.scanlines = TV_CRT;
-    handle_event(key_event(SDLK_F3), effects);
-    EXPECT_EQ(settings.scanlines, TV_OFF);
-
-    handle_event(key_event(SDLK_F4), effects);
-    EXPECT_EQ(settings.debug_overlay, 1);
-    handle_event(key_event(SDLK_F4), effects);
-    EXPECT_EQ(settings.debug_overlay, 0);
-    EXPECT_FALSE(effects.fullscreen_changed);
-    EXPECT_FALSE(effects.quit_requested);
+    struct Case {
+        SDL_Keycode key;
+        int32_t Settings::*field;
+        int32_t before, after;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {SDLK_F1, &Settings::aspect, ASPECT_21_9, ASPECT_4_3, "Screen 4x3"},
+        {SDLK_F1, &Settings::aspect, ASPECT_16_9, ASPECT_16_10, "Screen 16x10"},
+        {SDLK_F2, &Settings::filter, FILTER_SCALE6X, FILTER_NONE, "Upscale Off"},
+        {SDLK_F2, &Settings::filter, FILTER_NONE, FILTER_SCALE2X, "Upscale Scale2x"},
+        {SDLK_F3, &Settings::scanlines, TV_CRT, TV_OFF, "TV effect off"},
+        {SDLK_F3, &Settings::scanlines, TV_OFF, TV_SCANLINES, "TV effect Scanlines"},
+        {SDLK_F4, &Settings::debug_overlay, 0, 1, "Debug overlay on"},
+        {SDLK_F4, &Settings::debug_overlay, 1, 0, "Debug overlay off"},
+    };
+    for (const Case& c : cases) {
+        EffectFlags effects;
+        show_toast("", 0);
+        settings.*c.field = c.before;
+        handle_event(key_event(c.key), effects);
+        EXPECT_EQ(settings.*c.field, c.after) << c.toast;
+        EXPECT_STREQ(current_toast(), c.toast);
+        EXPECT_EQ(effects.aspect_changed, c.key == SDLK_F1) << c.toast;
+        EXPECT_FALSE(effects.fullscreen_changed);
+        EXPECT_FALSE(effects.quit_requested);
+    }
 }
 
 TEST_F(InputFixture, HotkeysSaveTheSettingsFileWhereTheyShould)

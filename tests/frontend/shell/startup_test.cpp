@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "core/process_state.h"
 #include "frontend/shell/startup.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -90,6 +91,14 @@ TEST(Startup, ValidImagesLoad)
     }
 }
 
+TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
+{
+    const std::string usage = USAGE_TEXT;
+    for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
+                            "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+}
+
 TEST(Startup, UsageErrorsPrintTheUsageText)
 {
     fs::path dir = make_temp_dir("usage");
@@ -131,3 +140,20 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
 }
 
 } // namespace
+
+TEST(Startup, RunAheadOptionTakesZeroToTwoAndIgnoresOtherValues)
+{
+    const Settings kept = settings;
+    struct Case {
+        const char* value;
+        int32_t expected;
+    };
+    for (Case k : {Case{"2", 2}, Case{"0", 0}, Case{"3", 1}, Case{"-1", 1}}) {
+        settings.runahead = 1;
+        char* argv[] = {const_cast<char*>("pimbly"), const_cast<char*>("--runahead"), const_cast<char*>(k.value)};
+        StartOptions options;
+        EXPECT_TRUE(parse_command_line(3, argv, options)) << k.value;
+        EXPECT_EQ(settings.runahead, k.expected) << k.value;
+    }
+    settings = kept;
+}

@@ -15,6 +15,7 @@
 
 #include "frontend/input/touch_layout.h"
 #include "present/palette.h"
+#include "present/placement.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
@@ -421,6 +422,106 @@ TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
         int status = wait_for_exit(player);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / log);
     }
+}
+
+// Fullscreen with no window manager, as on this display: the window covers
+// the screen and the picture sits in it as placement says, then the aspect
+// changes while fullscreen, and leaving fullscreen gives a window of the new
+// aspect's size filled by the picture, at every switch without any resize
+// by hand.
+TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
+{
+    constexpr int SCREEN_W = 1280, SCREEN_H = 1024;
+    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+
+    // Whether the window is `w` x `h` and shows a `picture_width` x 240
+    // picture where placement puts it: the backdrop inside the rectangle, up
+    // to two pixels from its edges, and black bars outside it.
+    std::string seen;
+    auto placed = [&](int w, int h, int picture_width) {
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const int height = width ? int(shot.size()) / width : 0;
+        seen = std::to_string(width) + "x" + std::to_string(height);
+        if (width != w || height != h)
+            return false;
+        const SDL_Rect r = picture_placement(w, h, picture_width);
+        auto px = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
+        const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+        std::vector<std::pair<int, int>> inside = {
+            {r.x + 2, r.y + 2}, {right - 2, r.y + 2}, {r.x + 2, bottom - 2}, {right - 2, bottom - 2}, {w / 2, h / 2}};
+        std::vector<std::pair<int, int>> outside;
+        if (r.y >= 2)
+            outside.insert(outside.end(), {{w / 2, r.y - 2}, {w / 2, bottom + 2}, {2, 0}, {w - 3, h - 1}});
+        if (r.x >= 2)
+            outside.insert(outside.end(), {{r.x - 2, h / 2}, {right + 2, h / 2}, {0, 2}, {w - 1, h - 3}});
+        int wrong = 0;
+        for (auto [x, y] : inside)
+            wrong += px(x, y) != backdrop;
+        for (auto [x, y] : outside)
+            wrong += px(x, y) != 0;
+        seen += " rect " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                std::to_string(r.h) + ", " + std::to_string(wrong) + " places wrong";
+        return wrong == 0;
+    };
+
+    EXPECT_TRUE(wait_for([&] { return placed(864, 480, 432); }, 60s)) << seen;
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(wait_for([&] { return placed(SCREEN_W, SCREEN_H, 432); }, 60s)) << "fullscreen at 16:9: " << seen;
+    EXPECT_TRUE(press_keys(window, "F1"));
+    EXPECT_TRUE(wait_for([&] { return placed(SCREEN_W, SCREEN_H, 384); }, 60s)) << "fullscreen at 16:10: " << seen;
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(wait_for([&] { return placed(768, 480, 384); }, 60s)) << "back in a window at 16:10: " << seen;
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(wait_for([&] { return placed(SCREEN_W, SCREEN_H, 384); }, 60s)) << "fullscreen again: " << seen;
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(wait_for([&] { return placed(768, 480, 384); }, 60s)) << "and out again: " << seen;
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// Behind the open menu the picture is kept while nothing changes, but what
+// changes on its own still shows: a toast raised on the set-up page appears
+// over the hint at the bottom and goes again two seconds later.
+TEST_F(Window, AToastBehindTheStillMenuComesAndGoes)
+{
+    pid_t player = start_player({"--window-scale", "2"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+    // The toast's box, 228 pixels wide for "Controller reset to default",
+    // starts at column (432 - 228) / 2 of the picture on row 224.
+    auto toast_shown = [&] {
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const size_t at = size_t(2 * 230) * size_t(width) + size_t(2 * ((432 - 228) / 2 + 2));
+        return at < shot.size() && shot[at] == 0x101010;
+    };
+    auto pixel = [&](int x, int y) {
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const size_t at = size_t(2 * y) * size_t(width) + size_t(2 * x);
+        return at < shot.size() ? shot[at] : 0xFFFFFFFFu;
+    };
+    EXPECT_TRUE(wait_for([&] { return pixel(216, 120) == BASE_PALETTE[BACKDROP]; }, 60s)) << "the game runs";
+    EXPECT_TRUE(press_keys(window, "Escape"));
+    EXPECT_TRUE(wait_for([&] { return pixel(200, 37) == 0x2040A0; }, 60s)) << "the menu is open";
+    // Controller setup is five items up from the first (round from Quit); Reset
+    // to default is item 6 of its own page.
+    EXPECT_TRUE(press_keys(window, "Up Up Up Up Up Return Down Down Down Down Down Down Return"));
+    EXPECT_TRUE(wait_for(toast_shown, 60s)) << read_text(dir / "player.log");
+    EXPECT_TRUE(wait_for([&] { return !toast_shown(); }, 60s));
+    EXPECT_NE(read_text(dir / "pimbly.cfg").find("pad_jump=0\n"), std::string::npos) << "the reset was saved";
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
 }
 
 } // namespace

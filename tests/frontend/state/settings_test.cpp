@@ -105,6 +105,11 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
         {"extras=x\n", &Settings::extras, 0},
         {"fullscreen=-2\n", &Settings::fullscreen, 1},
         {"noflicker=1\n", &Settings::noflicker, 1},
+        {"runahead=2\n", &Settings::runahead, 2},
+        {"runahead=3\n", &Settings::runahead, 0},
+        {"runahead=-1\n", &Settings::runahead, 0},
+        {"runahead=soon\n", &Settings::runahead, 0},
+        {"volume=10\n", &Settings::runahead, 0},                         // a file without the line
         {"volume=10\nvolume=20\nvolume=30\n", &Settings::volume, 30},   // last one wins
         {"aspect=4:3\naspect=bad\n", &Settings::aspect, ASPECT_4_3},     // last valid one wins
         {"volume=33", &Settings::volume, 33},                            // no final newline
@@ -156,7 +161,7 @@ TEST_F(SettingsFile, ScreenshotArgumentIgnoresAnExistingFile)
     EXPECT_EQ(settings.volume, 5);
 }
 
-TEST_F(SettingsFile, SaveWritesNineteenLinesInOrder)
+TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
 {
     settings.aspect = ASPECT_21_9;
     settings.filter = FILTER_SCALE4X;
@@ -167,11 +172,12 @@ TEST_F(SettingsFile, SaveWritesNineteenLinesInOrder)
     settings.pad_menu = 99;
     settings.colours = 2;
     settings.extras = 0;
+    settings.runahead = 2;
     save_settings();
     EXPECT_EQ(read_file(),
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
-              "colours=2\nnoflicker=0\nextras=0\n");
+              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
@@ -180,6 +186,7 @@ TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
     settings.aspect = ASPECT_4_3;
     settings.music = 12;
     settings.pad_rewind = -7;
+    settings.runahead = 1;
     Settings saved = settings;
     save_settings();
     EXPECT_EQ(read_file().find("junk"), std::string::npos);

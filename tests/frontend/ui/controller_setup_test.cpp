@@ -145,8 +145,11 @@ TEST_F(SetupPage, TextShowsTitleControllerListAndHint)
     EXPECT_EQ(at(x0 - 4, top + 11 - 2), BAR);
     EXPECT_EQ(at(x0 + 243, top + 11 + 8), BAR);
     EXPECT_EQ(at(x0 + 12, top + 11 * 7), ITEM) << "Back";
-    // "D-pad and left stick always move": its 29th character is the m of move.
-    EXPECT_EQ(at((w - 256) / 2 + 28 * 8, 228), 0x909090u);
+    // "D-pad, left stick always move", 29 characters centred.
+    const int hint_x = (w - 29 * 8) / 2;
+    EXPECT_EQ(at(hint_x, 228), 0x909090u);
+    EXPECT_EQ(at(hint_x + 28 * 8, 228), 0x909090u);
+    EXPECT_EQ(at(hint_x + 29 * 8, 228), 0x000000u);
 }
 
 TEST_F(SetupPage, WaitingForAButtonAndTheControllerName)
@@ -158,14 +161,17 @@ TEST_F(SetupPage, WaitingForAButtonAndTheControllerName)
     draw_setup_text();
     EXPECT_EQ(at((w - 24) / 2, 16), 0x909090u);
     EXPECT_EQ(at((w - 184) / 2, 16), 0x000000u);
-    // "press a button" where the name was; its sixth cell is a blank.
+    // "press button" where the name was; its sixth cell is a blank.
     const int name_x = x0 + 12 + 16 * 8;
     EXPECT_EQ(at(name_x, y), WHITE);
     EXPECT_EQ(at(name_x + 5 * 8, y), BAR);
-    EXPECT_EQ(at(name_x + 13 * 8, y), WHITE);
-    // "Press the button you want" is shorter than the other hint.
-    EXPECT_EQ(at((w - 256) / 2 + 24 * 8, 228), 0x909090u);
-    EXPECT_EQ(at((w - 256) / 2 + 28 * 8, 228), 0x000000u);
+    EXPECT_EQ(at(name_x + 11 * 8, y), WHITE);
+    EXPECT_EQ(at(name_x + 12 * 8, y), BAR);
+    // "Press the button you want", 25 characters centred.
+    const int hint_x = (w - 25 * 8) / 2;
+    EXPECT_EQ(at(hint_x, 228), 0x909090u);
+    EXPECT_EQ(at(hint_x + 24 * 8, 228), 0x909090u);
+    EXPECT_EQ(at(hint_x + 25 * 8, 228), 0x000000u);
 }
 
 TEST_F(Pictures, PictureSizeAndWhereThePadsAreDrawn)

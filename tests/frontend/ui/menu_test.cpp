@@ -4,12 +4,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ppu.h"
 #include "frontend/input/input.h"
+#include "frontend/ui/controller_setup.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
@@ -75,7 +78,7 @@ TEST_F(MenuTest, OpeningShowsTheFirstMainItemAndKeepsTheOtherCursors)
 TEST_F(MenuTest, MainCursorWrapsAtBothEnds)
 {
     press(SDLK_UP);
-    EXPECT_EQ(menu_state.main_cursor, 20);
+    EXPECT_EQ(menu_state.main_cursor, 21);
     press(SDLK_DOWN);
     EXPECT_EQ(menu_state.main_cursor, 0);
     press(SDLK_DOWN);
@@ -131,6 +134,9 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         {14, &Settings::sfx, 0, SDLK_LEFT, 0, "sfx=0", NONE},
         {14, &Settings::sfx, 50, SDLK_RIGHT, 60, "sfx=60", NONE},
         {15, &Settings::stereo, 1, SDLK_RIGHT, 0, "stereo=0", NONE},
+        {16, &Settings::runahead, 0, SDLK_RIGHT, 1, "runahead=1", NONE},
+        {16, &Settings::runahead, 2, SDLK_RETURN, 0, "runahead=0", NONE},
+        {16, &Settings::runahead, 0, SDLK_LEFT, 2, "runahead=2", NONE},
     };
     for (const Case& k : cases) {
         std::filesystem::remove(dir / "pimbly.cfg");
@@ -171,12 +177,16 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
     menu_state.main_cursor = 15; // Sound
     press(SDLK_RETURN);
     EXPECT_EQ(apu.stereo, 1);
+
+    menu_state.main_cursor = 16; // Run-ahead
+    press(SDLK_RIGHT);
+    EXPECT_STREQ(current_toast(), "Run-ahead 1");
 }
 
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, 16, 17, 18, 19, 20}) {
+    for (int item : {0, 1, 2, 17, 18, 19, 20, 21}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -197,8 +207,8 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},  {16, true, PAGE_SETUP}, {17, true, PAGE_KEYBOARD},
-        {18, true, PAGE_CHEATS}, {19, true, PAGE_RESET}, {20, true, PAGE_QUIT},
+        {0, false, PAGE_MAIN},  {17, true, PAGE_SETUP}, {18, true, PAGE_KEYBOARD},
+        {19, true, PAGE_CHEATS}, {20, true, PAGE_RESET}, {21, true, PAGE_QUIT},
     };
     for (const Case& k : cases) {
         menu_open();
@@ -299,7 +309,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
 
 TEST_F(MenuTest, SetupPageCursorWaitingAndItsLastTwoItems)
 {
-    menu_state.main_cursor = 16;
+    menu_state.main_cursor = 17;
     press(SDLK_RETURN);
     ASSERT_EQ(menu_state.page, PAGE_SETUP);
     press(SDLK_UP);
@@ -492,12 +502,12 @@ TEST_F(MenuTest, ShowingAPageForTheHeadlessHook)
     EXPECT_EQ(menu_state.page, PAGE_SETUP);
     EXPECT_EQ(menu_state.setup_cursor, 2);
     EXPECT_EQ(menu_state.main_cursor, 2);
-    EXPECT_TRUE(menu_show(0, 20));
-    EXPECT_EQ(menu_state.main_cursor, 20);
+    EXPECT_TRUE(menu_show(0, 21));
+    EXPECT_EQ(menu_state.main_cursor, 21);
     EXPECT_EQ(menu_state.setup_cursor, 2);
 
     menu_state = MenuState{};
-    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 21}, {0, -1}, {4, 8}})
+    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 22}, {0, -1}, {4, 8}})
         EXPECT_FALSE(menu_show(page, cursor)) << page << "," << cursor;
     EXPECT_FALSE(menu_is_open());
 }
@@ -564,19 +574,22 @@ TEST_F(MenuDrawing, MainPageLayout)
     draw(PAGE_MAIN, 4);
     expect_probes(wide_frame.pixels, 432,
                   {
-                      {x0 - 11, 100, DIMMED},        {x0 - 10, 15, PANEL},        {x0 + 217, 224, PANEL},
-                      {x0 + 218, 224, DIMMED},       {x0 - 10, 14, DIMMED},       {x0 - 10, 225, DIMMED},
-                      {x0 + 80, 21, TITLE},          {x0 + 79, 21, PANEL},        {x0 + 8, 34, ITEM},
-                      {x0 + 8, 33 + 9 * 3, PANEL},    {x0 + 8, 34 + 9 * 20, ITEM}, {x0 + 8, 34 + 9 * 4, SELECTED},
-                      {x0 - 4, 33 + 9 * 4, BAR},     {x0 + 211, 41 + 9 * 4, BAR}, {x0 + 212, 41 + 9 * 4, PANEL},
-                      {x0 - 4, 42 + 9 * 4, PANEL},   {x0 - 2, 34 + 9 * 4, TITLE}, {x0 + 200, 34 + 9 * 4, TITLE},
+                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 229, PANEL},
+                      {x0 + 218, 229, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 230, DIMMED},
+                      {x0 + 80, 17, TITLE},          {x0 + 79, 17, PANEL},        {x0 + 8, 30, ITEM},
+                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 21, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
+                      {x0 - 4, 29 + 9 * 4, BAR},     {x0 + 211, 37 + 9 * 4, BAR}, {x0 + 212, 37 + 9 * 4, PANEL},
+                      {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
                   "main");
-    // Items without a value get only the left marker.
-    draw(PAGE_MAIN, 17);
-    EXPECT_EQ(at(x0 - 2, 34 + 9 * 17), TITLE);
-    EXPECT_EQ(at(x0 + 200, 34 + 9 * 17), BAR);
-    EXPECT_EQ(at(x0 + 8, 34 + 9 * 4), ITEM);
+    // Items without a value get only the left marker; the last one's bar
+    // stays inside the panel.
+    draw(PAGE_MAIN, 21);
+    EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
+    EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
+    EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
+    EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
+    EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
 }
 
 TEST_F(MenuDrawing, OtherPagesLayout)
@@ -588,9 +601,12 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     };
     const int k0 = (432 - 240) / 2, c0 = (432 - 176) / 2, h0 = (432 - 256) / 2;
     const Case cases[] = {
+        // Nineteen lines 9 rows apart below the title; lines 15 and 17 are empty.
         {PAGE_KEYBOARD, 0,
-         {{k0 - 8, 32, PANEL}, {k0 + 247, 205, PANEL}, {k0 + 248, 205, DIMMED}, {k0 - 8, 31, DIMMED},
-          {k0, 40, TITLE}, {k0, 50, PANEL}, {k0, 60, SELECTED}, {k0, 170, SELECTED}, {k0, 190, SELECTED}, {k0, 160, PANEL}, {k0, 180, PANEL}}},
+         {{k0 - 8, 20, PANEL}, {k0 + 247, 217, PANEL}, {k0 + 248, 217, DIMMED}, {k0 - 8, 19, DIMMED},
+          {k0 - 8, 218, DIMMED}, {k0, 28, TITLE}, {k0, 36, PANEL}, {k0, 40, SELECTED}, {k0, 40 + 9 * 14, SELECTED},
+          {k0, 40 + 9 * 15, PANEL}, {k0, 40 + 9 * 16, SELECTED}, {k0 + 8 * 29, 40 + 9 * 16, SELECTED},
+          {k0 + 8 * 30, 40 + 9 * 16, PANEL}, {k0, 40 + 9 * 17, PANEL}, {k0, 40 + 9 * 18, SELECTED}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},
@@ -599,16 +615,128 @@ TEST_F(MenuDrawing, OtherPagesLayout)
          {{h0 - 10, 59, PANEL}, {h0 + 265, 171, PANEL}, {h0 + 266, 171, DIMMED}, {h0 + 104, 67, TITLE},
           {h0 + 8, 85, ITEM}, {h0 + 8, 85 + 13 * 2, SELECTED}, {h0 - 4, 83 + 13 * 2, BAR},
           {h0 + 259, 93 + 13 * 2, BAR}, {h0 + 259, 94 + 13 * 2, PANEL}, {h0 - 2, 85 + 13 * 2, TITLE},
-          {h0 + 8, 85 + 13 * 4, ITEM}, {h0 + 4, 154, HINT}, {h0 - 24, 154, DIMMED}}},
+          {h0 + 8, 85 + 13 * 4, ITEM}, {h0 + 4, 154, HINT}, {h0 + 3, 154, PANEL}}},
     };
     for (const Case& k : cases) {
         draw(k.page, k.cursor);
         expect_probes(wide_frame.pixels, 432, k.probes, ("page " + std::to_string(k.page)).c_str());
     }
-    // With a level chosen the hint says how to use it, further left.
+    // With a level chosen the hint says how to use it, in as many letters.
     menu_state.level_select = 7;
     draw(PAGE_CHEATS, 0);
-    EXPECT_EQ(at(h0 - 24, 154), HINT);
+    EXPECT_EQ(at(h0 + 4, 154), HINT);
+    EXPECT_EQ(at(h0 + 4 + 8 * 31, 154), PANEL);
+}
+
+// Every page in every state it has, at 4:3, 16:9 and 21:9: outside its panel
+// the picture is only dimmed, and no letter reaches the picture's outermost
+// two columns or rows. The font's glyphs are solid cells here, so a cell cut
+// by the panel's or the picture's edge is caught whole.
+TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
+{
+    struct State {
+        const char* name;
+        int page;
+        int cursor;
+        bool waiting;
+        int level_select;
+    };
+    std::vector<State> states = {
+        {"keyboard", PAGE_KEYBOARD, 0, false, LEVEL_SELECT_OFF},
+        {"reset", PAGE_RESET, 0, false, LEVEL_SELECT_OFF},
+        {"quit", PAGE_QUIT, 0, false, LEVEL_SELECT_OFF},
+    };
+    for (int i = 0; i < MAIN_ITEMS; ++i)
+        states.push_back({"main", PAGE_MAIN, i, false, LEVEL_SELECT_OFF});
+    for (int i = 0; i < SETUP_ITEMS; ++i)
+        for (bool waiting : {false, true})
+            states.push_back({"setup", PAGE_SETUP, i, waiting && i < SETUP_ACTIONS, LEVEL_SELECT_OFF});
+    for (int i = 0; i < CHEAT_ITEMS; ++i)
+        for (int level : {LEVEL_SELECT_OFF, 0, LAST_LEVEL})
+            states.push_back({"cheats", PAGE_CHEATS, i, false, level});
+    const uint32_t text_colours[] = {TITLE, SELECTED, ITEM, HINT, COLOUR_WARNING};
+    auto is_text = [&](uint32_t c) {
+        return std::find(std::begin(text_colours), std::end(text_colours), c) != std::end(text_colours);
+    };
+
+    for (bool named : {false, true}) {
+        // No controller, or one with the longest name a controller can have.
+        std::snprintf(input.controller_name, sizeof input.controller_name, "%s",
+                      named ? std::string(40, 'W').c_str() : "");
+        for (int width : {256, 432, 560}) {
+            wide_frame.width = width;
+            for (const State& st : states) {
+                if (named && st.page != PAGE_SETUP)
+                    continue;
+                menu_state.waiting_for_button = st.waiting;
+                menu_state.level_select = st.level_select;
+                menu_state.setup_cursor = st.cursor;
+                draw(st.page, st.cursor);
+                int left = 0, top = 0, right = 0, bottom = 0; // the panel, inclusive
+                switch (st.page) {
+                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 229; break;
+                case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
+                case PAGE_RESET:
+                case PAGE_QUIT: left = (width - 176) / 2 - 8, top = 92, right = left + 191, bottom = 139; break;
+                case PAGE_SETUP: left = 4, top = 2, right = width - 5, bottom = 237; break;
+                default: left = std::max((width - 256) / 2, 4) - 10, top = 59, right = left + 275, bottom = 171; break;
+                }
+                const std::string where = std::to_string(width) + " " + st.name + " item " +
+                                          std::to_string(st.cursor) + (st.waiting ? " waiting" : "") + " level " +
+                                          std::to_string(st.level_select) + (named ? " named" : "");
+                int outside = 0, at_edge = 0, letters = 0;
+                for (int y = 0; y < WIDE_HEIGHT; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint32_t c = at(x, y);
+                        const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+                        outside += !inside && c != DIMMED;
+                        at_edge += (x < 2 || x >= width - 2 || y < 2 || y >= WIDE_HEIGHT - 2) && is_text(c);
+                        letters += is_text(c);
+                    }
+                EXPECT_EQ(outside, 0) << where;
+                EXPECT_EQ(at_edge, 0) << where;
+                EXPECT_GT(letters, 0) << where;
+            }
+        }
+    }
+    input.controller_name[0] = 0;
+}
+
+// On the set-up page the chosen line, "press button" included, lies on its
+// bar, and a toast sits over the hint at the bottom, never over the list.
+TEST_F(MenuDrawing, SetupLineOnItsBarAndToastsClearOfTheList)
+{
+    for (int width : {256, 432, 560}) {
+        wide_frame.width = width;
+        const int x0 = (width - 240) / 2, top = setup_layout(width).list_top;
+        for (int item = 0; item < SETUP_ITEMS; ++item) {
+            menu_state.setup_cursor = item;
+            menu_state.waiting_for_button = item < SETUP_ACTIONS;
+            draw(PAGE_SETUP, item);
+            const int y = top + 11 * item;
+            int outside_bar = 0;
+            for (int x = 0; x < width; ++x)
+                for (int row = y; row < y + 8; ++row)
+                    outside_bar += at(x, row) == SELECTED && (x < x0 - 4 || x > x0 + 243);
+            EXPECT_EQ(outside_bar, 0) << width << " item " << item;
+        }
+        menu_state.waiting_for_button = false;
+        menu_state.setup_cursor = 6;
+        draw(PAGE_SETUP, 6);
+        const std::vector<uint32_t> without(wide_frame.pixels, wide_frame.pixels + width * WIDE_HEIGHT);
+        show_toast("Controller reset to default", 1000);
+        draw_toast(1000, menu_toast_top());
+        int changed_in_list = 0;
+        for (int y = 0; y < top + 11 * SETUP_ITEMS; ++y)
+            for (int x = 0; x < width; ++x)
+                changed_in_list += at(x, y) != without[size_t(y * width + x)];
+        EXPECT_EQ(changed_in_list, 0) << width;
+        int toast_rows = 0;
+        for (int y = 0; y < WIDE_HEIGHT; ++y)
+            toast_rows += at((width - 228) / 2 + 2, y) == 0x101010;
+        EXPECT_EQ(toast_rows, 14) << width << ": the toast is shown";
+        EXPECT_LE(menu_toast_top() + 14, 238) << "inside the page's panel";
+    }
 }
 
 TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
@@ -632,12 +760,14 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     std::filesystem::create_directories(dir / "saves");
     write_file(slot_file(2), {1});
     draw(PAGE_MAIN, 0);
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 3, 20), shape("Slot        2 used  "));
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 4, 20), shape("Screen      16x10   "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        2 used  "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 4, 20), shape("Screen      16x10   "));
     settings.slot = 3;
+    settings.runahead = 2;
     draw(PAGE_MAIN, 0);
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 3, 20), shape("Slot        3 empty "));
-    EXPECT_EQ(row_text_cells(x0, 34 + 9 * 12, 20), shape("Volume      80      "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        3 empty "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 12, 20), shape("Volume      80      "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead  2        "));
 }
 
 // ---- the ways in and out -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/process_state.h"
+#include "frontend/ui/builtin_glyphs.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "render/wide_frame.h"
@@ -48,7 +49,7 @@ TEST(Font, OffsetsOfEveryCharacterClass)
         int offset;
     };
     const Case cases[] = {
-        {'a', 0x9420}, {'z', 0x95B0}, {'A', 0x95C0}, {'Y', 0x9740}, {'Z', 0x95B0}, {'0', 0x12A0},
+        {'a', 0x9420}, {'z', 0x95B0}, {'A', 0x95C0}, {'Y', 0x9740}, {'Z', -1}, {'0', 0x12A0},
         {'5', 0x12F0}, {'6', 0x13C0}, {'9', 0x13F0}, {'!', 0x9770}, {'\'', 0x9400}, {',', 0x9760},
         {'-', 0x97C0}, {'.', 0x9750}, {' ', -1},     {':', -1},     {'%', -1},     {'<', -1},
     };
@@ -81,7 +82,7 @@ TEST_F(TextTest, LettersAndDigitsColourTheirPixelValuesDifferently)
 
 TEST_F(TextTest, CharactersWithoutGlyphAdvanceEightPixels)
 {
-    draw_text(0, 0, "A :A", GOLD);
+    draw_text(0, 0, "A %A", GOLD);
     EXPECT_EQ(at(3, 0), GOLD);
     for (int x = 8; x < 24; ++x)
         EXPECT_EQ(at(x, 0), MARK) << x;
@@ -126,11 +127,109 @@ TEST_F(TextTest, ShortChrDumpIsNeverReadPastItsEnd)
     EXPECT_EQ(at(3, 0), MARK);
 }
 
+// The cell of a built-in glyph as the text drawer leaves it: each pixel
+// value's colour as for the font's letters, MARK where the glyph is empty.
+std::vector<uint32_t> builtin_cell(char c, uint32_t colour, uint32_t empty)
+{
+    const uint8_t* g = builtin_glyph(c);
+    std::vector<uint32_t> cell;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const int value = ((g[i + 8] >> (7 - j)) & 1) * 2 + ((g[i] >> (7 - j)) & 1);
+            const uint32_t colours[4] = {empty, 0x505050, 0xA8A8A8, colour};
+            cell.push_back(colours[value]);
+        }
+    return cell;
+}
+
+TEST(BuiltinGlyphs, ShapesInTheFontsLetterStyle)
+{
+    // The colon: two 2 x 2 dots in columns 2..3, rows 1..2 and 4..5, each
+    // with its shadow one down and right; nothing else in the cell.
+    const uint8_t* colon = builtin_glyph(':');
+    ASSERT_NE(colon, nullptr);
+    const char* const rows[8] = {"........", "..##....", "..###...", "...##...",
+                                 "..##....", "..###...", "...##...", "........"};
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const int value = ((colon[i + 8] >> (7 - j)) & 1) * 2 + ((colon[i] >> (7 - j)) & 1);
+            const bool stroke = (i == 1 || i == 2 || i == 4 || i == 5) && (j == 2 || j == 3);
+            EXPECT_EQ(value, stroke ? 3 : rows[i][j] == '#' ? 1 : 0) << i << "," << j;
+        }
+    // A capital Z of its own, where the font's Z is its small z.
+    const uint8_t* z = builtin_glyph('Z');
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z[8], 0x7C) << "the top stroke, columns 1..5";
+    EXPECT_EQ(z[8 + 6], 0x7C) << "the bottom stroke";
+    for (char c : {'(', ')', '/', '+', '&', '?', '_'})
+        EXPECT_NE(builtin_glyph(c), nullptr) << c;
+    for (char c : {'A', 'a', '0', ' ', '%', '<'})
+        EXPECT_EQ(builtin_glyph(c), nullptr) << c;
+}
+
+TEST_F(TextTest, TheRewindToastShowsItsColon)
+{
+    wide_frame.width = 432;
+    const char* const text = "Rewind: as far back as it goes";
+    show_toast(text, 0);
+    draw_toast(0, TOAST_TOP);
+    // Box 252 wide from x = 90; the text from 96, the colon its seventh character.
+    const std::vector<uint32_t> want = builtin_cell(':', 0xFFFFFF, 0x101010);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            EXPECT_EQ(at(96 + 6 * 8 + j, TOAST_TOP + 3 + i), want[size_t(i * 8 + j)]) << i << "," << j;
+}
+
+TEST_F(TextTest, BuiltinGlyphsDrawAtBothSizes)
+{
+    draw_text(16, 8, "Z", GOLD);
+    const std::vector<uint32_t> want = builtin_cell('Z', GOLD, MARK);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            EXPECT_EQ(at(16 + j, 8 + i), want[size_t(i * 8 + j)]) << i << "," << j;
+    // Scaled: only the strokes, each a block of k x k.
+    Canvas canvas{wide_frame.pixels, 256, 240, 1.0f, 0, 0};
+    draw_scaled_text(canvas, 100, 100, ":", GOLD, 16); // k = 2, cell from (92, 92)
+    EXPECT_EQ(at(92 + 4, 92 + 2), GOLD);
+    EXPECT_EQ(at(92 + 7, 92 + 5), GOLD);
+    EXPECT_EQ(at(92 + 8, 92 + 6), MARK) << "no shadow at scale";
+    EXPECT_EQ(at(92 + 4, 92 + 6), MARK);
+}
+
+// A toast too wide for a 4:3 picture, such as "Controller ready - RS click
+// for menu", breaks at its last space that lets the first line fit into two
+// centred lines in one box that grows upwards from row 204.
+TEST_F(TextTest, ToastTooWideForThePictureTakesTwoLines)
+{
+    // 36 characters: 29 letters, a space, 6 letters; the second line would
+    // be the shorter one.
+    show_toast((std::string(29, 'A') + " " + std::string(6, 'A')).c_str(), 0);
+    draw_toast(0, TOAST_TOP);
+    // The box fits the longer line: 29 * 8 + 12 = 244 wide from x = 6.
+    for (int x = 0; x < 256; ++x) {
+        const bool in_box = x >= 6 && x < 6 + 244;
+        EXPECT_EQ(at(x, 193), MARK) << x;
+        EXPECT_EQ(at(x, 194) == 0x101010u, in_box) << x;
+        EXPECT_EQ(at(x, 217) == 0x101010u, in_box) << x;
+        EXPECT_EQ(at(x, 218), MARK) << x;
+    }
+    // Each 'A' of the test font shows the text colour in column 3 of its
+    // first row: the first line from x = 12 on row 197, the second centred
+    // from x = 104 on row 207.
+    EXPECT_EQ(at(12 + 3, 197), 0xFFFFFFu);
+    EXPECT_EQ(at(12 + 28 * 8 + 3, 197), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 3, 207), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 5 * 8 + 3, 207), 0xFFFFFFu);
+    EXPECT_EQ(at(104 + 6 * 8 + 3, 207), 0x101010u);
+    EXPECT_EQ(at(104 - 8 + 3, 207), 0x101010u);
+}
+
 TEST_F(TextTest, FortyCharacterToastOnNarrowPictureIsClippedBothSides)
 {
+    // Without a space to break at, a toast too wide for the picture is cut.
     const std::string text(40, 'A');
     show_toast(text.c_str(), 1000);
-    draw_toast(1000);
+    draw_toast(1000, TOAST_TOP);
     // Box 332 wide from x = -38: it covers every column of rows 204..217.
     for (int x = 0; x < 256; ++x) {
         EXPECT_EQ(at(x, 203), MARK) << x;
@@ -148,7 +247,7 @@ TEST_F(TextTest, ToastLastsTwoSecondsAndTheLatestWins)
     wide_frame.width = 560;
     show_toast("AAAAAAAAAA", 5000);
     show_toast("A", 5000);
-    draw_toast(7000);
+    draw_toast(7000, TOAST_TOP);
     // "A": box 20 wide at x = 270.
     EXPECT_EQ(at(269, 210), MARK);
     EXPECT_EQ(at(270, 210), 0x101010u);
@@ -158,14 +257,14 @@ TEST_F(TextTest, ToastLastsTwoSecondsAndTheLatestWins)
 
     SetUp();
     wide_frame.width = 560;
-    draw_toast(7001);
+    draw_toast(7001, TOAST_TOP);
     EXPECT_EQ(at(280, 210), MARK) << "expired toast drawn";
 }
 
 TEST_F(TextTest, ToastSurvivesTickWrapAround)
 {
     show_toast("A", 0xFFFFFF00u);
-    draw_toast(0x00000100u);
+    draw_toast(0x00000100u, TOAST_TOP);
     EXPECT_EQ(at(128, 210), 0x101010u);
 }
 
@@ -174,7 +273,7 @@ TEST_F(TextTest, LongToastIsCutTo63Characters)
     wide_frame.width = 560;
     const std::string text(100, 'A');
     show_toast(text.c_str(), 0);
-    draw_toast(0);
+    draw_toast(0, TOAST_TOP);
     // 63 characters: box 516 wide from x = 22.
     EXPECT_EQ(at(21, 204), MARK);
     EXPECT_EQ(at(22, 204), 0x101010u);
