@@ -110,7 +110,8 @@ uint16_t next_row(unsigned v)
 }
 
 // The fetches of one background fetch cycle, from v: the tile's attribute
-// bits (already selected for its quadrant) and its pattern address.
+// bits (already selected for its quadrant) and its pattern address. The
+// attribute byte lies at `attribute_offset` in v's nametable page.
 inline unsigned attribute_offset(unsigned v) { return 0x3C0 | ((v >> 4) & 0x38) | ((v >> 2) & 7); }
 
 inline uint8_t quadrant_bits(uint8_t at, unsigned v) { return uint8_t(at >> (((v >> 4) & 4) | (v & 2))); }
@@ -150,8 +151,6 @@ inline void background_fetch(Console* c, int dot)
     }
 }
 
-// Sprites in range of line `line` + 1, into the line list (and with flicker
-// removed, all of them into the no-flicker list).
 // The OAM slots in range of each visible line, as a bit per slot, worked out
 // once for the OAM bytes and sprite height they were made from: sprites are
 // evaluated on every line, and OAM seldom changes within a frame.
@@ -179,7 +178,8 @@ const uint64_t* slots_in_range(const Console* c)
     return r.slots;
 }
 
-// `line` is a visible line, 0-239.
+// Sprites in range of line `line` + 1 (`line` 0-239), into the line list
+// (and with flicker removed, all of them into the no-flicker list).
 void evaluate_sprites(Console* c, int line)
 {
     int count = 0;
