@@ -554,7 +554,8 @@ bool run_frame(Console* c)
             until_event = ppu_dots_to_event(c);
             ppu_debt.changed = false;
         }
-        // Only a jump back (or to itself) can have entered a loop.
+        // Only a jump to itself, or a branch back over the one instruction
+        // before it, can have entered a wait loop.
         if (jumped_back) {
             jumped_back = false;
             if (skip_idle_passes(c, until_event))
@@ -566,7 +567,8 @@ bool run_frame(Console* c)
             running = false;
             break;
         }
-        jumped_back = c->pc <= pc;
+        uint16_t back = uint16_t(pc - c->pc);
+        jumped_back = back == 0 || back == 2 || back == 3;
         ppu_debt.dots += 3 * cycles;
     }
     ppu_catch_up(c);
