@@ -203,11 +203,17 @@ inline void add(Console* c, uint8_t m)
     set_zn(c, result);
 }
 
+// Set by the instruction just run when it may have entered a wait loop: a
+// jump to itself, or a branch back over the one instruction before it.
+// `run_frame` looks for the loop and clears it.
+bool may_wait = false;
+
 inline int branch(Console* c, bool taken, uint16_t target)
 {
     if (!taken)
         return 0;
     int cost = (target & 0xFF00) == (c->pc & 0xFF00) ? 1 : 2;
+    may_wait = uint16_t(c->pc - target - 4) <= 1;
     c->pc = target;
     return cost;
 }
@@ -367,7 +373,10 @@ uint32_t run_opcode(Console* c, uint16_t pc)
         case CLD: c->flag_d = 0; break;
         case SED: c->flag_d = 1; break;
         case CLV: c->flag_v = 0; break;
-        case JMP: c->pc = address; break;
+        case JMP:
+            may_wait = address == pc;
+            c->pc = address;
+            break;
         case JSR: {
             uint16_t last = static_cast<uint16_t>(c->pc - 1);
             push(c, static_cast<uint8_t>(last >> 8));
@@ -541,7 +550,7 @@ bool run_frame(Console* c)
     ppu_debt = {c, 0, false, true};
     uint32_t until_event = 0;
     bool running = true;
-    bool jumped_back = false;
+    may_wait = false;
     for (;;) {
         if (ppu_debt.changed) {
             until_event = ppu_dots_to_event(c);
@@ -554,21 +563,16 @@ bool run_frame(Console* c)
             until_event = ppu_dots_to_event(c);
             ppu_debt.changed = false;
         }
-        // Only a jump to itself, or a branch back over the one instruction
-        // before it, can have entered a wait loop.
-        if (jumped_back) {
-            jumped_back = false;
+        if (may_wait) {
+            may_wait = false;
             if (skip_idle_passes(c, until_event))
                 continue;
         }
-        uint16_t pc = c->pc;
         uint32_t cycles = execute(c);
         if (!cycles) {
             running = false;
             break;
         }
-        uint16_t back = uint16_t(pc - c->pc);
-        jumped_back = back == 0 || back == 2 || back == 3;
         ppu_debt.dots += 3 * cycles;
     }
     ppu_catch_up(c);
