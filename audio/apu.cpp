@@ -1,6 +1,7 @@
 #include "audio/apu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "audio/mixer.h"
@@ -244,11 +245,57 @@ int64_t advance_timer(ApuChannel& ch, int64_t ticks)
     return reloads;
 }
 
-void shift_noise(ApuChannel& noise)
+constexpr uint16_t shifted_noise(uint16_t shift, int tap)
 {
-    int tap = noise.noise_mode ? 6 : 1;
-    int feedback = (noise.noise_shift ^ (noise.noise_shift >> tap)) & 1;
-    noise.noise_shift = static_cast<uint16_t>((feedback << 14) | (noise.noise_shift >> 1));
+    int feedback = (shift ^ (shift >> tap)) & 1;
+    return static_cast<uint16_t>((feedback << 14) | (shift >> 1));
+}
+
+void shift_noise(ApuChannel& noise) { noise.noise_shift = shifted_noise(noise.noise_shift, noise.noise_mode ? 6 : 1); }
+
+// While its top bit is clear the noise shift register is linear over its
+// 15 low bits: a shift is a fixed bit matrix, and n shifts are the product
+// with its nth power. A matrix is kept as the images of the 15 single bits.
+using NoiseMatrix = std::array<uint16_t, 15>;
+
+constexpr uint16_t times_matrix(const NoiseMatrix& m, uint16_t shift)
+{
+    uint16_t image = 0;
+    for (int bit = 0; bit < 15; ++bit)
+        if ((shift >> bit) & 1)
+            image ^= m[bit];
+    return image;
+}
+
+// For each mode, the matrices that make 2^k shifts, k = 0 to 63.
+constexpr auto NOISE_JUMPS = [] {
+    std::array<std::array<NoiseMatrix, 64>, 2> jumps{};
+    for (int mode = 0; mode < 2; ++mode) {
+        NoiseMatrix m{};
+        for (int bit = 0; bit < 15; ++bit)
+            m[bit] = shifted_noise(uint16_t(1 << bit), mode ? 6 : 1);
+        for (NoiseMatrix& jump : jumps[mode]) {
+            jump = m;
+            for (uint16_t& image : m)
+                image = times_matrix(jump, image);
+        }
+    }
+    return jumps;
+}();
+
+// `times` shifts at once, as that many single shifts leave the register.
+void shift_noise_times(ApuChannel& noise, int64_t times)
+{
+    // A few are shifted one by one; so is the first when the top bit is set,
+    // which only a stored record can do and a shift clears.
+    while (times > 0 && (times < 16 || (noise.noise_shift & 0x8000))) {
+        shift_noise(noise);
+        --times;
+    }
+    const auto& jumps = NOISE_JUMPS[noise.noise_mode ? 1 : 0];
+    for (int k = 0; times > 0; ++k, times >>= 1)
+        if (times & 1)
+            noise.noise_shift = times_matrix(jumps[k], noise.noise_shift);
 }
 
 void clock_pulse_timer(ApuChannel& ch)
@@ -330,8 +377,7 @@ void run_quietly(int64_t cycles)
         int64_t reloads = advance_timer(*pulse, odd_cycles);
         pulse->sequence_step = int32_t(((pulse->sequence_step & 7) - reloads) & 7);
     }
-    for (int64_t reloads = advance_timer(apu.noise, odd_cycles); reloads; --reloads)
-        shift_noise(apu.noise);
+    shift_noise_times(apu.noise, advance_timer(apu.noise, odd_cycles));
     apu.dmc_timer -= int32_t(cycles);
     apu.odd_cycle = odd != bool(cycles & 1);
     apu.frame_step += int32_t(cycles);

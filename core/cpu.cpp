@@ -203,11 +203,17 @@ inline void add(Console* c, uint8_t m)
     set_zn(c, result);
 }
 
+// Set by the instruction just run when it may have entered a wait loop: a
+// jump to itself, or a branch back over the one instruction before it.
+// `run_frame` looks for the loop and clears it.
+bool may_wait = false;
+
 inline int branch(Console* c, bool taken, uint16_t target)
 {
     if (!taken)
         return 0;
     int cost = (target & 0xFF00) == (c->pc & 0xFF00) ? 1 : 2;
+    may_wait = uint16_t(c->pc - target - 4) <= 1;
     c->pc = target;
     return cost;
 }
@@ -367,7 +373,10 @@ uint32_t run_opcode(Console* c, uint16_t pc)
         case CLD: c->flag_d = 0; break;
         case SED: c->flag_d = 1; break;
         case CLV: c->flag_v = 0; break;
-        case JMP: c->pc = address; break;
+        case JMP:
+            may_wait = address == pc;
+            c->pc = address;
+            break;
         case JSR: {
             uint16_t last = static_cast<uint16_t>(c->pc - 1);
             push(c, static_cast<uint8_t>(last >> 8));
@@ -442,6 +451,88 @@ uint32_t execute(Console* c)
     return cycles;
 }
 
+// A wait for an interrupt: a jump to itself, or one instruction that reads
+// a work RAM byte (a load, a compare or BIT) and a conditional branch back
+// to it. When the read would leave every register and flag as it finds them
+// and the branch is taken, a pass changes nothing but the cycle count, and
+// so does every further pass until an interrupt is taken: nothing else
+// writes work RAM.
+struct IdleLoop {
+    uint32_t pass_cycles; // 0: no such loop at the CPU's pc
+    uint32_t last_start;  // cycles from the start of a pass to the start of its last instruction
+};
+
+IdleLoop idle_loop_at(Console* c)
+{
+    if (c->stall > 0 || c->pending_interrupt == INTERRUPT_NMI || c->pending_interrupt == INTERRUPT_IRQ)
+        return {};
+    const uint16_t pc = c->pc;
+    const OpcodeRow read = OPCODES[cpu_read(c, pc)];
+    if (read.op == JMP && read.mode == ABS)
+        return {read_word(c, uint16_t(pc + 1)) == pc ? read.cycles : 0u, 0};
+    if (read.mode != ZP && read.mode != ABS)
+        return {};
+    uint16_t address = read.mode == ZP ? cpu_read(c, uint16_t(pc + 1)) : read_word(c, uint16_t(pc + 1));
+    if (address >= 0x2000)
+        return {};
+    const uint8_t m = c->ram[address & 0x7FF];
+    auto loads = [c](uint8_t reg, uint8_t value) {
+        return reg == value && c->flag_z == (value == 0) && c->flag_n == value >> 7;
+    };
+    auto compares = [c](uint8_t reg, uint8_t value) {
+        return c->flag_c == (reg >= value) && c->flag_z == (reg == value) && c->flag_n == uint8_t(reg - value) >> 7;
+    };
+    bool unchanged = false;
+    switch (read.op) {
+    case LDA: unchanged = loads(c->a, m); break;
+    case LDX: unchanged = loads(c->x, m); break;
+    case LDY: unchanged = loads(c->y, m); break;
+    case CMP: unchanged = compares(c->a, m); break;
+    case CPX: unchanged = compares(c->x, m); break;
+    case CPY: unchanged = compares(c->y, m); break;
+    case BIT: unchanged = c->flag_z == ((c->a & m) == 0) && c->flag_v == ((m >> 6) & 1) && c->flag_n == m >> 7; break;
+    default: break;
+    }
+    if (!unchanged)
+        return {};
+    const uint16_t branch_pc = uint16_t(pc + MODE_LENGTH[read.mode]);
+    const uint16_t after = uint16_t(branch_pc + 2);
+    if (uint16_t(after + int8_t(cpu_read(c, uint16_t(branch_pc + 1)))) != pc)
+        return {};
+    bool taken = false;
+    switch (OPCODES[cpu_read(c, branch_pc)].op) {
+    case BPL: taken = !c->flag_n; break;
+    case BMI: taken = c->flag_n; break;
+    case BVC: taken = !c->flag_v; break;
+    case BVS: taken = c->flag_v; break;
+    case BCC: taken = !c->flag_c; break;
+    case BCS: taken = c->flag_c; break;
+    case BNE: taken = !c->flag_z; break;
+    case BEQ: taken = c->flag_z; break;
+    default: break;
+    }
+    if (!taken)
+        return {};
+    uint32_t branch_cycles = 2 + ((pc & 0xFF00) == (after & 0xFF00) ? 1 : 2);
+    return {read.cycles + branch_cycles, read.cycles};
+}
+
+// Passes of an idle loop at the CPU's pc run at once: as many as start every
+// instruction before the PPU's next event at `until_event` owed dots, where
+// one at a time the PPU would have caught up. False when none could.
+bool skip_idle_passes(Console* c, uint32_t until_event)
+{
+    IdleLoop loop = idle_loop_at(c);
+    uint32_t last_start = ppu_debt.dots + 3 * loop.last_start;
+    if (!loop.pass_cycles || last_start >= until_event)
+        return false;
+    uint32_t pass_dots = 3 * loop.pass_cycles;
+    uint32_t passes = (until_event - 1 - last_start) / pass_dots + 1;
+    c->cycles += uint64_t(passes) * loop.pass_cycles;
+    ppu_debt.dots += passes * pass_dots;
+    return true;
+}
+
 } // namespace
 
 bool step(Console* c, bool& frame_done)
@@ -459,6 +550,7 @@ bool run_frame(Console* c)
     ppu_debt = {c, 0, false, true};
     uint32_t until_event = 0;
     bool running = true;
+    may_wait = false;
     for (;;) {
         if (ppu_debt.changed) {
             until_event = ppu_dots_to_event(c);
@@ -470,6 +562,11 @@ bool run_frame(Console* c)
                 break;
             until_event = ppu_dots_to_event(c);
             ppu_debt.changed = false;
+        }
+        if (may_wait) {
+            may_wait = false;
+            if (skip_idle_passes(c, until_event))
+                continue;
         }
         uint32_t cycles = execute(c);
         if (!cycles) {

@@ -336,6 +336,29 @@ uint8_t mapper_read(Console* c, uint16_t address)
     }
 }
 
+const uint8_t* chr_page(const Console* c, int page)
+{
+    // What a cartridge without a supported mapper shows: zeros, as its reads give.
+    static const uint8_t no_data[1024] = {};
+    int32_t start = (page & 7) * 1024;
+    switch (c->mapper) {
+    case 0: return c->map.nrom.chr_is_ram ? c->map.nrom.chr_ram + start : c->rom + c->chr_offset + start;
+    case 1: {
+        const Mmc1State& m = c->map.mmc1;
+        if (m.chr_is_ram)
+            return m.chr_ram + start;
+        return c->rom + c->chr_offset + m.chr_window[(page >> 2) & 1] + (start & 0xFFF);
+    }
+    case 2: return c->map.uxrom.chr_ram + start;
+    case 4: {
+        const Mmc3State& m = c->map.mmc3;
+        int32_t window = m.chr_window[page & 7];
+        return m.chr_is_ram ? m.chr_ram + window : c->rom + c->chr_offset + window;
+    }
+    default: return no_data;
+    }
+}
+
 void cartridge_write(Console* c, uint16_t address, uint8_t value)
 {
     switch (c->mapper) {

@@ -42,6 +42,11 @@ uint8_t mapper_read(Console* console, uint16_t address);
     return mapper_read(console, address);
 }
 
+// The 1 KiB of pattern data the PPU sees at $0000 + 1024 x `page` (0-7), as
+// the current banks show it; the same bytes `cartridge_read` gives there. Valid
+// until the next cartridge write.
+const uint8_t* chr_page(const Console* console, int page);
+
 void cartridge_write(Console* console, uint16_t address, uint8_t value);
 
 // The MMC3 scanline counter, clocked by the PPU once per rendered line.

@@ -85,21 +85,17 @@ int mmc3_clock_dot(const Console* c)
     return (c->bg_table & 0x1000) ? 324 : 270;
 }
 
-void increment_x(Console* c)
+// v after the coarse X step of a fetch cycle.
+inline uint16_t next_column(unsigned v)
 {
-    if ((c->v & 0x1F) == 31)
-        c->v = uint16_t((c->v & ~0x1F) ^ 0x400);
-    else
-        ++c->v;
+    return uint16_t((v & 0x1F) == 31 ? (v & ~0x1Fu) ^ 0x400 : v + 1);
 }
 
-void increment_y(Console* c)
+// v after the Y step at dot 256.
+uint16_t next_row(unsigned v)
 {
-    unsigned v = c->v;
-    if ((v & 0x7000) != 0x7000) {
-        c->v = uint16_t(v + 0x1000);
-        return;
-    }
+    if ((v & 0x7000) != 0x7000)
+        return uint16_t(v + 0x1000);
     v &= ~0x7000u;
     unsigned coarse_y = (v >> 5) & 0x1F;
     if (coarse_y == 29) {
@@ -110,19 +106,19 @@ void increment_y(Console* c)
     } else {
         ++coarse_y;
     }
-    c->v = uint16_t((v & ~0x3E0u) | (coarse_y << 5));
+    return uint16_t((v & ~0x3E0u) | (coarse_y << 5));
 }
 
 // The fetches of one background fetch cycle, from v: the tile's attribute
-// bits (already selected for its quadrant) and its pattern address.
+// bits (already selected for its quadrant) and its pattern address. The
+// attribute byte lies at `attribute_offset` in v's nametable page.
+inline unsigned attribute_offset(unsigned v) { return 0x3C0 | ((v >> 4) & 0x38) | ((v >> 2) & 7); }
+
+inline uint8_t quadrant_bits(uint8_t at, unsigned v) { return uint8_t(at >> (((v >> 4) & 4) | (v & 2))); }
+
 inline uint8_t attribute_bits(Console* c, unsigned v)
 {
-    uint8_t at = nametable_byte(c, 0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 7));
-    if (v & 0x40)
-        at >>= 4;
-    if (v & 0x02)
-        at >>= 2;
-    return at;
+    return quadrant_bits(nametable_byte(c, 0x2000 | (v & 0x0C00) | attribute_offset(v)), v);
 }
 
 inline unsigned tile_pattern_address(const Console* c, unsigned v) { return c->bg_table + c->nt_byte * 16u + ((v >> 12) & 7); }
@@ -132,10 +128,7 @@ inline unsigned tile_pattern_address(const Console* c, unsigned v) { return c->b
 inline void end_fetch_cycle(Console* c, int dot)
 {
     c->at_latch = c->at_bits & 3;
-    if (dot == 256)
-        increment_y(c);
-    else
-        increment_x(c);
+    c->v = dot == 256 ? next_row(c->v) : next_column(c->v);
 }
 
 inline void background_fetch(Console* c, int dot)
@@ -158,17 +151,42 @@ inline void background_fetch(Console* c, int dot)
     }
 }
 
-// Sprites in range of line `line` + 1, into the line list (and with flicker
-// removed, all of them into the no-flicker list).
-void evaluate_sprites(Console* c, int line)
+// The OAM slots in range of each visible line, as a bit per slot, worked out
+// once for the OAM bytes and sprite height they were made from: sprites are
+// evaluated on every line, and OAM seldom changes within a frame.
+struct SpriteRanges {
+    uint8_t oam[256];
+    unsigned height; // 0 before the first use
+    uint64_t slots[FRAME_HEIGHT];
+};
+SpriteRanges sprite_ranges;
+
+const uint64_t* slots_in_range(const Console* c)
 {
     unsigned height = c->sprite_8x16 ? 16 : 8;
+    SpriteRanges& r = sprite_ranges;
+    if (r.height == height && std::memcmp(r.oam, c->oam, sizeof r.oam) == 0)
+        return r.slots;
+    std::memcpy(r.oam, c->oam, sizeof r.oam);
+    r.height = height;
+    std::memset(r.slots, 0, sizeof r.slots);
+    for (int slot = 0; slot < 64; ++slot) {
+        unsigned top = c->oam[slot * 4];
+        for (unsigned line = top; line < top + height && line < FRAME_HEIGHT; ++line)
+            r.slots[line] |= uint64_t(1) << slot;
+    }
+    return r.slots;
+}
+
+// Sprites in range of line `line` + 1 (`line` 0-239), into the line list
+// (and with flicker removed, all of them into the no-flicker list).
+void evaluate_sprites(Console* c, int line)
+{
     int count = 0;
     int all = 0;
-    for (int slot = 0; slot < 64; ++slot) {
+    for (uint64_t in_range = slots_in_range(c)[line]; in_range; in_range &= in_range - 1) {
+        int slot = std::countr_zero(in_range);
         const uint8_t* s = &c->oam[slot * 4];
-        if (s[0] > 239 || unsigned(line - s[0]) >= height)
-            continue;
         if (count == 8) {
             c->sprite_overflow = 1;
             if (!no_flicker)
@@ -327,6 +345,76 @@ inline void render_pixel(Console* c, int line, int x)
     put_pixel(c, line, x, pattern, (c->at_shift >> (14 - 2 * fine)) & 3, sprite);
 }
 
+// The background values of eight pixels side by side, pixel j in byte j:
+// pattern value + 4 x attribute, 0 where the pattern value is 0 (before the
+// show and clipping flags). `attributes` holds each pixel's attribute the same way.
+inline uint64_t background_values(uint8_t low, uint8_t high, uint64_t attributes)
+{
+    static_assert(std::endian::native == std::endian::little, "pixel j is byte j");
+    uint64_t pattern = BYTES_OF_BITS[low] | BYTES_OF_BITS[high] << 1;
+    return (pattern + (attributes << 2)) & nonzero_bytes(pattern);
+}
+
+// The palette entries of pixels x to x + 7 (x a multiple of 8), composed
+// side by side from their background values and the line's sprites, as
+// `put_pixel` composes each. Sets `hits` where sprite 0 covers the
+// background. The left eight pixels with neither left flag set are blanked
+// instead, by the caller.
+[[gnu::always_inline]] inline uint64_t eight_entries(const Console* c, int x, uint64_t values, const uint8_t* sprites,
+                                                     uint64_t& hits)
+{
+    bool left = x == 0;
+    uint64_t bg_mask = c->show_bg && (!left || c->show_bg_left) ? nonzero_bytes(values) : 0;
+    uint64_t bg = values & bg_mask;
+    uint64_t sprite = 0;
+    if (c->show_sprites && (!left || c->show_sprites_left))
+        std::memcpy(&sprite, sprites + x, 8);
+    if (!sprite)
+        return bg;
+    uint64_t sprite_mask = nonzero_bytes(sprite & (EVERY_BYTE * SPRITE_ENTRY));
+    uint64_t behind = ((sprite >> 5) & EVERY_BYTE) * 0xFF;
+    uint64_t shows = sprite_mask & ~(bg_mask & behind);
+    uint64_t hit = ((sprite >> 6) & EVERY_BYTE) * 0xFF & bg_mask;
+    if (x == 248)
+        hit &= ~(0xFFull << 56); // x = 255 never hits
+    hits |= hit;
+    return (sprite & (EVERY_BYTE * SPRITE_ENTRY) & shows) | (bg & ~shows);
+}
+
+// Pixels `from` to `to` - 1 of `line` (both multiples of 8) whose palette
+// entries are in place in the entry frame: their colour indices. Through a
+// copy of the colours and pointers of their own, so that the compiler need
+// not reload the palette after each byte written.
+inline void colour_pixels(Console* c, int line, int from, int to)
+{
+    uint8_t colours[32];
+    for (int i = 0; i < 32; ++i)
+        colours[i] = c->palette[i] & 0x3F;
+    const uint8_t* __restrict entries = &entry_frame[line * FRAME_WIDTH];
+    uint8_t* __restrict pixels = &c->index_frame[line * FRAME_WIDTH];
+    for (int x = from; x < to; x += 8)
+        for (int j = 0; j < 8; ++j)
+            pixels[x + j] = colours[entries[x + j]];
+}
+
+// Pixels x to x + 7 of `line` (x a multiple of 8) from their background
+// values and the line's sprites.
+void put_eight_pixels(Console* c, int line, int x, uint64_t values, const uint8_t* sprites)
+{
+    int at = line * FRAME_WIDTH + x;
+    if (x == 0 && !c->show_bg_left && !c->show_sprites_left) {
+        std::memset(&c->index_frame[at], 0x3F, 8);
+        std::memset(&entry_frame[at], 0, 8);
+        return;
+    }
+    uint64_t hits = 0;
+    uint64_t entries = eight_entries(c, x, values, sprites, hits);
+    if (hits)
+        c->sprite0_hit = 1;
+    std::memcpy(&entry_frame[at], &entries, 8);
+    colour_pixels(c, line, x, x + 8);
+}
+
 // The eight dots of one background fetch cycle at once, dots `dot` + 1 to
 // `dot` + 8 with `dot` a multiple of 8 below 256 or from 320 to 328: the same
 // fetches from the same v, the shift registers moved by eight and reloaded,
@@ -343,43 +431,10 @@ void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
         uint32_t attributes = uint32_t(c->at_shift) << 16 | latch * 0x5555u;
         unsigned low = unsigned(c->shift_lo) << fine;
         unsigned high = unsigned(c->shift_hi) << fine;
-        if (dot == 0) {
-            // The left eight pixels may be clipped.
-            for (int j = 0; j < 8; ++j) {
-                int pattern = ((low >> (15 - j)) & 1) | (((high >> (15 - j)) & 1) << 1);
-                put_pixel(c, line, j, pattern, int((attributes >> (30 - 2 * (fine + j))) & 3), sprites[j]);
-            }
-        } else {
-            // Past them only the two show flags count, and the eight pixels
-            // are composed side by side, one byte each (pixel j in byte j).
-            static_assert(std::endian::native == std::endian::little, "pixel j is byte j");
-            uint64_t pattern = BYTES_OF_BITS[(low >> 8) & 0xFF] | BYTES_OF_BITS[(high >> 8) & 0xFF] << 1;
-            uint32_t attribute = uint32_t((uint64_t(attributes) << (2 * fine)) >> 16);
-            uint64_t palette = uint64_t(BYTES_OF_PAIRS[(attribute >> 8) & 0xFF]) |
-                               uint64_t(BYTES_OF_PAIRS[attribute & 0xFF]) << 32;
-            uint64_t bg_mask = c->show_bg ? nonzero_bytes(pattern) : 0;
-            uint64_t bg = (pattern + (palette << 2)) & bg_mask;
-            uint64_t sprite = 0;
-            if (c->show_sprites)
-                std::memcpy(&sprite, sprites + dot, 8);
-            uint64_t sprite_mask = nonzero_bytes(sprite & (EVERY_BYTE * SPRITE_ENTRY));
-            uint64_t behind = ((sprite >> 5) & EVERY_BYTE) * 0xFF;
-            uint64_t shows = sprite_mask & ~(bg_mask & behind);
-            uint64_t entries = (sprite & (EVERY_BYTE * SPRITE_ENTRY) & shows) | (bg & ~shows);
-            uint64_t hits = ((sprite >> 6) & EVERY_BYTE) * 0xFF & bg_mask;
-            if (dot == 248)
-                hits &= ~(0xFFull << 56); // x = 255 never hits
-            if (hits)
-                c->sprite0_hit = 1;
-            uint8_t entry[8];
-            uint8_t colour[8];
-            std::memcpy(entry, &entries, 8);
-            for (int j = 0; j < 8; ++j)
-                colour[j] = c->palette[entry[j]] & 0x3F;
-            int at = line * FRAME_WIDTH + dot;
-            std::memcpy(&c->index_frame[at], colour, 8);
-            std::memcpy(&entry_frame[at], entry, 8);
-        }
+        uint32_t attribute = uint32_t((uint64_t(attributes) << (2 * fine)) >> 16);
+        uint64_t palette = uint64_t(BYTES_OF_PAIRS[(attribute >> 8) & 0xFF]) |
+                           uint64_t(BYTES_OF_PAIRS[attribute & 0xFF]) << 32;
+        put_eight_pixels(c, line, dot, background_values(uint8_t(low >> 8), uint8_t(high >> 8), palette), sprites);
     }
     c->nt_byte = nametable_byte(c, 0x2000 | (v & 0x0FFF));
     c->at_bits = attribute_bits(c, v);
@@ -391,6 +446,77 @@ void run_tile(Console* c, int line, int dot, const uint8_t* sprites)
     c->at_shift = uint16_t((c->at_latch & 3) * 0x5555u);
     end_fetch_cycle(c, dot + 8);
     c->dot = dot + 8;
+}
+
+// Dots 1 to 256 of visible line `line` at once, with the same result as
+// the 32 `run_tile` calls they hold: nothing outside the PPU changes within
+// them, so the nametable pages and pattern banks are looked up once, and the
+// line's background is laid out as one row of values that fine X scrolls.
+void run_visible_line(Console* c, int line, const uint8_t* sprites)
+{
+    uint8_t* names[4];
+    for (int i = 0; i < 4; ++i)
+        names[i] = &c->nametable[nametable_index(c, uint16_t(0x2000 | i << 10))];
+    const uint8_t* patterns[8];
+    for (int i = 0; i < 8; ++i)
+        patterns[i] = chr_page(c, i);
+    auto pattern_byte = [&patterns](unsigned address) {
+        address &= 0x1FFF;
+        return patterns[address >> 10][address & 0x3FF];
+    };
+
+    // The background values of the 34 tiles the line's pixels come from: the
+    // two already in the shift registers, then the 32 fetched on the way.
+    // Pixel x shows the value at x + fine X.
+    uint64_t row[34];
+    uint64_t first_attributes = 0;
+    for (int j = 0; j < 8; ++j)
+        first_attributes |= uint64_t((c->at_shift >> (14 - 2 * j)) & 3) << (8 * j);
+    row[0] = background_values(uint8_t(c->shift_lo >> 8), uint8_t(c->shift_hi >> 8), first_attributes);
+    row[1] = background_values(uint8_t(c->shift_lo), uint8_t(c->shift_hi), (c->at_latch & 3) * EVERY_BYTE);
+    unsigned v = c->v;
+    uint8_t name = 0, attribute = 0, low = 0, high = 0, earlier_low = 0, earlier_high = 0, earlier_attribute = 0;
+    for (int k = 0; k < 32; ++k) {
+        earlier_low = low;
+        earlier_high = high;
+        earlier_attribute = attribute;
+        const uint8_t* page = names[(v >> 10) & 3];
+        name = page[v & 0x3FF];
+        attribute = quadrant_bits(page[attribute_offset(v)], v);
+        unsigned address = c->bg_table + name * 16u + ((v >> 12) & 7);
+        low = pattern_byte(address);
+        high = pattern_byte(address + 8);
+        row[k + 2] = background_values(low, high, (attribute & 3) * EVERY_BYTE);
+        v = k < 31 ? next_column(v) : next_row(v);
+    }
+
+    int fine = c->fine_x & 7;
+    const auto* values = reinterpret_cast<const uint8_t*>(row);
+    uint64_t eight;
+    std::memcpy(&eight, values + fine, 8);
+    put_eight_pixels(c, line, 0, eight, sprites);
+    uint64_t hits = 0;
+    uint8_t* entries = &entry_frame[line * FRAME_WIDTH];
+    for (int x = 8; x < FRAME_WIDTH; x += 8) {
+        std::memcpy(&eight, values + x + fine, 8);
+        uint64_t composed = eight_entries(c, x, eight, sprites, hits);
+        std::memcpy(entries + x, &composed, 8);
+    }
+    if (hits)
+        c->sprite0_hit = 1;
+    colour_pixels(c, line, 8, FRAME_WIDTH);
+
+    // The registers as the last two fetch cycles leave them.
+    c->nt_byte = name;
+    c->at_bits = attribute;
+    c->pattern_lo = low;
+    c->pattern_hi = high;
+    c->shift_lo = uint16_t(earlier_low << 8 | low);
+    c->shift_hi = uint16_t(earlier_high << 8 | high);
+    c->at_shift = uint16_t((earlier_attribute & 3) * 0x5555u);
+    c->at_latch = attribute & 3;
+    c->v = uint16_t(v);
+    c->dot = 256;
 }
 
 // Step 2 of a dot on a rendering line (0-239 or 261) outside the visible
@@ -621,6 +747,11 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
                 if (sprite_row_line != line) {
                     sprites_of_line(c, line, sprite_row);
                     sprite_row_line = line;
+                }
+                if (dot == 0 && dots >= 256) {
+                    run_visible_line(c, line, sprite_row);
+                    dots -= 256;
+                    continue;
                 }
                 do {
                     run_tile(c, line, dot, sprite_row);

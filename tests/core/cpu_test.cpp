@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -370,6 +371,85 @@ TEST(Cpu, RunFrameStopsWhenVerticalBlankStarts)
     uint64_t frame = m->cycles - first;
     EXPECT_GE(frame, 262u * 341u / 3u - 3u);
     EXPECT_LE(frame, 262u * 341u / 3u + 3u);
+}
+
+// Waits for an interrupt that `run_frame` runs many passes of at once:
+// compares and loads of a zero-page or absolute byte that the NMI or the
+// MMC3 IRQ changes, one whose branch back crosses a page, and a jump to
+// itself. Frame by frame the record must be the one that stepping each
+// instruction gives, so every interrupt lands on the same instruction.
+TEST(Cpu, IdleLoopsRunAtOnceEndWhereSteppingEnds)
+{
+    const std::vector<uint8_t> setup = {
+        0x78, 0xA2, 0xFF, 0x9A,       // 8000 SEI; LDX #$FF; TXS
+        0xA9, 0x25,                   // 8004 LDA #37
+        0x8D, 0x00, 0xC0,             // 8006 STA $C000  IRQ every 38 lines
+        0x8D, 0x01, 0xC0,             // 8009 STA $C001
+        0x8D, 0x01, 0xE0,             // 800C STA $E001  IRQ on
+        0xA9, 0x80, 0x8D, 0x00, 0x20, // 800F LDA #$80; STA $2000  NMI on
+        0xA9, 0x1E, 0x8D, 0x01, 0x20, // 8014 LDA #$1E; STA $2001  both layers on: the counter counts
+        0x58,                         // 8019 CLI
+        0x4C, 0x00, 0x81,             // 801A JMP $8100
+    };
+    const std::vector<uint8_t> waits = {
+        0xA5, 0x10,       // 8100 LDA $10
+        0xC5, 0x10,       // 8102 CMP $10    until the NMI counts
+        0xF0, 0xFC,       // 8104 BEQ $8102
+        0xAE, 0x12, 0x03, // 8106 LDX $0312
+        0xEC, 0x12, 0x03, // 8109 CPX $0312  until the IRQ counts
+        0xF0, 0xFB,       // 810C BEQ $8109
+        0x24, 0x11,       // 810E BIT $11    until the NMI sets bit 6
+        0x50, 0xFC,       // 8110 BVC $810E
+        0xA4, 0x10,       // 8112 LDY $10
+        0x4C, 0xF8, 0x81, // 8114 JMP $81F8
+    };
+    const std::vector<uint8_t> page_crossing = {
+        0xA5, 0x10,       // 81F8 LDA $10
+        0xEA, 0xEA,       // 81FA NOP; NOP
+        0xC5, 0x10,       // 81FC CMP $10
+        0xF0, 0xFC,       // 81FE BEQ $81FC, from the next page
+        0x4C, 0x00, 0x81, // 8200 JMP $8100
+    };
+    const std::vector<uint8_t> nmi = {
+        0x48,             // PHA
+        0xE6, 0x10,       // INC $10
+        0xA5, 0x10,       // LDA $10
+        0x0A, 0x0A,       // ASL; ASL
+        0x85, 0x11,       // STA $11   bit 6 follows bit 4 of the count
+        0x68, 0x40,       // PLA; RTI
+    };
+    const std::vector<uint8_t> irq = {
+        0x8D, 0x00, 0xE0, // STA $E000  acknowledge
+        0x8D, 0x01, 0xE0, // STA $E001
+        0xEE, 0x12, 0x03, // INC $0312
+        0x40,             // RTI
+    };
+    const std::vector<uint8_t> jump_to_itself = {0x4C, 0x00, 0x81}; // 8100 JMP $8100
+    for (bool self : {false, true}) {
+        SCOPED_TRACE(self ? "jump to itself" : "reads and branches");
+        Machine m;
+        m.code(0x8000, setup);
+        m.code(0x8100, self ? jump_to_itself : waits);
+        m.code(0x81F8, page_crossing);
+        m.code(NMI_HANDLER, nmi);
+        m.code(IRQ_HANDLER, irq);
+        // Two records of the one cartridge.
+        Console* batched = m.get();
+        ConsolePtr stepped(create());
+        std::memcpy(stepped.get(), batched, CONSOLE_SIZE);
+        for (int frame = 0; frame < 40; ++frame) {
+            ASSERT_TRUE(run_frame(batched));
+            bool done = false;
+            while (!done)
+                ASSERT_TRUE(step(stepped.get(), done));
+            ASSERT_TRUE(same_record(batched, stepped.get())) << "frame " << frame;
+        }
+        EXPECT_GT(stepped->ram[0x10], 30) << "the NMI ran every frame";
+        EXPECT_GT(stepped->ram[0x312], 100) << "the IRQ ran several times a frame";
+        if (!self) {
+            EXPECT_TRUE(stepped->pc >= 0x8100 && stepped->pc < 0x8203) << "the CPU waits in the loops";
+        }
+    }
 }
 
 } // namespace

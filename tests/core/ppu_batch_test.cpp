@@ -1,10 +1,12 @@
 // The PPU run in batches against the PPU run dot by dot: from every dot of
 // every line of a frame where anything happens, a batch ends exactly there,
 // the CPU writes a register (a scroll change, a rendering switch, a pattern
-// table or CHR bank change) or nothing, and the next batch runs to the end
-// of the line. Both must leave the same record, the same palette entries and
-// the same frame-end signal. A batch edge one dot off shows here even where
-// no cartridge happens to put a write.
+// table or CHR bank change, the MMC3 counter, the left columns and palette)
+// or nothing, and the next batch runs to the end of the line. Both must
+// leave the same record, the same palette entries and the same frame-end
+// signal. A batch edge one dot off shows here even where no cartridge
+// happens to put a write, and so does a line drawn whole from its first
+// dot that differs from the same line drawn dot by dot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,17 +22,6 @@
 namespace {
 
 constexpr int DOTS_PER_LINE = 341;
-
-// Everything in the record but the owner pointers, which differ between
-// two live records.
-bool same_record(const Console* a, const Console* b)
-{
-    const auto* x = reinterpret_cast<const uint8_t*>(a);
-    const auto* y = reinterpret_cast<const uint8_t*>(b);
-    return std::memcmp(x + 8, y + 8, 32) == 0 &&
-           std::memcmp(x + 48, y + 48, MAP - 48) == 0 &&
-           std::memcmp(x + MAP + 8, y + MAP + 8, CONSOLE_SIZE - MAP - 8) == 0;
-}
 
 // Both layers on with every kind of sprite, fine X scroll, the MMC3 IRQ
 // armed and pseudo-random pictures, nametables and sprites.
@@ -121,6 +112,43 @@ void compare_every_dot(bool bg_table_high, const Write& write)
     EXPECT_EQ(line_start->scanline, 242) << "the walk covers the frame up to vertical blank";
 }
 
+// A line drawn whole in one batch against the same line dot by dot, at
+// every fine X scroll and at coarse scrolls that put the line's last two
+// tiles in one attribute quadrant and in two, with the left columns shown,
+// hidden and half hidden: the record after its last pixel and at its end.
+TEST(PpuBatches, WholeLinesAtEveryScrollAndLeftColumnSetting)
+{
+    ConsolePtr fast(create()), slow(create());
+    std::vector<uint8_t> fast_entries(FRAME_WIDTH * FRAME_HEIGHT);
+    for (int scroll = 0; scroll < 256; scroll += 5) {
+        for (uint8_t mask : {uint8_t(0x1E), uint8_t(0x18), uint8_t(0x1A), uint8_t(0x1C), uint8_t(0x08)}) {
+            Scene scene(scroll & 1);
+            Console* c = scene.get();
+            ppu_write_register(c, 0x2005, uint8_t(scroll));
+            ppu_write_register(c, 0x2005, 0x5B);
+            ppu_write_register(c, 0x2001, mask);
+            bool ignored = false;
+            reference_dots(c, 262 * DOTS_PER_LINE, ignored);
+            while (c->scanline != 0 || c->dot != 0)
+                ppu_dot(c, ignored);
+            for (int line = 0; line < 240; ++line) {
+                std::memcpy(fast.get(), c, CONSOLE_SIZE);
+                std::memcpy(slow.get(), c, CONSOLE_SIZE);
+                bool fast_done = false, slow_done = false;
+                for (int part : {256, DOTS_PER_LINE - 256}) {
+                    ppu_run(fast.get(), uint32_t(part), fast_done);
+                    std::memcpy(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size());
+                    reference_dots(slow.get(), part, slow_done);
+                    ASSERT_TRUE(same_record(fast.get(), slow.get()) &&
+                                std::memcmp(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size()) == 0)
+                        << "scroll " << scroll << " mask " << int(mask) << " line " << line << " after " << part;
+                }
+                reference_dots(c, DOTS_PER_LINE, ignored);
+            }
+        }
+    }
+}
+
 TEST(PpuBatches, BatchEdgeAloneAtEveryDot)
 {
     compare_every_dot(true, [](Console*) {});
@@ -153,6 +181,32 @@ TEST(PpuBatches, PatternSourceChangeAtEveryDot)
         ppu_write_register(c, 0x2000, uint8_t((c->bg_table ? 0x00 : 0x18) | (c->sprite_8x16 ? 0 : 0x20)));
         cartridge_write(c, 0x8000, 2);
         cartridge_write(c, 0x8001, 5);
+    });
+}
+
+TEST(PpuBatches, Mmc3CounterWritesAtEveryDot)
+{
+    compare_every_dot(false, [](Console* c) {
+        // A new latch, the counter reloaded at its next clock, and the IRQ
+        // switched the other way.
+        cartridge_write(c, 0xC000, uint8_t(c->map.mmc3.irq_latch + 3));
+        cartridge_write(c, 0xC001, 0);
+        cartridge_write(c, c->map.mmc3.irq_enabled ? 0xE000 : 0xE001, 0);
+    });
+}
+
+TEST(PpuBatches, LeftColumnsAndPaletteAtEveryDot)
+{
+    compare_every_dot(true, [](Console* c) {
+        // Both left columns hidden, or both shown, and a colour of the
+        // background and one of the sprites changed.
+        ppu_write_register(c, 0x2001, c->show_bg_left ? 0x18 : 0x1E);
+        ppu_write_register(c, 0x2006, 0x3F);
+        ppu_write_register(c, 0x2006, 0x05);
+        ppu_write_register(c, 0x2007, uint8_t(c->palette[5] + 7));
+        ppu_write_register(c, 0x2006, 0x3F);
+        ppu_write_register(c, 0x2006, 0x11);
+        ppu_write_register(c, 0x2007, uint8_t(c->palette[17] + 9));
     });
 }
 

@@ -2,6 +2,7 @@
 // and benchmarks that run code of their own.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,16 @@ struct ConsoleDeleter {
     void operator()(Console* c) const { destroy(c); }
 };
 using ConsolePtr = std::unique_ptr<Console, ConsoleDeleter>;
+
+// Everything in two records but the owner pointers, which differ between
+// two live records.
+inline bool same_record(const Console* a, const Console* b)
+{
+    const auto* x = reinterpret_cast<const uint8_t*>(a);
+    const auto* y = reinterpret_cast<const uint8_t*>(b);
+    return std::memcmp(x + 8, y + 8, 32) == 0 && std::memcmp(x + 48, y + 48, MAP - 48) == 0 &&
+           std::memcmp(x + MAP + 8, y + MAP + 8, CONSOLE_SIZE - MAP - 8) == 0;
+}
 
 struct TestCart {
     RomSpec spec;
