@@ -89,7 +89,6 @@ void render_level(int width)
     leftover_sprite_pass();
     fill_rows(224, WIDE_HEIGHT, 0);
     darkness_fallback(true);
-    clear_shimmer_list();
 }
 
 void render_other(int width)
@@ -141,6 +140,9 @@ void render_wide_frame()
         render_other(wide_frame.width);
         release_ppu_colours();
     }
+    // Room-mode renders list lava too; a frame of any mode leaves the list empty
+    // so the next level frame shimmers only its own.
+    clear_shimmer_list();
 }
 
 void darkness_fallback(bool level_frame)
