@@ -9,6 +9,7 @@
 #include "render/background.h"
 #include "render/extras.h"
 #include "render/objects.h"
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 #include "scene/extend.h"
 
@@ -131,6 +132,8 @@ void black_out(int centre)
 void render_wide_frame()
 {
     wide_frame.width = settings.picture_width;
+    if (hold_wide_picture())
+        return;
     if (is_scrolling_level()) {
         wide_view.mode = RenderMode::level;
         render_level(wide_frame.width);
@@ -143,6 +146,7 @@ void render_wide_frame()
     // Room-mode renders list lava too; a frame of any mode leaves the list empty
     // so the next level frame shimmers only its own.
     clear_shimmer_list();
+    keep_wide_picture();
 }
 
 void darkness_fallback(bool level_frame)

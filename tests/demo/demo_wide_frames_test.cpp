@@ -16,7 +16,7 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
         int level; // -1: the title and the world map
     };
     const Scene scenes[] = {
-        {"title and world map", -1}, {"room", LEVEL_ROOM}, {"room with a flag", LEVEL_ROOM2},
+        {"title", -1}, {"room", LEVEL_ROOM}, {"room with a flag", LEVEL_ROOM2},
         {"exits room", LEVEL_EXITS}, {"arena", LEVEL_ARENA},
     };
     for (const Scene& scene : scenes)
@@ -25,10 +25,10 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
             start(w, scene.level);
             int composed = 0, worst = 0, worst_frame = -1;
             for (int n = 0; n < 134 + 400; ++n) {
-                const uint8_t buttons = scene.level < 0 ? (n >= 60 && n < 64 ? BUTTON_START : 0)
-                                        : n >= 60 && n < 64                  ? BUTTON_START
-                                        : n >= 94 && n < 98                  ? BUTTON_A
-                                                                             : 0;
+                const uint8_t buttons = scene.level < 0           ? 0
+                                        : n >= 60 && n < 64 ? BUTTON_START
+                                        : n >= 94 && n < 98 ? BUTTON_A
+                                                            : 0;
                 frame(buttons);
                 if (wide_view.mode != RenderMode::room && wide_view.mode != RenderMode::screen)
                     continue;
@@ -42,6 +42,46 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
             EXPECT_GT(composed, 300);
             EXPECT_EQ(worst, 0) << "frame " << worst_frame;
         }
+}
+
+} // namespace
+
+namespace {
+
+// From the title to the world map and from the map into a level, every
+// frame: while the console's picture stays as it was -- with rendering off,
+// or from the frame the game's memory moves to the next scene until that
+// scene's picture shows -- so does the whole wide picture. The extras are
+// off: the map's clouds drift over a still picture on purpose.
+TEST_F(DemoFrames, BandsHoldWhileTheConsolePictureHoldsAcrossSceneChanges)
+{
+    for (int w : {432, 560}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        start(w);
+        settings.extras = false;
+        std::vector<uint8_t> picture(game->index_frame, game->index_frame + FRAME_WIDTH * FRAME_HEIGHT);
+        std::vector<uint32_t> shown(wide_frame.pixels, wide_frame.pixels + WIDE_MAX_WIDTH * WIDE_HEIGHT);
+        int held_frames = 0, previous_level = level(), previous_map = ram(RAM_WORLD_MAP_FLAG);
+        bool changing_scene = false;
+        for (int n = 0; n < 60 + 4 + 30 + 4 + 60; ++n) {
+            frame(n >= 60 && n < 64 ? BUTTON_START : n >= 94 && n < 98 ? BUTTON_A : 0);
+            const bool same_picture = std::equal(picture.begin(), picture.end(), game->index_frame);
+            changing_scene = (changing_scene && same_picture) || level() != previous_level ||
+                             ram(RAM_WORLD_MAP_FLAG) != previous_map;
+            const bool rendering = game->show_bg || game->show_sprites;
+            if (n > 0 && same_picture && (changing_scene || !rendering)) {
+                ++held_frames;
+                for (int i = 0; i < w * WIDE_HEIGHT; ++i)
+                    ASSERT_EQ(wide_frame.pixels[i], shown[i]) << "frame " << n << " pixel " << i % w << "," << i / w;
+            }
+            previous_level = level();
+            previous_map = ram(RAM_WORLD_MAP_FLAG);
+            picture.assign(game->index_frame, game->index_frame + FRAME_WIDTH * FRAME_HEIGHT);
+            shown.assign(wide_frame.pixels, wide_frame.pixels + WIDE_MAX_WIDTH * WIDE_HEIGHT);
+        }
+        EXPECT_EQ(level(), 2) << "the run ends in the level";
+        EXPECT_GE(held_frames, 8) << "both scene changes hold the old picture for a while";
+    }
 }
 
 } // namespace
