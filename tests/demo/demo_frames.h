@@ -98,12 +98,14 @@ struct DemoFrames : ::testing::Test {
     uint8_t ram(uint16_t address) const { return game->ram[address]; }
     int level() const { return ram(RAM_LEVEL); }
 
-    // For every picture pixel, whether an opaque pixel of an object whose
-    // sprite reaches past the picture's edge (column 8 or 255) lies there, the
-    // object placed where the game's sprites show it: one frame behind.
-    std::vector<bool> objects_across_edges() const
+    // For every wide-picture pixel, whether an opaque pixel of an object lies
+    // there, the object placed where the game's sprites show it: one frame
+    // behind. Only objects whose sprite reaches past the picture's edge
+    // (column 8 or 255) when `across_edges_only`.
+    std::vector<bool> object_pixels(bool across_edges_only) const
     {
-        std::vector<bool> mask(FRAME_WIDTH * FRAME_HEIGHT, false);
+        const int w = wide_frame.width, c = centre_offset(w);
+        std::vector<bool> mask(size_t(w) * FRAME_HEIGHT, false);
         Console before = *game;
         std::memcpy(before.ram, previous_ram, sizeof previous_ram);
         const auto r = [&](int a) { return int(previous_ram[a]); };
@@ -124,18 +126,18 @@ struct DemoFrames : ::testing::Test {
             bool across = false;
             for (int i = 0; i < n; ++i)
                 across |= tiles[i].x < 8 || tiles[i].x + 8 > FRAME_WIDTH;
-            if (!across)
+            if (across_edges_only && !across)
                 continue;
             for (int i = 0; i < n; ++i) {
                 uint8_t bytes[16];
                 load_pattern(tiles[i].pattern_address, bytes);
                 for (int row = 0; row < 8; ++row)
                     for (int col = 0; col < 8; ++col) {
-                        const int px = tiles[i].x + col, py = tiles[i].y + row;
+                        const int px = c + tiles[i].x + col, py = tiles[i].y + row;
                         const int sr = tiles[i].flip_v ? 7 - row : row, bit = tiles[i].flip_h ? col : 7 - col;
-                        if (px >= 0 && px < FRAME_WIDTH && py >= 0 && py < FRAME_HEIGHT &&
+                        if (px >= 0 && px < w && py >= 0 && py < FRAME_HEIGHT &&
                             (((bytes[sr] | bytes[sr + 8]) >> bit) & 1))
-                            mask[py * FRAME_WIDTH + px] = true;
+                            mask[size_t(py) * w + px] = true;
                     }
             }
         }
@@ -146,12 +148,12 @@ struct DemoFrames : ::testing::Test {
     // not the console's own and lie on no object drawn across the picture's edge.
     int stray_centre_pixels() const
     {
-        const std::vector<bool> objects = objects_across_edges();
+        const std::vector<bool> objects = object_pixels(true);
         const int c = centre();
         int stray = 0;
         for (int y = 0; y < FRAME_HEIGHT; ++y)
             for (int x = 8; x < FRAME_WIDTH; ++x)
-                stray += wide(c + x, y) != nes(x, y) && !objects[y * FRAME_WIDTH + x];
+                stray += wide(c + x, y) != nes(x, y) && !objects[size_t(y) * width() + c + x];
         return stray;
     }
 };

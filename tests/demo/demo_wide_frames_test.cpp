@@ -3,6 +3,7 @@
 // console's picture holds, and objects stay whole across the picture's edge.
 #include "tests/demo/demo_frames.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -81,6 +82,49 @@ TEST_F(DemoFrames, BandsHoldWhileTheConsolePictureHoldsAcrossSceneChanges)
         }
         EXPECT_EQ(level(), 2) << "the run ends in the level";
         EXPECT_GE(held_frames, 8) << "both scene changes hold the old picture for a while";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The arena while its walkers head left, every frame for 600 frames: the left
+// band shows only what its first frame showed there, and the objects drawn
+// in it -- no bars in the sprites' colours, no fragments, no cut scenery.
+TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
+{
+    for (int w : {432, 560}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        start(w, LEVEL_ARENA);
+        enter_level();
+        while (level() != LEVEL_ARENA || wide_view.mode != RenderMode::screen)
+            frame();
+        const int band = centre() + 8;
+        std::vector<uint32_t> scenery;
+        for (int y = 0; y < FRAME_HEIGHT; ++y)
+            for (int x = 0; x < band; ++x)
+                scenery.push_back(wide(x, y));
+        std::sort(scenery.begin(), scenery.end());
+        scenery.erase(std::unique(scenery.begin(), scenery.end()), scenery.end());
+        int worst = 0, worst_frame = -1, objects_drawn = 0;
+        for (int n = 0; n < 600; ++n) {
+            frame();
+            const std::vector<bool> objects = object_pixels(false);
+            int stray = 0;
+            for (int y = 0; y < FRAME_HEIGHT; ++y)
+                for (int x = 0; x < band; ++x) {
+                    const bool object = objects[size_t(y) * w + x];
+                    objects_drawn += object;
+                    stray += !object && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
+                }
+            if (stray > worst) {
+                worst = stray;
+                worst_frame = n;
+            }
+        }
+        EXPECT_EQ(worst, 0) << "frame " << worst_frame;
+        EXPECT_GT(objects_drawn, 0) << "the walkers reach the left band";
     }
 }
 

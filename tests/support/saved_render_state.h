@@ -1,7 +1,7 @@
 // The process-wide state that render and scene tests change -- the running
 // console, the settings, the colour table and the frame counter -- kept when
-// a test's fixture is made and put back when it goes; the wide picture kept
-// for holding is forgotten at both ends.
+// a test's fixture is made and put back when it goes; what the renderer
+// remembers of earlier frames is forgotten at both ends.
 #pragma once
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "game/frame_runner.h"
 #include "present/palette.h"
 #include "render/picture_hold.h"
+#include "scene/sprite_free.h"
 
 struct SavedRenderState {
     Console* console_before = console;
@@ -21,10 +22,12 @@ struct SavedRenderState {
     {
         std::memcpy(palette_before, current_palette, sizeof palette_before);
         forget_wide_picture();
+        forget_scenery();
     }
     ~SavedRenderState()
     {
         forget_wide_picture();
+        forget_scenery();
         console = console_before;
         settings = settings_before;
         frame_counter = counter_before;
