@@ -111,19 +111,22 @@ int glide_displacement(SlotMemory& m)
 // Whether an object at picture column dx shows inside the picture.
 bool inside_picture(int dx) { return dx - 8 >= 0 && dx - 8 <= 239; }
 
-// Whether an object at picture column dx reaches or nearly reaches a seam.
-bool near_seam(int dx) { return (dx >= 217 && dx <= 279) || (dx >= -39 && dx <= 23); }
+// Where a drawn object's tiles lie against the pasted picture (wide columns
+// c + 8 .. c + 255): whether any of them lies over it, and whether all do.
+struct Overlap {
+    bool any, all;
+};
 
-// Whether any tile of a drawn object lies over the pasted picture (wide
-// columns c + 8 .. c + 255).
-bool shows_in_picture(const Seam& e, int c)
+Overlap picture_overlap(const Seam& e, int c)
 {
     TilePlacement tiles[MAX_LAYOUT_TILES];
     const int n = layout_tiles(console, e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot, tiles);
-    for (int i = 0; i < n; ++i)
-        if (tiles[i].x + 8 > c + 8 && tiles[i].x < c + FRAME_WIDTH)
-            return true;
-    return false;
+    Overlap o{false, true};
+    for (int i = 0; i < n; ++i) {
+        o.any |= tiles[i].x + 8 > c + 8 && tiles[i].x < c + FRAME_WIDTH;
+        o.all &= tiles[i].x >= c + 8 && tiles[i].x + 8 <= c + FRAME_WIDTH;
+    }
+    return o;
 }
 
 void track_slot(int s, int cx, int c)
@@ -162,17 +165,19 @@ void track_slot(int s, int cx, int c)
         m.seen = state.frame;
     else if (!m.seen && followed && !levels_44_4b_flag)
         m.seen = state.frame; // held beyond the picture's side: shown before it enters
-    const int column = previous.x - cx;
-    if (jumped || !m.seen || inside_picture(column) || state.frame - m.seen > LINGER_FRAMES)
+    if (jumped || !m.seen || state.frame - m.seen > LINGER_FRAMES)
         return;
     const int shift = glide_displacement(m);
     const Seam drawn{slot_ram(RAM_OBJ_LAYOUT, s), previous.frame, previous.x - wide_view.view_x + shift,
                      previous.y - wide_view.view_y, previous.flip_h, previous.flip_v, s};
+    // Drawn where the game's own sprite, one frame behind, does not show it whole.
+    const Overlap overlap = picture_overlap(drawn, c);
+    if (overlap.all)
+        return;
     draw_object(drawn.type, drawn.frame, drawn.x, drawn.y, drawn.flip_h, drawn.flip_v, drawn.slot);
-    if (near_seam(column) && seam_count < OBJECT_SLOTS) {
+    if (overlap.any && seam_count < OBJECT_SLOTS) {
         seams[seam_count++] = drawn;
-        if (shows_in_picture(drawn, c))
-            m.seen = state.frame; // part of it shows in the picture: it has not left
+        m.seen = state.frame; // part of it shows in the picture: it has not left
     }
 }
 

@@ -98,14 +98,14 @@ struct DemoFrames : ::testing::Test {
     uint8_t ram(uint16_t address) const { return game->ram[address]; }
     int level() const { return ram(RAM_LEVEL); }
 
-    // For every wide-picture pixel, whether an opaque pixel of an object lies
-    // there, the object placed where the game's sprites show it: one frame
-    // behind. Only objects whose sprite reaches past the picture's edge
-    // (column 8 or 255) when `across_edges_only`.
-    std::vector<bool> object_pixels(bool across_edges_only) const
+    // For every wide-picture pixel, 1 + the sprite palette of an object's
+    // opaque pixel there, else 0; the object placed where the game's sprites
+    // show it: one frame behind. Only objects whose sprite reaches past the
+    // picture's edge (column 8 or 255) when `across_edges_only`.
+    std::vector<uint8_t> object_pixels(bool across_edges_only) const
     {
         const int w = wide_frame.width, c = centre_offset(w);
-        std::vector<bool> mask(size_t(w) * FRAME_HEIGHT, false);
+        std::vector<uint8_t> mask(size_t(w) * FRAME_HEIGHT, 0);
         Console before = *game;
         std::memcpy(before.ram, previous_ram, sizeof previous_ram);
         const auto r = [&](int a) { return int(previous_ram[a]); };
@@ -137,7 +137,7 @@ struct DemoFrames : ::testing::Test {
                         const int sr = tiles[i].flip_v ? 7 - row : row, bit = tiles[i].flip_h ? col : 7 - col;
                         if (px >= 0 && px < w && py >= 0 && py < FRAME_HEIGHT &&
                             (((bytes[sr] | bytes[sr + 8]) >> bit) & 1))
-                            mask[size_t(py) * w + px] = true;
+                            mask[size_t(py) * w + px] = uint8_t(1 + tiles[i].palette);
                     }
             }
         }
@@ -148,7 +148,7 @@ struct DemoFrames : ::testing::Test {
     // not the console's own and lie on no object drawn across the picture's edge.
     int stray_centre_pixels() const
     {
-        const std::vector<bool> objects = object_pixels(true);
+        const std::vector<uint8_t> objects = object_pixels(true);
         const int c = centre();
         int stray = 0;
         for (int y = 0; y < FRAME_HEIGHT; ++y)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int LEVEL_ROOM = 3, LEVEL_ROOM2 = 4, LEVEL_EXITS = 5, LEVEL_ARENA = 0x46;
+constexpr int LEVEL_ROOM = 3, LEVEL_ROOM2 = 4, LEVEL_EXITS = 5, LEVEL_ENTRIES = 6, LEVEL_ARENA = 0x46;
 
 TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
 {
@@ -18,7 +18,7 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
     };
     const Scene scenes[] = {
         {"title", -1}, {"room", LEVEL_ROOM}, {"room with a flag", LEVEL_ROOM2},
-        {"exits room", LEVEL_EXITS}, {"arena", LEVEL_ARENA},
+        {"exits room", LEVEL_EXITS}, {"entries room", LEVEL_ENTRIES}, {"arena", LEVEL_ARENA},
     };
     for (const Scene& scene : scenes)
         for (int w : {432, 560}) {
@@ -110,11 +110,11 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
         int worst = 0, worst_frame = -1, objects_drawn = 0;
         for (int n = 0; n < 600; ++n) {
             frame();
-            const std::vector<bool> objects = object_pixels(false);
+            const std::vector<uint8_t> objects = object_pixels(false);
             int stray = 0;
             for (int y = 0; y < FRAME_HEIGHT; ++y)
                 for (int x = 0; x < band; ++x) {
-                    const bool object = objects[size_t(y) * w + x];
+                    const bool object = objects[size_t(y) * w + x] != 0;
                     objects_drawn += object;
                     stray += !object && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
                 }
@@ -125,6 +125,49 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
         }
         EXPECT_EQ(worst, 0) << "frame " << worst_frame;
         EXPECT_GT(objects_drawn, 0) << "the walkers reach the left band";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Walkers walk into the entries room from beyond both sides: in every frame
+// each pixel of a walker that reaches past the picture's edge shows one of
+// its sprite colours, in the band and in the picture alike.
+TEST_F(DemoFrames, WalkersEnteringARoomAreWholeAtTheSeamInEveryFrame)
+{
+    for (int w : {432, 560}) {
+        SCOPED_TRACE("width " + std::to_string(w));
+        start(w, LEVEL_ENTRIES);
+        enter_level();
+        int frames_across[2] = {}, missing = 0, missing_frame = -1;
+        for (int n = 0; n < 400; ++n) {
+            frame();
+            if (wide_view.mode != RenderMode::room)
+                continue;
+            const std::vector<uint8_t> objects = object_pixels(true);
+            bool across[2] = {};
+            for (int y = 0; y < FRAME_HEIGHT; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int p = objects[size_t(y) * w + x];
+                    if (!p)
+                        continue;
+                    across[x >= w / 2] = true;
+                    bool sprite_colour = false;
+                    for (int v = 1; v <= 3; ++v)
+                        sprite_colour |= wide(x, y) == current_palette[game->palette[16 + 4 * (p - 1) + v] & 0x3F];
+                    if (!sprite_colour) {
+                        ++missing;
+                        missing_frame = n;
+                    }
+                }
+            frames_across[0] += across[0];
+            frames_across[1] += across[1];
+        }
+        EXPECT_EQ(missing, 0) << "last in frame " << missing_frame;
+        EXPECT_GT(frames_across[0], 30) << "walkers cross the left seam";
+        EXPECT_GT(frames_across[1], 30) << "walkers cross the right seam";
     }
 }
 

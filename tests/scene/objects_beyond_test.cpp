@@ -82,10 +82,11 @@ TEST_F(BeyondTest, EnemyLeavingTheRoomStaysInTheBandForSixHundredFrames)
         step();
         EXPECT_EQ(drawn_at(), -1) << "on screen the game draws it itself, x " << x;
     }
-    place(SLOT, x);
-    step();
-    EXPECT_EQ(drawn_at(), -1) << "the game's sprite, one frame behind, is still inside the picture";
-    x += 4;
+    for (; x <= 252; x += 4) {
+        place(SLOT, x);
+        step();
+        EXPECT_EQ(drawn_at(), -1) << "the game's sprite, one frame behind, still shows it whole, x " << x;
+    }
     for (; x <= 300; x += 4) {
         place(SLOT, x);
         step();
@@ -136,7 +137,7 @@ TEST_F(BeyondTest, ReusedSlotFarAwayIsDrawnFromItsOwnPositionsOnly)
                 EXPECT_EQ(drawn_at(), -1) << k.dx << "," << k.dy << " frame " << n;
             }
             const int before = 270 + k.dx + n - 1;
-            const bool inside = before - 8 >= 0 && before - 8 <= 239;
+            const bool inside = before >= 8 && before + 8 <= 256;
             EXPECT_EQ(drawn_at(OBJECT_Y + k.dy + 3), n == 0 || inside ? -1 : before + c)
                 << k.dx << "," << k.dy << " frame " << n;
         }
@@ -161,7 +162,7 @@ TEST_F(BeyondTest, ObjectHeldBeyondTheSideIsDrawnBeforeAndAsItEnters)
             place(SLOT, x);
             step();
             const int shown = before + c; // where the game's sprite is, one frame behind
-            const bool inside = before - 8 >= 0 && before - 8 <= 239;
+            const bool inside = before >= 8 && before + 8 <= 256; // shown whole by the game
             if (inside || shown >= width || shown + 8 <= 0) {
                 EXPECT_EQ(drawn_at(), -1) << "position " << before;
             } else {
