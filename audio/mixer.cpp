@@ -165,6 +165,8 @@ void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles)
     apu.sample_clock = clock;
 }
 
+void set_output_rate(ApuState& apu, double rate) { apu.cycles_per_sample = CYCLES_PER_SAMPLE / rate; }
+
 void scale_by_master_volume(int16_t* values, int count, int32_t volume)
 {
     for (int i = 0; i < count; ++i)

@@ -39,6 +39,11 @@ StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT]
 // it has room.
 void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles = 1);
 
+// Makes the unit produce `rate` times 48,000 output frames per second of
+// emulated time, from the output frame in progress on: what it sums and filters
+// carries on as it was, so the sound goes on without a seam.
+void set_output_rate(ApuState& apu, double rate);
+
 // A filtered level as a 16-bit value: times 30000, truncated, saturated.
 int16_t to_sample(double level);
 

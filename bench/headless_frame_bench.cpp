@@ -3,12 +3,14 @@
 // displayed frame as a headless run makes it (emulate with audio, compose the
 // wide picture, build the final picture with Scale2x at 16:9). Both run a
 // fixed number of frames from the same start, so every build measures the
-// same stretch of the game.
+// same stretch of the game. The last measures run-ahead's cost per displayed
+// frame.
 #include <benchmark/benchmark.h>
 
 #include "audio/apu.h"
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
+#include "frontend/state/run_ahead.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
 #include "render/compose.h"
@@ -67,5 +69,32 @@ void BM_HeadlessFrame(benchmark::State& state)
     report(state);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
+
+// The same displayed frame with run-ahead 0, 1 and 2: the hidden frames, the
+// snapshot before them and putting it back after the picture is composed.
+void BM_DisplayedFrameRunAhead(benchmark::State& state)
+{
+    if (!enter_level(state))
+        return;
+    const int ahead = int(state.range(0));
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        run_game_frame(console);
+        apu.sample_count = 0;
+        run_ahead(ahead);
+        render_wide_frame();
+        end_run_ahead();
+        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
+    }
+    report(state);
+}
+BENCHMARK(BM_DisplayedFrameRunAhead)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(MEASURED_FRAMES)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

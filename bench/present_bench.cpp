@@ -1,4 +1,4 @@
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 #include "present/final_picture.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 
 #include "audio/apu.h"
 #include "core/console.h"
-#include "frontend/save_state.h"
 #include "core/process_state.h"
+#include "frontend/state/save_state.h"
 #include "tests/support/rom_builder.h"
 
 namespace {

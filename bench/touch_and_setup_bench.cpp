@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/process_state.h"
-#include "frontend/controller_setup.h"
-#include "frontend/input.h"
-#include "frontend/menu.h"
-#include "frontend/settings.h"
-#include "frontend/touch_overlay.h"
+#include "frontend/input/input.h"
+#include "frontend/state/settings.h"
+#include "frontend/ui/controller_setup.h"
+#include "frontend/ui/menu.h"
+#include "frontend/ui/touch_overlay.h"
 #include "render/wide_frame.h"
 
 namespace {

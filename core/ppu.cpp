@@ -420,6 +420,8 @@ PpuDebt ppu_debt;
 
 const uint8_t* ppu_palette_entry_frame() { return entry_frame; }
 
+void ppu_restore_palette_entry_frame(const uint8_t* entries) { std::memcpy(entry_frame, entries, sizeof entry_frame); }
+
 void ppu_set_no_flicker(bool on) { no_flicker = on; }
 
 bool ppu_no_flicker() { return no_flicker; }

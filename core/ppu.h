@@ -63,6 +63,10 @@ uint32_t ppu_dots_to_event(const Console* console);
 // part of the record, so a loaded state leaves it as the last rendered frame.
 const uint8_t* ppu_palette_entry_frame();
 
+// Puts back a palette-entry frame kept earlier (256 x 240 bytes), for frames
+// that are run and then undone.
+void ppu_restore_palette_entry_frame(const uint8_t* entries);
+
 // With flicker removed every sprite in range of a line is drawn, not just the
 // first eight. Process-wide; the overflow flag still behaves as on hardware.
 void ppu_set_no_flicker(bool on);

@@ -45,6 +45,7 @@ struct Settings {
     int32_t colours = 0;
     int32_t noflicker = 0;
     int32_t extras = 1;
+    int32_t runahead = 0; // hidden frames run before each picture is shown, 0..2
 
     // Never written to the file.
     int32_t picture_width = 432;

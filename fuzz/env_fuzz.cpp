@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/process_state.h"
-#include "frontend/debug_dumps.h"
-#include "frontend/menu.h"
+#include "frontend/headless/debug_dumps.h"
+#include "frontend/ui/menu.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 

@@ -9,8 +9,8 @@
 
 #include "audio/apu.h"
 #include "core/process_state.h"
-#include "frontend/rom_file.h"
-#include "frontend/settings.h"
+#include "frontend/shell/rom_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

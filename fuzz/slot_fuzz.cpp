@@ -7,8 +7,8 @@
 
 #include "audio/apu.h"
 #include "core/process_state.h"
-#include "frontend/save_state.h"
-#include "frontend/settings.h"
+#include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 #include "render/compose.h"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; does nothing when all are present.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libx11-dev cc65 xvfb xfonts-base xdotool"
+PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libx11-dev python3 cc65 xvfb xfonts-base xdotool"
 
 missing=""
 for p in $PACKAGES; do

@@ -15,9 +15,9 @@
 
 #include "audio/apu.h"
 #include "core/process_state.h"
-#include "frontend/save_state.h"
-#include "frontend/settings.h"
-#include "frontend/toast.h"
+#include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
+#include "frontend/ui/toast.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"

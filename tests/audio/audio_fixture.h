@@ -12,7 +12,7 @@
 #include "audio/apu.h"
 #include "audio/mixer.h"
 #include "core/console.h"
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 
 constexpr uint64_t FRAME_CYCLES = 29781;
 constexpr uint16_t MUSIC_PC = 0xC000;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/queue_control.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
@@ -132,3 +133,59 @@ TEST(Output, QueueTakesFramesOnlyWhileShort)
 }
 
 } // namespace
+
+namespace {
+
+// A 440 Hz sine at a fifth of full scale, one level per CPU cycle, through the
+// resampler for `seconds`; the rate is set to rates[i] at the start of the
+// i-th of as many equal parts.
+std::vector<int16_t> resample_sine(const std::vector<double>& rates, double seconds)
+{
+    apu_reset();
+    const uint64_t cycles = uint64_t(CPU_CLOCK * seconds);
+    std::vector<int16_t> out;
+    for (uint64_t c = 0; c < cycles; ++c) {
+        if (c % (cycles / rates.size()) == 0 && c / (cycles / rates.size()) < rates.size())
+            set_output_rate(apu, rates[c / (cycles / rates.size())]);
+        double level = 0.2 * std::sin(2.0 * M_PI * 440.0 * double(c) / CPU_CLOCK);
+        resample_push(apu, {level, level});
+        if (apu.sample_count >= OUTPUT_CAPACITY - 2) {
+            out.insert(out.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+            apu.sample_count = 0;
+        }
+    }
+    out.insert(out.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+    apu.sample_count = 0;
+    return out;
+}
+
+int largest_step(const std::vector<int16_t>& values)
+{
+    int step = 0;
+    for (size_t i = 2; i < values.size(); ++i)
+        step = std::max(step, std::abs(values[i] - values[i - 2]));  // left to left
+    return step;
+}
+
+} // namespace
+
+TEST_F(Mix, ANudgedOutputRateMakesThatManyFramesWithoutASeam)
+{
+    const double seconds = 0.25;
+    const std::vector<int16_t> steady = resample_sine({1.0}, seconds);
+    const std::vector<int16_t> nudged =
+        resample_sine({1.0, 1.0 + RATE_NUDGE_LIMIT, 1.0 - RATE_NUDGE_LIMIT, 1.0 + RATE_NUDGE_LIMIT}, seconds);
+    const std::vector<int16_t> fast = resample_sine({1.0 + RATE_NUDGE_LIMIT}, seconds);
+
+    const double frames = OUTPUT_RATE * seconds;
+    EXPECT_NEAR(double(steady.size() / 2), frames, 1.0);
+    EXPECT_NEAR(double(fast.size() / 2), frames * (1.0 + RATE_NUDGE_LIMIT), 1.0);
+    EXPECT_NEAR(double(nudged.size() / 2), frames * (1.0 + RATE_NUDGE_LIMIT / 4), 1.0);
+
+    // Every change of rate, even from one limit to the other at once, is a
+    // sample like its neighbours: no step beyond the sine's own slope.
+    const int slope = largest_step(steady);
+    ASSERT_GT(slope, 100);
+    EXPECT_LE(largest_step(nudged), slope * 1.01 + 1);
+    EXPECT_LE(largest_step(fast), slope * 1.01 + 1);
+}

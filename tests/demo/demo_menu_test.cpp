@@ -1,13 +1,14 @@
 // The pause menu's pages drawn by the headless hook over a level of the demo
-// cartridge, in the cartridge's own font: every text line where the page puts
-// it, and the picture outside the panel dimmed.
+// cartridge, in the cartridge's own font, at 4:3, 16:9 and 21:9: every text
+// line where the page puts it, and the picture outside the panel dimmed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "frontend/controller_setup.h"
+#include "frontend/ui/controller_setup.h"
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
 
@@ -18,18 +19,25 @@ namespace {
 constexpr int W = 432; // the headless default aspect, 16:9, without an upscaler
 constexpr int H = 240;
 
+struct Aspect {
+    const char* name;
+    int width;
+};
+constexpr Aspect ASPECTS[] = {{"4:3", 256}, {"16:9", 432}, {"21:9", 560}};
+
 constexpr uint32_t TITLE = 0xFFD040;
 constexpr uint32_t SELECTED = 0xFFFFFF;
 constexpr uint32_t ITEM = 0xC0C0C0;
 constexpr uint32_t HINT = 0x909090;
 constexpr uint32_t BAR = 0x2040A0;
 
-Picture shoot(const fs::path& dir, const std::vector<std::string>& env)
+Picture shoot(const fs::path& dir, const std::vector<std::string>& env, const char* aspect = "16:9")
 {
     write_file(dir / "script.txt", std::vector<uint8_t>(TO_LEVEL, TO_LEVEL + std::string(TO_LEVEL).size()));
     fs::remove(dir / "shot.bmp");
-    ProgramRun run = run_pimbly(
-        {"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp", "--filter", "none"}, dir, env);
+    ProgramRun run = run_pimbly({"--rom", PMB_DEMO_ROM, "--script", "script.txt", "--screenshot", "shot.bmp",
+                                 "--filter", "none", "--aspect", aspect},
+                                dir, env);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     return read_bmp(dir / "shot.bmp");
 }
@@ -62,31 +70,31 @@ bool has_colour(const Picture& p, int x0, int y0, int x1, int y1, uint32_t colou
     return false;
 }
 
-std::vector<Page> pages()
+std::vector<Page> pages(int W)
 {
     std::vector<Page> out;
     {
         const int x0 = (W - 208) / 2;
-        Page p{0, 4, x0 - 10, 15, x0 + 217, 224, {{x0 + 80, 21, TITLE, 6}}};
-        for (int i = 0; i < 21; ++i)
-            p.lines.push_back({x0 + 8, 34 + 9 * i, i == 4 ? SELECTED : ITEM, 10});
+        Page p{0, 4, x0 - 10, 11, x0 + 217, 229, {{x0 + 80, 17, TITLE, 6}}};
+        for (int i = 0; i < 22; ++i)
+            p.lines.push_back({x0 + 8, 30 + 9 * i, i == 4 ? SELECTED : ITEM, 10});
         out.push_back(p);
     }
     {
         const int x0 = (W - 240) / 2;
-        Page p{1, 0, x0 - 8, 32, x0 + 247, 205, {{x0, 40, TITLE, 8}}};
-        for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14})
-            p.lines.push_back({x0, 50 + 10 * k, SELECTED, 13});
-        // The one line wider than its panel.
-        p.lines.push_back({x0, 170, SELECTED, 34});
+        Page p{1, 0, x0 - 8, 20, x0 + 247, 217, {{x0, 28, TITLE, 8}}};
+        for (int k = 0; k < 15; ++k)
+            p.lines.push_back({x0, 40 + 9 * k, SELECTED, 13});
+        p.lines.push_back({x0, 40 + 9 * 16, SELECTED, 30});
+        p.lines.push_back({x0, 40 + 9 * 18, SELECTED, 13});
         out.push_back(p);
     }
     const int c0 = (W - 176) / 2;
     out.push_back({2, 0, c0 - 8, 92, c0 + 183, 139, {{c0 + 32, 100, TITLE, 14}, {c0 + 16, 120, SELECTED, 18}}});
     out.push_back({3, 0, c0 - 8, 92, c0 + 183, 139, {{c0 + 36, 100, TITLE, 13}, {c0 + 16, 120, SELECTED, 18}}});
     {
-        const int x0 = (W - 256) / 2;
-        Page p{5, 0, x0 - 10, 59, x0 + 265, 171, {{x0 + 104, 67, TITLE, 6}, {x0 + 4, 154, HINT, 31}}};
+        const int x0 = std::max((W - 256) / 2, 4);
+        Page p{5, 0, x0 - 10, 59, x0 + 265, 171, {{x0 + 104, 67, TITLE, 6}, {(W - 248) / 2, 154, HINT, 31}}};
         for (int i = 0; i < 5; ++i)
             p.lines.push_back({x0 + 8, 85 + 13 * i, i == 0 ? SELECTED : ITEM, 4});
         out.push_back(p);
@@ -97,51 +105,53 @@ std::vector<Page> pages()
 TEST(DemoMenu, PagesDrawTheirTextOverTheDimmedLevel)
 {
     fs::path dir = make_temp_dir("demo_menu");
-    const Picture plain = shoot(dir, {});
-    ASSERT_EQ(plain.pixels.size(), size_t(W * H));
+    for (const Aspect& aspect : ASPECTS) {
+        const int W = aspect.width;
+        const Picture plain = shoot(dir, {}, aspect.name);
+        ASSERT_EQ(plain.pixels.size(), size_t(W * H));
 
-    for (const Page& page : pages()) {
-        const std::string name = "page " + std::to_string(page.page);
-        const Picture menu = shoot(dir, {"PMB_MENU=" + std::to_string(page.page) + "," + std::to_string(page.cursor)});
-        ASSERT_EQ(menu.pixels.size(), size_t(W * H)) << name;
+        for (const Page& page : pages(W)) {
+            const std::string name = std::string(aspect.name) + " page " + std::to_string(page.page);
+            const Picture menu =
+                shoot(dir, {"PMB_MENU=" + std::to_string(page.page) + "," + std::to_string(page.cursor)}, aspect.name);
+            ASSERT_EQ(menu.pixels.size(), size_t(W * H)) << name;
 
-        // Outside the panel and the text the level shows through, every pixel dimmed.
-        auto drawn_on = [&](int x, int y) {
-            if (x >= page.left && x <= page.right && y >= page.top && y <= page.bottom)
-                return true;
-            for (const Line& l : page.lines)
-                if (x >= l.x && x < l.x + 8 * l.length && y >= l.y && y < l.y + 8)
-                    return true;
-            return false;
-        };
-        int changed = 0, wrong = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                if (drawn_on(x, y))
-                    continue;
-                changed += menu.at(x, y) != plain.at(x, y);
-                wrong += menu.at(x, y) != dim(plain.at(x, y));
+            // Outside the panel the level shows through, every pixel dimmed, and
+            // no letter comes near the picture's edge.
+            int changed = 0, wrong = 0, at_edge = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool inside = x >= page.left && x <= page.right && y >= page.top && y <= page.bottom;
+                    if ((x < 2 || x >= W - 2) && inside)
+                        at_edge += menu.at(x, y) != 0 && menu.at(x, y) != BAR;
+                    if (inside)
+                        continue;
+                    changed += menu.at(x, y) != plain.at(x, y);
+                    wrong += menu.at(x, y) != dim(plain.at(x, y));
+                }
+            EXPECT_EQ(wrong, 0) << name;
+            EXPECT_EQ(at_edge, 0) << name;
+            EXPECT_GT(changed, 1000) << name;
+
+            EXPECT_EQ(menu.at(std::max(page.left, 0), page.top), 0u) << name;
+            EXPECT_EQ(menu.at(std::min(page.right, W - 1), page.bottom), 0u) << name;
+
+            // Each line starts in its row and column: the font's letters fill
+            // rows 0..6 and columns 1..5 of their cells, so the colour appears in
+            // the line's first row but not the row above, and first within a few
+            // columns after its left edge.
+            for (const Line& l : page.lines) {
+                const int end = l.x + 8 * l.length;
+                const std::string at = name + " line at " + std::to_string(l.x) + "," + std::to_string(l.y);
+                EXPECT_TRUE(has_colour(menu, l.x, l.y, end, l.y + 1, l.colour)) << at;
+                EXPECT_FALSE(has_colour(menu, l.x, l.y - 1, end, l.y, l.colour)) << at;
+                EXPECT_TRUE(has_colour(menu, l.x + 1, l.y, l.x + 4, l.y + 8, l.colour)) << at;
+                EXPECT_FALSE(has_colour(menu, l.x - 1, l.y, l.x + 1, l.y + 8, l.colour)) << at;
             }
-        EXPECT_EQ(wrong, 0) << name;
-        EXPECT_GT(changed, 1000) << name;
-
-        EXPECT_EQ(menu.at(page.left, page.top), 0u) << name;
-        EXPECT_EQ(menu.at(page.right, page.bottom), 0u) << name;
-
-        // Each line starts in its row and column: the font's letters fill
-        // rows 0..6 and columns 1..5 of their cells, so the colour appears in
-        // the line's first row but not the row above, and first within a few
-        // columns after its left edge.
-        for (const Line& l : page.lines) {
-            const int end = l.x + 8 * l.length;
-            const std::string at = name + " line at " + std::to_string(l.x) + "," + std::to_string(l.y);
-            EXPECT_TRUE(has_colour(menu, l.x, l.y, end, l.y + 1, l.colour)) << at;
-            EXPECT_FALSE(has_colour(menu, l.x, l.y - 1, end, l.y, l.colour)) << at;
-            EXPECT_TRUE(has_colour(menu, l.x + 1, l.y, l.x + 4, l.y + 8, l.colour)) << at;
-            EXPECT_FALSE(has_colour(menu, l.x - 1, l.y, l.x + 1, l.y + 8, l.colour)) << at;
-        }
-        if (page.page == 0 || page.page == 5) {
-            EXPECT_TRUE(has_colour(menu, page.left, page.top, page.right, page.bottom, BAR)) << name;
+            if (page.page == 0 || page.page == 5) {
+                const int left = std::max(page.left, 0), right = std::min(page.right, W - 1);
+                EXPECT_TRUE(has_colour(menu, left, page.top, right, page.bottom, BAR)) << name;
+            }
         }
     }
 }

@@ -12,12 +12,12 @@
 
 #include "audio/apu.h"
 #include "core/console.h"
-#include "frontend/save_state.h"
-#include "frontend/settings.h"
 #include "core/process_state.h"
+#include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
-#include "tests/support/test_game.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_game.h"
 
 class StateFixture : public ::testing::Test {
 protected:

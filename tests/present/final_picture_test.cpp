@@ -1,6 +1,6 @@
 #include "present/final_picture.h"
 
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 #include "present/crt.h"
 
 #include <gtest/gtest.h>

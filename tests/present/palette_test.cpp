@@ -1,6 +1,6 @@
 #include "present/palette.h"
 
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 
 #include <gtest/gtest.h>
 

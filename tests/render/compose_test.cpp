@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/console.h"
-#include "frontend/settings.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"

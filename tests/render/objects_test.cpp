@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/settings.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/objects.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/process_state.h"
-#include "frontend/settings.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"

@@ -1,0 +1,398 @@
+#include "frontend/input/input.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/console.h"
+#include "frontend/input/touch_layout.h"
+#include "frontend/shell/window.h"
+#include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
+#include "frontend/ui/setting_names.h"
+#include "frontend/ui/toast.h"
+
+InputState input;
+
+namespace {
+
+constexpr int STICK_THRESHOLD = 12000;
+constexpr int MENU_STICK_THRESHOLD = 20000;
+constexpr int TRIGGER_THRESHOLD = 20000;
+
+bool inside(float x, float y, float cx, float cy, float radius)
+{
+    float dx = x - cx, dy = y - cy;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+void take_controller_name()
+{
+    const char* name = SDL_GameControllerName(input.controller);
+    snprintf(input.controller_name, 41, "%s", name ? name : "Controller");
+}
+
+bool open_controller(int index)
+{
+    input.controller = SDL_GameControllerOpen(index);
+    if (!input.controller)
+        return false;
+    take_controller_name();
+    return true;
+}
+
+void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
+
+// Names the setting a key has just changed, as the menu shows it.
+void toast_setting(const char* setting, const char* value)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%s %s", setting, value);
+    toast(text);
+}
+
+// Hotkeys act only with the menu closed and never on key repeats.
+void hotkey(SDL_Keycode key, EffectFlags& effects)
+{
+    switch (key) {
+    case SDLK_ESCAPE: menu_open(); break;
+    case SDLK_F1:
+        settings.aspect = (settings.aspect + 1) % 4;
+        effects.aspect_changed = true;
+        save_settings();
+        toast_setting("Screen", SCREEN_NAMES[settings.aspect]);
+        break;
+    case SDLK_F2:
+        settings.filter = (settings.filter + 1) % 5;
+        save_settings();
+        toast_setting("Upscale", UPSCALE_NAMES[settings.filter]);
+        break;
+    case SDLK_F3:
+        settings.scanlines = (settings.scanlines + 1) % 3;
+        save_settings();
+        toast_setting("TV effect", TV_NAMES[settings.scanlines]);
+        break;
+    case SDLK_F4:
+        settings.debug_overlay = !settings.debug_overlay;
+        toast_setting("Debug overlay", settings.debug_overlay ? "on" : "off");
+        break;
+    case SDLK_F5: save_current_slot(); break;
+    case SDLK_F9: load_current_slot(); break;
+    default: break;
+    }
+}
+
+// The menu key a controller button stands for while the menu is open, or 0.
+SDL_Keycode menu_key_for_button(int b)
+{
+    if (b == settings.pad_jump) return SDLK_RETURN;
+    if (b == SDL_CONTROLLER_BUTTON_B) return SDLK_ESCAPE;
+    if (b == settings.pad_pickup) return SDLK_ESCAPE;
+    if (b == SDL_CONTROLLER_BUTTON_A) return SDLK_RETURN;
+    if (b == SDL_CONTROLLER_BUTTON_GUIDE) return SDLK_ESCAPE;
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return SDLK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return SDLK_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return SDLK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return SDLK_RIGHT;
+    default: return 0;
+    }
+}
+
+void controller_button(int b, EffectFlags& effects)
+{
+    if (!menu_is_open()) {
+        if (b == SDL_CONTROLLER_BUTTON_GUIDE || b == settings.pad_menu)
+            menu_open();
+        return;
+    }
+    if (menu_take_button(b)) {
+        save_settings();
+        return;
+    }
+    if (b == settings.pad_menu && menu_on_main_page()) {
+        menu_key(SDLK_ESCAPE, effects);
+        return;
+    }
+    if (SDL_Keycode key = menu_key_for_button(b))
+        menu_key(key, effects);
+}
+
+void finger(const SDL_TouchFingerEvent& event, EffectFlags& effects)
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    uint16_t pressed = touch_event(event.type, event.fingerId, event.x, event.y, w, h);
+    if (!menu_is_open()) {
+        if (pressed & TOUCH_MENU)
+            menu_open();
+        return;
+    }
+    static const struct { uint16_t bits; SDL_Keycode key; } menu_keys[] = {
+        {TOUCH_UP, SDLK_UP},
+        {TOUCH_DOWN, SDLK_DOWN},
+        {TOUCH_LEFT, SDLK_LEFT},
+        {TOUCH_RIGHT, SDLK_RIGHT},
+        {TOUCH_A | TOUCH_START, SDLK_RETURN},
+        {TOUCH_B, SDLK_ESCAPE},
+        {TOUCH_MENU, SDLK_ESCAPE},
+    };
+    for (const auto& m : menu_keys)
+        if (pressed & m.bits)
+            menu_key(m.key, effects);
+}
+
+void key_down(const SDL_KeyboardEvent& event, EffectFlags& effects)
+{
+    SDL_Keycode key = event.keysym.sym;
+    bool alt = event.keysym.mod & KMOD_ALT;
+    if (!event.repeat && (key == SDLK_F11 || (key == SDLK_RETURN && alt))) {
+        settings.fullscreen = !settings.fullscreen;
+        effects.fullscreen_changed = true;
+        save_settings();
+    } else if (menu_is_open()) {
+        menu_key(key, effects);
+    } else if (!event.repeat) {
+        hotkey(key, effects);
+    }
+}
+
+} // namespace
+
+uint16_t dpad_sector(float a)
+{
+    uint16_t bits = 0;
+    if (a > -67.5f && a < 67.5f) bits |= TOUCH_RIGHT;
+    if (a > 112.5f || a < -112.5f) bits |= TOUCH_LEFT;
+    if (a > 22.5f && a < 157.5f) bits |= TOUCH_DOWN;
+    if (a > -157.5f && a < -22.5f) bits |= TOUCH_UP;
+    return bits;
+}
+
+uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
+{
+    const TouchLayout layout = touch_layout(w, h);
+    const float R = layout.pad_radius;
+    const bool on_pad = inside(x, y, layout.pad_x, layout.pad_y, DPAD_ZONE * R);
+    if (on_pad && capture != CAPTURE_AB && capture != CAPTURE_OTHER) {
+        capture = CAPTURE_DPAD;
+        const float dx = x - layout.pad_x, dy = y - layout.pad_y, dead = DPAD_DEAD_CENTRE * R;
+        if (dx * dx + dy * dy < dead * dead)
+            return 0;
+        return dpad_sector(atan2f(dy, dx) * (180.0f / 3.14159265f));
+    }
+    if (!on_pad && capture == CAPTURE_DPAD)
+        return 0;
+
+    const TouchButton& a = layout.buttons[TOUCH_A_INDEX];
+    const TouchButton& b = layout.buttons[TOUCH_B_INDEX];
+    uint16_t ab = inside(x, y, a.cx, a.cy, a.hit_radius)   ? TOUCH_A
+                  : inside(x, y, b.cx, b.cy, b.hit_radius) ? TOUCH_B
+                  : inside(x, y, (a.cx + b.cx) * 0.5f, (a.cy + b.cy) * 0.5f, a.radius * sqrtf(0.5f))
+                      ? TOUCH_A | TOUCH_B
+                      : 0;
+    if (ab) {
+        capture = CAPTURE_AB;
+        return ab;
+    }
+    if (capture == CAPTURE_AB)
+        return 0;
+
+    for (int i = TOUCH_B_INDEX + 1; i < TOUCH_BUTTON_COUNT; ++i) {
+        const TouchButton& o = layout.buttons[i];
+        if (inside(x, y, o.cx, o.cy, o.hit_radius)) {
+            capture = CAPTURE_OTHER;
+            return o.bit;
+        }
+    }
+    return 0;
+}
+
+uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, int w, int h)
+{
+    input.touch_visible = true;
+
+    int slot = -1;
+    for (int i = 0; i < TOUCH_SLOTS; ++i)
+        if (input.slots[i].active && input.slots[i].finger == finger)
+            slot = i;
+
+    if (type == SDL_FINGERDOWN) {
+        for (int i = 0; slot < 0 && i < TOUCH_SLOTS; ++i)
+            if (!input.slots[i].active)
+                slot = i;
+        if (slot < 0)
+            return 0;
+        TouchSlot& s = input.slots[slot];
+        s.active = true;
+        s.finger = finger;
+        s.capture = CAPTURE_NONE;
+        s.buttons = touch_hit_test(x * float(w), y * float(h), w, h, s.capture);
+    } else if (slot < 0) {
+        return 0;
+    } else if (type == SDL_FINGERMOTION) {
+        TouchSlot& s = input.slots[slot];
+        if (s.capture != CAPTURE_OTHER)
+            s.buttons = touch_hit_test(x * float(w), y * float(h), w, h, s.capture);
+    } else if (type == SDL_FINGERUP) {
+        input.slots[slot].active = false;
+        input.slots[slot].buttons = 0;
+    }
+
+    uint16_t before = input.touch_buttons;
+    input.touch_buttons = 0;
+    for (const TouchSlot& s : input.slots)
+        if (s.active)
+            input.touch_buttons |= s.buttons;
+    return input.touch_buttons & ~before;
+}
+
+void clear_touch()
+{
+    for (TouchSlot& s : input.slots)
+        s = TouchSlot{};
+    input.touch_buttons = 0;
+}
+
+HeldInput merge_input(const HeldSample& s, const Settings& cfg)
+{
+    auto key = [&](SDL_Scancode code) { return s.keys && s.keys[code] != 0; };
+    auto pad = [&](int b) {
+        return s.controller_open && b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX && s.pad_buttons[b];
+    };
+    auto axis = [&](SDL_GameControllerAxis a) { return s.controller_open ? int(s.pad_axes[a]) : 0; };
+    auto touch = [&](uint16_t bit) { return (s.touch & bit) != 0; };
+
+    const int stick_x = axis(SDL_CONTROLLER_AXIS_LEFTX), stick_y = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    bool up = key(SDL_SCANCODE_UP) || stick_y < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
+              touch(TOUCH_UP);
+    bool down = key(SDL_SCANCODE_DOWN) || stick_y > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
+                touch(TOUCH_DOWN);
+    bool left = key(SDL_SCANCODE_LEFT) || stick_x < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
+                touch(TOUCH_LEFT);
+    bool right = key(SDL_SCANCODE_RIGHT) || stick_x > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
+                 touch(TOUCH_RIGHT);
+
+    bool a = key(SDL_SCANCODE_X) || key(SDL_SCANCODE_SPACE) || pad(cfg.pad_jump) || touch(TOUCH_A);
+    bool b = key(SDL_SCANCODE_Z) || key(SDL_SCANCODE_LCTRL) || pad(cfg.pad_pickup) || touch(TOUCH_B);
+    // Alt+Return is the fullscreen toggle and must not also press Start.
+    bool start = (key(SDL_SCANCODE_RETURN) && !(s.mods & KMOD_ALT)) || pad(cfg.pad_start) || touch(TOUCH_START);
+    bool select = key(SDL_SCANCODE_RSHIFT) || key(SDL_SCANCODE_BACKSPACE) || pad(cfg.pad_select) ||
+                  touch(TOUCH_SELECT);
+
+    HeldInput held;
+    held.buttons = uint8_t((a ? BUTTON_A : 0) | (b ? BUTTON_B : 0) | (select ? BUTTON_SELECT : 0) |
+                           (start ? BUTTON_START : 0) | (up && !down ? BUTTON_UP : 0) |
+                           (down && !up ? BUTTON_DOWN : 0) | (left && !right ? BUTTON_LEFT : 0) |
+                           (right && !left ? BUTTON_RIGHT : 0));
+    held.rewind = key(SDL_SCANCODE_R) || pad(cfg.pad_rewind) || touch(TOUCH_REWIND);
+    held.fast_forward = !held.rewind && (key(SDL_SCANCODE_TAB) || touch(TOUCH_FAST_FORWARD) ||
+                                         axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_THRESHOLD);
+    return held;
+}
+
+HeldSample sample_held_input()
+{
+    HeldSample s;
+    s.keys = SDL_GetKeyboardState(nullptr);
+    s.mods = uint16_t(SDL_GetModState());
+    s.touch = input.touch_buttons;
+    s.controller_open = input.controller != nullptr;
+    if (s.controller_open) {
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            s.pad_buttons[b] = SDL_GameControllerGetButton(input.controller, SDL_GameControllerButton(b)) != 0;
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+            s.pad_axes[a] = SDL_GameControllerGetAxis(input.controller, SDL_GameControllerAxis(a));
+    }
+    return s;
+}
+
+HeldInput merge_held_input(Console& console)
+{
+    HeldInput held = merge_input(sample_held_input(), settings);
+    console.pad1_buttons = held.buttons;
+    return held;
+}
+
+SDL_Keycode menu_stick_step(int16_t x, int16_t y, int& remembered)
+{
+    static const SDL_Keycode keys[5] = {0, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
+    int direction = y < -MENU_STICK_THRESHOLD  ? 1
+                    : y > MENU_STICK_THRESHOLD ? 2
+                    : x < -MENU_STICK_THRESHOLD ? 3
+                    : x > MENU_STICK_THRESHOLD ? 4
+                                               : 0;
+    if (direction == remembered)
+        return 0;
+    remembered = direction;
+    return keys[direction];
+}
+
+void menu_stick_navigation(EffectFlags& effects)
+{
+    if (!input.controller)
+        return;
+    int16_t x = SDL_GameControllerGetAxis(input.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    int16_t y = SDL_GameControllerGetAxis(input.controller, SDL_CONTROLLER_AXIS_LEFTY);
+    if (SDL_Keycode key = menu_stick_step(x, y, input.menu_stick))
+        menu_key(key, effects);
+}
+
+void open_first_controller()
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i))
+            continue;
+        if (open_controller(i))
+            toast("Controller ready - RS click for menu");
+        return;
+    }
+}
+
+void handle_event(const SDL_Event& event, EffectFlags& effects)
+{
+    switch (event.type) {
+    case SDL_QUIT: effects.quit_requested = true; return;
+    case SDL_APP_WILLENTERBACKGROUND: break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !input.touch_visible)
+            return;
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: finger(event.tfinger, effects); return;
+    case SDL_CONTROLLERBUTTONDOWN:
+        input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+        controller_button(event.cbutton.button, effects);
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_AC_BACK) {
+            if (menu_is_open())
+                menu_key(SDLK_ESCAPE, effects);
+            else
+                menu_open();
+        } else {
+            key_down(event.key, effects);
+        }
+        return;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (!input.controller && open_controller(event.cdevice.which))
+            toast("Controller connected");
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (input.controller && !SDL_GameControllerGetAttached(input.controller)) {
+            SDL_GameControllerClose(input.controller);
+            input.controller = nullptr;
+            input.controller_name[0] = 0;
+            toast("Controller disconnected");
+        }
+        return;
+    default: return;
+    }
+    // The program is leaving the foreground: pause, forget the fingers, and
+    // keep the settings in case it never comes back.
+    if (!menu_is_open())
+        menu_open();
+    clear_touch();
+    save_settings();
+}

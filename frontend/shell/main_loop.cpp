@@ -1,0 +1,185 @@
+#include "frontend/shell/main_loop.h"
+
+#include "audio/apu.h"
+#include "core/console.h"
+#include "core/process_state.h"
+#include "frontend/input/input.h"
+#include "frontend/shell/audio_device.h"
+#include "frontend/shell/frame_pacing.h"
+#include "frontend/shell/startup.h"
+#include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
+#include "frontend/ui/controller_setup.h"
+#include "frontend/ui/hold_marker.h"
+#include "frontend/ui/menu.h"
+#include "frontend/ui/toast.h"
+#include "frontend/ui/touch_overlay.h"
+#include "game/frame_runner.h"
+#include "game/rom_patches.h"
+#include "present/placement.h"
+#include "render/compose.h"
+#include "render/wide_frame.h"
+
+namespace {
+
+struct Texture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0, sharp = -1;
+};
+
+// What the picture shown behind the open menu depends on besides the events
+// that change the menu: the toast coming and going and the set-up page's
+// blink. Never equal to anything while the menu is closed.
+struct StillPicture {
+    bool menu_open = false;
+    bool toast = false;
+    bool blink = false;
+    bool operator==(const StillPicture& o) const
+    {
+        return menu_open && o.menu_open && toast == o.toast && blink == o.blink;
+    }
+};
+
+// A toast or a blink is seen within this many milliseconds of its change.
+constexpr uint32_t STILL_WAIT_MS = 10;
+
+StillPicture still_picture(uint32_t now_ms)
+{
+    const bool open = menu_is_open();
+    return {open, toast_shown(now_ms), open && menu_state.page == PAGE_SETUP && setup_blink(now_ms)};
+}
+
+void apply_effects(EffectFlags& effects)
+{
+    if (effects.aspect_changed) {
+        settings.picture_width = picture_width_for(settings.aspect);
+        if (!settings.fullscreen)
+            resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
+        apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
+    }
+    // Back in a window, the window takes the size of the picture as it is now,
+    // whatever aspect was chosen while fullscreen.
+    if (effects.fullscreen_changed)
+        set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
+                       240 * start_options.window_scale);
+    effects.aspect_changed = effects.fullscreen_changed = effects.picture_changed = false;
+    SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void run_frames(int frames, bool fast_forward)
+{
+    for (int i = 0; i < frames; ++i) {
+        run_game_frame(console);
+        note_frame();
+        queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
+    }
+}
+
+void rewind(int steps)
+{
+    clear_queued_audio();
+    for (int i = 0; i < steps; ++i)
+        rewind_step();
+    if (rewind_count() <= 1)
+        show_toast("Rewind: as far back as it goes", SDL_GetTicks());
+}
+
+// Run-ahead is left out while rewinding or fast-forwarding, and with the
+// menu open, where the game stands still.
+void present(Texture& t, LoopMode mode)
+{
+    run_ahead(mode == LoopMode::running ? settings.runahead : 0);
+    render_wide_frame();
+    end_run_ahead();
+    if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
+        draw_hold_marker(mode == LoopMode::rewinding);
+    if (menu_is_open())
+        draw_menu();
+    draw_toast(SDL_GetTicks(), menu_toast_top());
+    int width = 0, height = 0;
+    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+
+    if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, settings.sharp ? "0" : "1");
+        t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        t.width = width;
+        t.height = height;
+        t.sharp = settings.sharp;
+    }
+    SDL_UpdateTexture(t.texture, nullptr, picture, width * 4);
+
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, t.texture, nullptr, &place);
+    draw_touch_overlay(renderer, out_w, out_h);
+    SDL_RenderPresent(renderer);
+}
+
+} // namespace
+
+void main_loop()
+{
+    const uint64_t period = frame_period(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    uint64_t lag = 0;
+    EffectFlags effects;
+    Texture texture;
+
+    StillPicture shown;
+
+    for (bool running = true; running;) {
+        SDL_Event event;
+        bool events = false;
+        while (SDL_PollEvent(&event)) {
+            handle_event(event, effects);
+            events = true;
+        }
+        if (menu_is_open())
+            menu_stick_navigation(effects);
+        // The window closing and the menu's Quit both end the loop after this
+        // pass's picture is shown.
+        running = !effects.quit_requested;
+        apply_effects(effects);
+
+        uint64_t now = SDL_GetPerformanceCounter();
+        uint64_t elapsed = now - last;
+        last = now;
+
+        LoopMode mode = LoopMode::paused;
+        if (menu_is_open()) {
+            console->pad1_buttons = 0;
+            clear_queued_audio();
+        } else {
+            HeldInput held = merge_held_input(*console);
+            mode = held.rewind         ? LoopMode::rewinding
+                   : held.fast_forward ? LoopMode::fast_forward
+                                       : LoopMode::running;
+        }
+        PaceStep step = pace_frames(lag, elapsed, period, mode);
+        lag = step.lag;
+        if (mode == LoopMode::rewinding)
+            rewind(step.steps);
+        else
+            run_frames(step.steps, mode == LoopMode::fast_forward);
+
+        // Behind the menu the game is frozen: until something changes, the
+        // picture on screen is still the right one, and the loop waits for an
+        // event instead of making it again.
+        const StillPicture still = still_picture(SDL_GetTicks());
+        if (mode == LoopMode::paused && !events && still == shown) {
+            SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
+            continue;
+        }
+        present(texture, mode);
+        shown = still;
+    }
+    if (texture.texture)
+        SDL_DestroyTexture(texture.texture);
+}

@@ -1,0 +1,230 @@
+#include "frontend/shell/startup.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/apu.h"
+#include "core/ppu.h"
+#include "frontend/headless/headless.h"
+#include "frontend/input/input.h"
+#include "frontend/shell/audio_device.h"
+#include "frontend/shell/console_start.h"
+#include "frontend/shell/main_loop.h"
+#include "frontend/shell/rom_file.h"
+#include "frontend/shell/window.h"
+#include "frontend/state/run_ahead.h"
+#include "frontend/state/settings.h"
+#include "frontend/ui/touch_overlay.h"
+#include "game/rom_patches.h"
+#include "present/palette.h"
+
+StartOptions start_options;
+
+const char* const USAGE_TEXT =
+    "pimbly --rom pimbly.nes [options]\n"
+    "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)\n"
+    "  --filter none|scale2x|scale3x|scale4x|scale6x (default scale2x)\n"
+    "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
+    "  --scanlines   --crt\n"
+    "  --window-scale N               initial window = N x 240 tall (default 3)\n"
+    "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
+    "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
+    "\n"
+    "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
+    "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
+    "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
+    "      F3 TV effect, F4 debug overlay\n"
+    "  --mute   --wav out.wav (headless: also record the audio)\n"
+    "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
+    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n";
+
+namespace {
+
+const char* const BAD_ROM_BOX = "That file isn't a usable Pimbly NES ROM (needs the US/EU cartridge dump, mapper 4).";
+const char* const NOT_FOUND_BOX =
+    "Couldn't find pimbly.nes.\n"
+    "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom path\\to\\pimbly.nes";
+
+// Decimal integer as C's atoi reads it, but saturating instead of overflowing.
+int to_int(const char* text)
+{
+    long value = std::strtol(text, nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+// A fatal error box. Without a display there is no box, so the text goes to
+// standard error instead; the run ends the same way either way.
+void error_box(const char* text)
+{
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pimbly", text, nullptr) != 0)
+        fprintf(stderr, "%s\n", text);
+}
+
+void print_usage() { fputs(USAGE_TEXT, stdout); }
+
+int fail_rom(const char* message)
+{
+    fputs(message, stderr);
+    error_box(BAD_ROM_BOX);
+    return 1;
+}
+
+} // namespace
+
+bool parse_command_line(int argc, char** argv, StartOptions& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto is = [&](const char* name, bool takes_value) {
+            return std::strcmp(arg, name) == 0 && (!takes_value || value);
+        };
+        if (is("--rom", true)) {
+            o.rom_path = argv[++i];
+        } else if (is("--screenshot", true)) {
+            o.screenshot_path = argv[++i];
+        } else if (is("--script", true)) {
+            o.script_path = argv[++i];
+        } else if (is("--window-scale", true)) {
+            o.window_scale = to_int(argv[++i]);
+        } else if (is("--wav", true)) {
+            o.wav_path = argv[++i];
+        } else if (is("--warp", true)) {
+            o.warp_level = to_int(argv[++i]);
+        } else if (is("--runahead", true)) {
+            int frames = to_int(argv[++i]);
+            if (frames >= 0 && frames <= RUNAHEAD_MAX)
+                settings.runahead = frames;
+        } else if (is("--colours", true)) {
+            int n = to_int(argv[++i]) % 3;
+            settings.colours = n < 0 ? n + 3 : n;
+            rebuild_palette();
+        } else if (is("--aspect", true)) {
+            int aspect = aspect_from_text(argv[++i]);
+            if (aspect >= 0)
+                settings.aspect = aspect;
+        } else if (is("--filter", true)) {
+            const char* name = argv[++i];
+            int filter = std::strcmp(name, "nearest") == 0 ? FILTER_NONE : filter_from_name(name);
+            if (filter >= 0)
+                settings.filter = filter;
+        } else if (is("--scanlines", false)) {
+            settings.scanlines = TV_SCANLINES;
+        } else if (is("--crt", false)) {
+            settings.scanlines = TV_CRT;
+        } else if (is("--no-flicker", false)) {
+            settings.noflicker = 1;
+        } else if (is("--no-extras", false)) {
+            settings.extras = 0;
+        } else if (is("--mute", false)) {
+            o.mute = true;
+        } else if (is("--debug", false)) {
+            settings.debug_overlay = 1;
+        } else if (is("--sharp", false)) {
+            settings.sharp = 1;
+        } else if (is("--smooth", false)) {
+            settings.sharp = 0;
+        } else if (!o.rom_path && arg[0] != '-') {
+            o.rom_path = arg;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Everything after the ROM is loaded, for a run with a window. Gives the
+// process exit code.
+int run_windowed()
+{
+    SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
+    SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        fprintf(stderr, "%s\n", SDL_GetError());
+        return 1;
+    }
+    // A scale below 1 would make no window at all.
+    if (start_options.window_scale < 1)
+        start_options.window_scale = 1;
+    if (!open_window(settings.picture_width, start_options.window_scale))
+        return 1;
+
+    create_touch_textures(renderer);
+    open_first_controller();
+    if (!start_options.mute)
+        open_audio_device();
+    apu_apply_settings();
+    input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+
+    main_loop();
+
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace
+
+int pimbly_main(int argc, char** argv)
+{
+    if (char* base = SDL_GetBasePath()) {
+        snprintf(settings.base_path, sizeof settings.base_path, "%s", base);
+        SDL_free(base);
+    }
+    load_settings(argc, argv);
+    rebuild_palette();
+
+    if (!parse_command_line(argc, argv, start_options)) {
+        print_usage();
+        return 1;
+    }
+
+    static char found_path[1024];
+    if (!start_options.rom_path) {
+        char* base = SDL_GetBasePath();
+        bool found = find_rom(base ? base : "", found_path, sizeof found_path);
+        SDL_free(base);
+        if (!found) {
+            error_box(NOT_FOUND_BOX);
+            print_usage();
+            return 1;
+        }
+        start_options.rom_path = found_path;
+    }
+
+    RomCheck check = read_rom_file(start_options.rom_path, rom_image) ? check_rom(rom_image) : RomCheck::not_a_rom;
+    switch (check) {
+    case RomCheck::ok: break;
+    case RomCheck::not_a_rom:
+        fprintf(stderr, "bad ROM: %s\n", start_options.rom_path);
+        error_box(BAD_ROM_BOX);
+        return 1;
+    case RomCheck::truncated: return fail_rom("ROM truncated\n");
+    case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
+    }
+
+    // The core reads plain iNES headers only.
+    rom_image.data[7] &= ~0x0C;
+    if (!start_console())
+        return fail_rom("emulator core rejected the ROM\n");
+
+    settings.picture_width = picture_width_for(settings.aspect);
+    ppu_set_no_flicker(settings.noflicker);
+
+    if (start_options.warp_level >= 0 &&
+        !apply_warp_patch(rom_image.prg, rom_image.prg_size, start_options.warp_level))
+        fputs("note: --warp not supported on this ROM\n", stderr);
+    if (!apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width))
+        fputs("note: unknown ROM revision, widescreen spawn patch skipped\n", stderr);
+
+    if (start_options.screenshot_path)
+        return run_headless(start_options);
+    return run_windowed();
+}

@@ -1,0 +1,24 @@
+// Program start-up: the command line, finding and checking the ROM, and the
+// hand-over to headless mode or the window.
+#pragma once
+
+// Values that live only for this run; everything else is a setting.
+struct StartOptions {
+    const char* rom_path = nullptr;
+    const char* script_path = nullptr;
+    const char* screenshot_path = nullptr;
+    const char* wav_path = nullptr;
+    int window_scale = 3;
+    bool mute = false;
+    int warp_level = -1;
+};
+
+extern StartOptions start_options;
+
+extern const char* const USAGE_TEXT;
+
+// Applies the arguments left to right to `options` and to the settings.
+// False when the usage text must be shown.
+bool parse_command_line(int argc, char** argv, StartOptions& options);
+
+int pimbly_main(int argc, char** argv);

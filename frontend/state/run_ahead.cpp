@@ -1,0 +1,30 @@
+#include "frontend/state/run_ahead.h"
+
+#include "core/process_state.h"
+#include "game/frame_runner.h"
+#include "game/frame_snapshot.h"
+
+namespace {
+
+FrameSnapshot kept;
+bool hidden_frames_ran = false;
+
+} // namespace
+
+void run_ahead(int frames)
+{
+    if (frames <= 0)
+        return;
+    take_frame_snapshot(kept, console);
+    hidden_frames_ran = true;
+    for (int i = 0; i < frames; ++i)
+        run_game_frame(console);
+}
+
+void end_run_ahead()
+{
+    if (!hidden_frames_ran)
+        return;
+    restore_frame_snapshot(kept, console);
+    hidden_frames_ran = false;
+}

@@ -1,0 +1,78 @@
+// The pause menu: the state every page shares, the key handler that drives it
+// and the drawing of its pages over the frozen picture.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Requests from the menu and the hotkeys to the main loop, which acts on them
+// and clears them.
+struct EffectFlags {
+    bool quit_requested = false;
+    bool aspect_changed = false;
+    bool fullscreen_changed = false;
+    bool picture_changed = false;
+};
+
+enum : int {
+    PAGE_MAIN = 0,
+    PAGE_KEYBOARD = 1,
+    PAGE_RESET = 2,
+    PAGE_QUIT = 3,
+    PAGE_SETUP = 4,
+    PAGE_CHEATS = 5,
+};
+
+// Colours every page uses.
+constexpr uint32_t COLOUR_TITLE = 0xFFD040;
+constexpr uint32_t COLOUR_SELECTED = 0xFFFFFF;
+constexpr uint32_t COLOUR_ITEM = 0xC0C0C0;
+constexpr uint32_t COLOUR_HINT = 0x909090;
+constexpr uint32_t COLOUR_WARNING = 0xE06060;
+constexpr uint32_t COLOUR_BAR = 0x2040A0;
+constexpr uint32_t COLOUR_PANEL = 0x000000;
+
+constexpr int MAIN_ITEMS = 22;
+constexpr int CHEAT_ITEMS = 5;
+constexpr int SETUP_ITEMS = 8;
+constexpr int LEVEL_SELECT_OFF = -1;
+constexpr int LAST_LEVEL = 92;
+
+// The menu's state, global and never saved.
+struct MenuState {
+    bool open = false;
+    int page = PAGE_MAIN;
+    int main_cursor = 0;
+    int cheats_cursor = 0;
+    int setup_cursor = 0;
+    bool waiting_for_button = false; // the set-up page waits for a controller button
+    int level_select = LEVEL_SELECT_OFF; // or the level every world-map entrance leads to
+};
+
+extern MenuState menu_state;
+
+// Opens the menu on its main page with the cursor on the first item.
+void menu_open();
+bool menu_is_open();
+bool menu_on_main_page();
+
+// Opens the menu on `page` with the main cursor, and the set-up cursor when it
+// has that many items, on `cursor`. False, changing nothing, when the page or
+// the item does not exist.
+bool menu_show(int page, int cursor);
+
+// One key code for the open menu.
+void menu_key(SDL_Keycode key, EffectFlags& effects);
+
+// A controller button while the set-up page waits for one: it becomes the
+// setting of the action under the set-up cursor. False when the button was not
+// taken; the caller saves the settings when it was.
+bool menu_take_button(int button);
+
+// Dims the wide frame and draws the open menu's page into it.
+void draw_menu();
+
+// The first row of the toast's box: low enough on the controller set-up page
+// to leave its list readable.
+int menu_toast_top();

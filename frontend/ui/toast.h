@@ -1,0 +1,24 @@
+// The toast: one line of notice near the bottom of the picture for two seconds.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t TOAST_DURATION_MS = 2000;
+
+// The first row of the toast's box where no page needs it elsewhere.
+constexpr int TOAST_TOP = 204;
+
+// Replaces any toast with `text` (cut to 63 characters), shown until
+// `now_ms` + 2000. Times are SDL tick counts in milliseconds.
+void show_toast(const char* text, uint32_t now_ms);
+
+// The text of the last toast, shown or expired; empty before the first.
+const char* current_toast();
+
+// Whether a toast is shown at `now_ms`.
+bool toast_shown(uint32_t now_ms);
+
+// Draws the toast into the wide frame while it has not expired, its box
+// starting at row `top`; a toast too wide for the picture takes two lines,
+// the first above that row.
+void draw_toast(uint32_t now_ms, int top);

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "core/process_state.h"
+#include "frontend/shell/startup.h"
+#include "tests/support/rom_builder.h"
+#include "tests/support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const BAD_ROM_BOX = "That file isn't a usable Pimbly NES ROM (needs the US/EU cartridge dump, mapper 4).\n";
+
+const char* const UNKNOWN_REVISION = "note: unknown ROM revision, widescreen spawn patch skipped\n";
+
+std::vector<uint8_t> valid_rom()
+{
+    RomSpec spec;
+    auto image = build_rom(spec);
+    set_vectors(image, spec, 0xE000);
+    return image;
+}
+
+TEST(Startup, RomFailuresGiveTheirMessagesAndExitCode1)
+{
+    fs::path dir = make_temp_dir("rom-failures");
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+        std::string err;
+    };
+    auto short_by_one = valid_rom();
+    short_by_one.pop_back();
+    auto no_signature = valid_rom();
+    no_signature[3] = 0x1B;
+    RomSpec chr_ram;
+    chr_ram.chr_banks = 0;
+    RomSpec mmc1;
+    mmc1.mapper = 1;
+    RomSpec no_prg;
+    no_prg.prg_banks = 0;
+    auto nes2_short = valid_rom();
+    nes2_short[7] |= 0x08; // NES 2.0, with a PRG size extension the file does not have
+    nes2_short[9] = 0x01;
+    const Case cases[] = {
+        {"tiny.nes", {'N', 'E', 'S'}, "bad ROM: tiny.nes\n"},
+        {"nosig.nes", no_signature, "bad ROM: nosig.nes\n"},
+        {"short.nes", short_by_one, "ROM truncated\n"},
+        {"chrram.nes", build_rom(chr_ram), "ROM truncated\n"},
+        {"nes2.nes", nes2_short, "ROM truncated\n"},
+        {"mmc1.nes", build_rom(mmc1), "expected an MMC3 (mapper 4) Pimbly ROM\n"},
+        {"noprg.nes", build_rom(no_prg), "emulator core rejected the ROM\n"},
+    };
+    for (const Case& k : cases) {
+        write_file(dir / k.name, k.image);
+        ProgramRun run = run_pimbly({"--rom", k.name}, dir);
+        EXPECT_EQ(run.exit_code, 1) << k.name;
+        // Without a display the box text follows on standard error.
+        EXPECT_EQ(run.err, k.err + BAD_ROM_BOX) << k.name;
+        EXPECT_EQ(run.out, "") << k.name;
+    }
+    // Neither a missing file nor anything that is no regular file is read:
+    // a pipe would wait for a writer for ever.
+    fs::create_directory(dir / "folder.nes");
+    ASSERT_EQ(mkfifo((dir / "pipe.nes").c_str(), 0600), 0);
+    for (const char* path : {"absent.nes", "folder.nes", "pipe.nes", "/dev/zero"}) {
+        ProgramRun run = run_pimbly({"--rom", path}, dir);
+        EXPECT_EQ(run.exit_code, 1) << path;
+        EXPECT_EQ(run.err, "bad ROM: " + std::string(path) + "\n" + BAD_ROM_BOX);
+    }
+}
+
+TEST(Startup, ValidImagesLoad)
+{
+    fs::path dir = make_temp_dir("valid");
+    write_file(dir / "exact.nes", valid_rom());
+    RomSpec with_trainer;
+    with_trainer.trainer = true;
+    write_file(dir / "trainer.nes", build_rom(with_trainer));
+    for (const char* name : {"exact.nes", "trainer.nes"}) {
+        for (bool bare : {false, true}) {
+            std::vector<std::string> args = bare ? std::vector<std::string>{name}
+                                                 : std::vector<std::string>{"--rom", name};
+            args.insert(args.end(), {"--screenshot", "shot.bmp"});
+            ProgramRun run = run_pimbly(args, dir);
+            EXPECT_EQ(run.exit_code, 0) << name << " bare=" << bare;
+            EXPECT_EQ(run.err, UNKNOWN_REVISION) << name;
+        }
+    }
+}
+
+TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
+{
+    const std::string usage = USAGE_TEXT;
+    for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
+                            "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+}
+
+TEST(Startup, UsageErrorsPrintTheUsageText)
+{
+    fs::path dir = make_temp_dir("usage");
+    write_file(dir / "a.nes", valid_rom());
+    const std::vector<std::string> cases[] = {
+        {"--rom"},
+        {"a.nes", "--window-scale"},
+        {"a.nes", "a.nes"},
+        {"a.nes", "--bogus"},
+        {"-x"},
+        {"--rom", "a.nes", "b.nes"},
+    };
+    for (const auto& args : cases) {
+        ProgramRun run = run_pimbly(args, dir);
+        EXPECT_EQ(run.exit_code, 1) << args.back();
+        EXPECT_EQ(run.out, USAGE_TEXT) << args.back();
+        EXPECT_EQ(run.err, "") << args.back();
+    }
+}
+
+TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
+{
+    fs::path top = make_temp_dir("discovery");
+    fs::path deep = top / "one" / "two";
+    fs::create_directories(deep / "three");
+    write_file(top / "pimbly.nes", valid_rom());
+    // From two folders down the ROM at the top is "../../pimbly.nes".
+    ProgramRun found = run_pimbly({"--screenshot", "shot.bmp"}, deep);
+    EXPECT_EQ(found.exit_code, 0);
+    EXPECT_EQ(found.err, UNKNOWN_REVISION);
+
+    ProgramRun lost = run_pimbly({}, deep / "three");
+    EXPECT_EQ(lost.exit_code, 1);
+    EXPECT_EQ(lost.err,
+              "Couldn't find pimbly.nes.\n"
+              "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom "
+              "path\\to\\pimbly.nes\n");
+    EXPECT_EQ(lost.out, USAGE_TEXT);
+}
+
+} // namespace
+
+TEST(Startup, RunAheadOptionTakesZeroToTwoAndIgnoresOtherValues)
+{
+    const Settings kept = settings;
+    struct Case {
+        const char* value;
+        int32_t expected;
+    };
+    for (Case k : {Case{"2", 2}, Case{"0", 0}, Case{"3", 1}, Case{"-1", 1}}) {
+        settings.runahead = 1;
+        char* argv[] = {const_cast<char*>("pimbly"), const_cast<char*>("--runahead"), const_cast<char*>(k.value)};
+        StartOptions options;
+        EXPECT_TRUE(parse_command_line(3, argv, options)) << k.value;
+        EXPECT_EQ(settings.runahead, k.expected) << k.value;
+    }
+    settings = kept;
+}
