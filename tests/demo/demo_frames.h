@@ -14,7 +14,7 @@
 #include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
-#include "frontend/rom_file.h"
+#include "frontend/shell/rom_file.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
