@@ -49,9 +49,6 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
         }
 }
 
-} // namespace
-
-namespace {
 
 // From the title to the world map and from the map into a level, every
 // frame: while the console's picture stays as it was -- with rendering off,
@@ -89,9 +86,6 @@ TEST_F(DemoFrames, BandsHoldWhileTheConsolePictureHoldsAcrossSceneChanges)
     }
 }
 
-} // namespace
-
-namespace {
 
 // The arena while its walkers head left, every frame for 600 frames: the left
 // band shows only what its first frame showed there, and the objects drawn
@@ -132,9 +126,6 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
     }
 }
 
-} // namespace
-
-namespace {
 
 // Walkers walk into the entries room from beyond both sides: in every frame
 // each pixel of a walker that reaches past the picture's edge shows one of
