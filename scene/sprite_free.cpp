@@ -48,12 +48,13 @@ void remember_scenery()
         scenery.level = level;
         scenery.world_map = world_map;
     }
+    // Without branches, so the loop vectorises.
     const uint8_t* entries = ppu_palette_entry_frame();
-    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
-        if (entries[i] < FIRST_SPRITE_ENTRY) {
-            scenery.colour[i] = picture[i];
-            scenery.known[i] = 1;
-        }
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
+        const bool background = entries[i] < FIRST_SPRITE_ENTRY;
+        scenery.colour[i] = background ? picture[i] : scenery.colour[i];
+        scenery.known[i] |= uint8_t(background);
+    }
 }
 
 // Boxes around every recently moved sprite, a little wider and taller than
