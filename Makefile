@@ -5,9 +5,11 @@ BUILD_TEST := build/test
 BUILD_BENCH := build/bench
 BUILD_FUZZ := build/fuzz
 BUILD_SOAK := build/soak
+BUILD_PACKAGE := build/package
+PREFIX ?= /usr/local
 DEMO_ROM   := $(BUILD_RUN)/demo/pimbly-demo.nes
 
-.PHONY: deps run test bench fuzz soak clean
+.PHONY: deps run test bench fuzz soak install package clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -41,6 +43,24 @@ soak: deps
 		-DPMB_SOAK=ON >/dev/null
 	@cmake --build $(BUILD_SOAK) --target pimbly_soak
 	./$(BUILD_SOAK)/soak/pimbly_soak
+
+# The program, its demo cartridge, menu entry, icon, metainfo and manual page
+# under PREFIX (DESTDIR is honoured).
+install: deps
+	@cmake -S . -B $(BUILD_RUN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPMB_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build $(BUILD_RUN)
+	cmake --install $(BUILD_RUN)
+
+# A Debian package of the same files, checked with desktop-file-validate,
+# appstreamcli and lintian, which only this target installs.
+package:
+	@./scripts/install-deps.sh package
+	@cmake -S . -B $(BUILD_PACKAGE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPMB_TESTS=OFF \
+		-DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build $(BUILD_PACKAGE)
+	cd $(BUILD_PACKAGE) && cpack
+	./scripts/check-package.sh $(BUILD_PACKAGE)/pimbly_*.deb
 
 clean:
 	rm -rf build

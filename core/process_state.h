@@ -18,13 +18,14 @@ struct RomImage {
     size_t prg_size = 0;
     uint8_t* chr = nullptr;
     size_t chr_size = 0;
+    uint32_t mark = 0;  // tells this cartridge's PRG and CHR data from another's, as loaded
 };
 
 enum : int32_t { ASPECT_4_3 = 0, ASPECT_16_9 = 1, ASPECT_16_10 = 2, ASPECT_21_9 = 3 };
 enum : int32_t { FILTER_NONE = 0, FILTER_SCALE2X = 1, FILTER_SCALE3X = 2, FILTER_SCALE4X = 3, FILTER_SCALE6X = 4 };
 enum : int32_t { TV_OFF = 0, TV_SCANLINES = 1, TV_CRT = 2 };
 
-// The user's choices that outlive a run, kept in pimbly.cfg beside the program.
+// The user's choices that outlive a run, kept in pimbly.cfg.
 struct Settings {
     int32_t aspect = ASPECT_16_9;
     int32_t filter = FILTER_SCALE2X;
@@ -50,7 +51,8 @@ struct Settings {
     // Never written to the file.
     int32_t picture_width = 432;
     int32_t debug_overlay = 0;
-    char base_path[1024] = "";
+    char base_path[1024] = "";    // the folder of the saves folder, ending in a separator
+    char config_path[1024] = "";  // the folder of pimbly.cfg, ending in a separator
 };
 
 struct ApuState;

@@ -23,7 +23,7 @@ void load_fresh()
 {
     static const char* const argv[] = {"pimbly"};
     settings = Settings{};
-    set_base_path(scratch_folder().c_str());
+    set_folder(settings.config_path, scratch_folder().c_str());
     load_settings(1, argv);
 }
 

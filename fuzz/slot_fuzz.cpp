@@ -28,7 +28,7 @@ const Start& start()
 {
     static Start* kept = [] {
         start_demo_game(60);
-        set_base_path(scratch_folder().c_str());
+        set_folder(settings.base_path, scratch_folder().c_str());
         std::filesystem::create_directory(scratch_folder() + "saves");
         auto* s = new Start;
         copy_out(console, &s->record);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char path[sizeof settings.base_path + 32];
     slot_path(SLOT, path, sizeof path);
     write_whole_file(path, data, size);
-    if (load_slot(SLOT)) {
+    if (load_slot(SLOT) == SlotLoad::loaded) {
         for (int i = 0; i < FRAMES; ++i) {
             run_game_frame(console);
             apu.sample_count = 0;

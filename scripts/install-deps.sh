@@ -1,8 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages the build needs; does nothing when all are present.
+# With the argument "package" it also installs what `make package` checks the
+# package with, which the everyday build and tests never need.
 set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libx11-dev python3 cc65 xvfb xfonts-base xdotool"
+if [ "${1:-}" = "package" ]; then
+    PACKAGES="$PACKAGES dpkg-dev desktop-file-utils appstream lintian"
+fi
 
 missing=""
 for p in $PACKAGES; do

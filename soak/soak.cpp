@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     const long frames = argc > 1 ? std::atol(argv[1]) : 100000;
     std::mt19937 rng(argc > 2 ? unsigned(std::atol(argv[2])) : 1u);
     start_demo_game(60);
-    set_base_path(scratch_folder().c_str());
+    set_folder(settings.base_path, scratch_folder().c_str());
 
     uint8_t buttons = 0;
     int rewinding = 0;

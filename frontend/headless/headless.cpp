@@ -149,12 +149,12 @@ void run_state_test(FILE* out)
 
     static uint8_t ram[sizeof console->ram];
     static uint8_t cart_ram[PRG_RAM_SIZE];
-    bool saved = set_base_path((dir.string() + "/").c_str()) && save_slot(SLOT);
+    bool saved = set_folder(settings.base_path, (dir.string() + "/").c_str()) && save_slot(SLOT);
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
         run_game_frame(console);
-    bool loaded = load_slot(SLOT);
+    bool loaded = load_slot(SLOT) == SlotLoad::loaded;
     bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
     fprintf(out, "statetest save=%d load=%d ram_restored=%d\n", saved, loaded, restored);
@@ -194,7 +194,7 @@ int run_headless(const StartOptions& options)
     if (options.wav_path)
         wav_open(wav, options.wav_path);
     // A cut directory would read and write states somewhere else entirely.
-    if (const char* dir = getenv("PMB_STATEDIR"); dir && !set_base_path(dir)) {
+    if (const char* dir = getenv("PMB_STATEDIR"); dir && !set_folder(settings.base_path, dir)) {
         fprintf(stderr, "PMB_STATEDIR is too long\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
+#include "frontend/shell/dropped_file.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -375,6 +376,8 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
             key_down(event.key, effects);
         }
         return;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT: take_drop(event.drop); return;
     case SDL_CONTROLLERDEVICEADDED:
         if (!input.controller && open_controller(event.cdevice.which))
             toast("Controller connected");

@@ -1,7 +1,11 @@
 #include "frontend/shell/console_start.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "audio/apu.h"
-#include "core/process_state.h"
+#include "frontend/state/save_state.h"
+#include "game/rom_patches.h"
 
 RomImage rom_image;
 Console* console = nullptr;
@@ -17,5 +21,25 @@ bool start_console()
     destroy(console);
     console = fresh;
     apu_install(console);
+    return true;
+}
+
+bool start_cartridge(const RomImage& image, int warp_level)
+{
+    RomImage old = rom_image;
+    rom_image = image;
+    // The core reads plain iNES headers only.
+    rom_image.data[7] &= ~0x0C;
+    if (!start_console()) {
+        std::free(rom_image.data);
+        rom_image = old;
+        return false;
+    }
+    std::free(old.data);
+    empty_ring();
+    if (warp_level >= 0 && !apply_warp_patch(rom_image.prg, rom_image.prg_size, warp_level))
+        fputs("note: --warp not supported on this ROM\n", stderr);
+    if (!apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width))
+        fputs("note: unknown ROM revision, widescreen spawn patch skipped\n", stderr);
     return true;
 }

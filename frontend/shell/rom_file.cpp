@@ -6,14 +6,18 @@
 
 #include "frontend/shell/regular_file.h"
 
-bool find_rom(const char* base_path, char* path, size_t size)
+bool find_rom(const char* base_path, const char* user_data, char* path, size_t size)
 {
     static const char* const names[3] = {"pimbly.nes", "../pimbly.nes", "../../pimbly.nes"};
-    const char* prefixes[2] = {base_path, ""};
-    for (const char* prefix : prefixes) {
-        for (const char* name : names) {
+    // The user's data folder is searched for the file itself only.
+    const struct {
+        const char* prefix;
+        int names;
+    } places[3] = {{base_path, 3}, {user_data, user_data[0] ? 1 : 0}, {"", 3}};
+    for (const auto& place : places) {
+        for (int i = 0; i < place.names; ++i) {
             // A name cut to fit the buffer would be some other file.
-            int length = snprintf(path, size, "%s%s", prefix, name);
+            int length = snprintf(path, size, "%s%s", place.prefix, names[i]);
             if (length < 0 || size_t(length) >= size)
                 continue;
             if (FILE* f = open_regular_file(path)) {
@@ -50,6 +54,20 @@ bool read_rom_file(const char* path, RomImage& image)
     return true;
 }
 
+namespace {
+
+// FNV-1a over PRG and CHR: the header is left out because start-up rewrites
+// part of it, and the mark is taken before any game patch changes the data.
+uint32_t cartridge_mark(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
 RomCheck check_rom(RomImage& image)
 {
     const uint8_t* h = image.data;
@@ -70,5 +88,6 @@ RomCheck check_rom(RomImage& image)
     image.prg_size = prg_size;
     image.chr = image.prg + prg_size;
     image.chr_size = chr_size;
+    image.mark = cartridge_mark(image.prg, prg_size + chr_size);
     return RomCheck::ok;
 }

@@ -13,15 +13,17 @@ enum class RomCheck {
     wrong_mapper,
 };
 
-// Looks for "pimbly.nes" next to the program, one and two folders up, then
-// the same relative to the working directory. Writes the first regular file
-// that opens into `path`; false when none does.
-bool find_rom(const char* base_path, char* path, size_t size);
+// Looks for "pimbly.nes" next to the program, one and two folders up, then in
+// the user's data folder (`user_data`, empty for none), then next to, one and
+// two folders above the working directory. Writes the first regular file that
+// opens into `path`; false when none does.
+bool find_rom(const char* base_path, const char* user_data, char* path, size_t size);
 
 // Reads the file whole into `image`; false when it cannot be opened or read,
 // or is no regular file (a pipe or a device).
 bool read_rom_file(const char* path, RomImage& image);
 
 // Checks the header in order and, when it passes, records where PRG and CHR
-// data sit in the image. NES 2.0 size bits are honoured.
+// data sit in the image and the cartridge's mark. NES 2.0 size bits are
+// honoured.
 RomCheck check_rom(RomImage& image);

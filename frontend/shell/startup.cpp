@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
@@ -18,8 +19,9 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
+#include "frontend/state/user_folders.h"
+#include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
-#include "game/rom_patches.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -163,6 +165,8 @@ int run_windowed()
         open_audio_device();
     apu_apply_settings();
     input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+    if (start_options.installed_demo)
+        show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
     main_loop();
 
@@ -172,12 +176,31 @@ int run_windowed()
 
 } // namespace
 
+namespace {
+
+// Where pimbly.cfg and the saves folder live for a program in `base`. Folders
+// too long for the settings' buffers would be cut into other folders, so the
+// files then stay beside the program.
+void choose_folders(const char* base, const UserFolders& folders)
+{
+    if (!set_folder(settings.config_path, folders.config.c_str()) ||
+        !set_folder(settings.base_path, folders.data.c_str())) {
+        set_folder(settings.config_path, base);
+        set_folder(settings.base_path, base);
+    }
+}
+
+} // namespace
+
 int pimbly_main(int argc, char** argv)
 {
-    if (char* base = SDL_GetBasePath()) {
-        snprintf(settings.base_path, sizeof settings.base_path, "%s", base);
-        SDL_free(base);
+    char base[sizeof settings.base_path] = "";
+    if (char* sdl_base = SDL_GetBasePath()) {
+        snprintf(base, sizeof base, "%s", sdl_base);
+        SDL_free(sdl_base);
     }
+    const UserFolders folders = user_folders(base);
+    choose_folders(base, folders);
     load_settings(argc, argv);
     rebuild_palette();
 
@@ -186,20 +209,26 @@ int pimbly_main(int argc, char** argv)
         return 1;
     }
 
-    static char found_path[1024];
+    static std::string found_path(1024, '\0');
     if (!start_options.rom_path) {
-        char* base = SDL_GetBasePath();
-        bool found = find_rom(base ? base : "", found_path, sizeof found_path);
-        SDL_free(base);
-        if (!found) {
+        if (find_rom(base, folders.user_data.c_str(), found_path.data(), found_path.size())) {
+            start_options.rom_path = found_path.c_str();
+        } else if (folders.installed) {
+            // An installed copy has its own cartridge to show until the user drops theirs.
+            found_path = folders.shared + "pimbly-demo.nes";
+            start_options.rom_path = found_path.c_str();
+            start_options.installed_demo = true;
+        } else {
             error_box(NOT_FOUND_BOX);
             print_usage();
             return 1;
         }
-        start_options.rom_path = found_path;
     }
 
-    RomCheck check = read_rom_file(start_options.rom_path, rom_image) ? check_rom(rom_image) : RomCheck::not_a_rom;
+    RomImage image;
+    RomCheck check = read_rom_file(start_options.rom_path, image) ? check_rom(image) : RomCheck::not_a_rom;
+    if (check != RomCheck::ok)
+        std::free(image.data);
     switch (check) {
     case RomCheck::ok: break;
     case RomCheck::not_a_rom:
@@ -210,19 +239,10 @@ int pimbly_main(int argc, char** argv)
     case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
     }
 
-    // The core reads plain iNES headers only.
-    rom_image.data[7] &= ~0x0C;
-    if (!start_console())
-        return fail_rom("emulator core rejected the ROM\n");
-
     settings.picture_width = picture_width_for(settings.aspect);
     ppu_set_no_flicker(settings.noflicker);
-
-    if (start_options.warp_level >= 0 &&
-        !apply_warp_patch(rom_image.prg, rom_image.prg_size, start_options.warp_level))
-        fputs("note: --warp not supported on this ROM\n", stderr);
-    if (!apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width))
-        fputs("note: unknown ROM revision, widescreen spawn patch skipped\n", stderr);
+    if (!start_cartridge(image, start_options.warp_level))
+        return fail_rom("emulator core rejected the ROM\n");
 
     if (start_options.screenshot_path)
         return run_headless(start_options);

@@ -11,6 +11,7 @@ struct StartOptions {
     int window_scale = 3;
     bool mute = false;
     int warp_level = -1;
+    bool installed_demo = false;  // an installed copy found no cartridge and plays its own demo
 };
 
 extern StartOptions start_options;

@@ -37,6 +37,14 @@ struct RewindRing {
 };
 RewindRing ring;
 
+void put_le32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+uint32_t le32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
+
 uint8_t* ring_entry(int i) { return ring.storage + size_t(i) * CONSOLE_SIZE; }
 
 void toast_slot(const char* format)
@@ -76,14 +84,16 @@ bool save_slot(int n)
     if (!slot_path(n, path, sizeof path))
         return false;
     std::error_code ignored;
-    std::filesystem::create_directory(std::string(settings.base_path) + "saves", ignored);
+    // The user's data folder may not exist before the first save either.
+    std::filesystem::create_directories(std::string(settings.base_path) + "saves", ignored);
     ReplacingFile out;
     if (!open_replacing(out, path))
         return false;
 
     copy_out(console, &scratch_record);
-    const uint8_t size[4] = {uint8_t(CONSOLE_SIZE), uint8_t(CONSOLE_SIZE >> 8), uint8_t(CONSOLE_SIZE >> 16),
-                             uint8_t(CONSOLE_SIZE >> 24)};
+    uint8_t size[4], mark[4];
+    put_le32(size, CONSOLE_SIZE);
+    put_le32(mark, rom_image.mark);
     // The two process addresses mean nothing outside this run and are never
     // read back; zero keeps them out of the file and makes equal states equal files.
     ApuState audio = apu;
@@ -94,34 +104,41 @@ bool save_slot(int n)
     fwrite(size, 1, sizeof size, out.file);
     fwrite(&scratch_record, 1, CONSOLE_SIZE, out.file);
     fwrite(&audio, 1, APU_STATE_SIZE, out.file);
+    fwrite(STATE_MARK_TAG, 1, sizeof STATE_MARK_TAG, out.file);
+    fwrite(mark, 1, sizeof mark, out.file);
     return commit_replacing(out);
 }
 
-bool load_slot(int n)
+SlotLoad load_slot(int n)
 {
     char path[PATH_SIZE];
     if (!slot_path(n, path, sizeof path))
-        return false;
+        return SlotLoad::empty;
     FILE* f = open_regular_file(path);
     if (!f)
-        return false;
+        return SlotLoad::empty;
 
     char tag[STATE_TAG_SIZE];
     uint8_t size[4];
     if (fread(tag, 1, sizeof tag, f) != sizeof tag || std::memcmp(tag, STATE_TAG, sizeof tag) != 0 ||
-        fread(size, 1, sizeof size, f) != sizeof size ||
-        (size[0] | size[1] << 8 | size[2] << 16 | uint32_t(size[3]) << 24) != CONSOLE_SIZE) {
+        fread(size, 1, sizeof size, f) != sizeof size || le32(size) != CONSOLE_SIZE) {
         fclose(f);
-        return false;
+        return SlotLoad::empty;
     }
     if (fread(&scratch_record, 1, CONSOLE_SIZE, f) != CONSOLE_SIZE) {
         fclose(f);
         apu_apply_settings();
         apu_resync(console->cycles);
-        return false;
+        return SlotLoad::empty;
     }
     bool audio_complete = fread(scratch_apu, 1, APU_STATE_SIZE, f) == APU_STATE_SIZE;
+    // Files written before slots carried a mark end here and load on any cartridge.
+    uint8_t mark[sizeof STATE_MARK_TAG + 4];
+    bool marked = audio_complete && fread(mark, 1, sizeof mark, f) == sizeof mark &&
+                  std::memcmp(mark, STATE_MARK_TAG, sizeof STATE_MARK_TAG) == 0;
     fclose(f);
+    if (marked && le32(mark + sizeof STATE_MARK_TAG) != rom_image.mark)
+        return SlotLoad::other_cartridge;
 
     copy_in(console, &scratch_record);
     if (audio_complete) {
@@ -130,12 +147,19 @@ bool load_slot(int n)
         apu_reset();
         apu_resync(console->cycles);
     }
-    return true;
+    return SlotLoad::loaded;
 }
 
 void save_current_slot() { toast_slot(save_slot(settings.slot) ? "Saved to slot %d" : "Couldn't save slot %d"); }
 
-void load_current_slot() { toast_slot(load_slot(settings.slot) ? "Loaded slot %d" : "Slot %d is empty"); }
+void load_current_slot()
+{
+    switch (load_slot(settings.slot)) {
+    case SlotLoad::loaded: toast_slot("Loaded slot %d"); break;
+    case SlotLoad::empty: toast_slot("Slot %d is empty"); break;
+    case SlotLoad::other_cartridge: toast_slot("Slot %d is from another cartridge"); break;
+    }
+}
 
 void note_frame()
 {

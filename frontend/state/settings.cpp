@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/file_replace.h"
 #include "frontend/shell/regular_file.h"
@@ -33,7 +35,7 @@ int picture_width_for(int32_t aspect)
 
 static void settings_file_path(char* path, size_t size)
 {
-    std::snprintf(path, size, "%s%s", settings.base_path, "pimbly.cfg");
+    std::snprintf(path, size, "%s%s", settings.config_path, "pimbly.cfg");
 }
 
 // Leading decimal digits with an optional sign, no digits giving 0. Values
@@ -108,7 +110,7 @@ void load_settings(int argc, const char* const* argv)
         if (argv[i] && std::strcmp(argv[i], "--screenshot") == 0)
             return;
 
-    char path[sizeof settings.base_path + 16];
+    char path[sizeof settings.config_path + 16];
     settings_file_path(path, sizeof path);
     FILE* f = open_regular_file(path);
     if (!f)
@@ -125,8 +127,13 @@ void load_settings(int argc, const char* const* argv)
 
 void save_settings()
 {
-    char path[sizeof settings.base_path + 16];
+    char path[sizeof settings.config_path + 16];
     settings_file_path(path, sizeof path);
+    // The user's config folder may not exist before the first save; a failure
+    // shows when the file cannot be opened.
+    std::error_code ignored;
+    if (settings.config_path[0])
+        std::filesystem::create_directories(settings.config_path, ignored);
     ReplacingFile out;
     if (!open_replacing(out, path))
         return;
@@ -146,10 +153,10 @@ void save_settings()
     commit_replacing(out);
 }
 
-bool set_base_path(const char* text)
+bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)
 {
-    if (std::strlen(text) >= sizeof settings.base_path)
+    if (std::strlen(text) >= FOLDER_SIZE)
         return false;
-    std::strcpy(settings.base_path, text);
+    std::strcpy(folder, text);
     return true;
 }

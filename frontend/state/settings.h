@@ -17,15 +17,19 @@ int filter_from_name(const char* name);
 // Picture width for an aspect index: 256, 432, 384 or 560.
 int picture_width_for(int32_t aspect);
 
-// Reads base_path + "pimbly.cfg" over the current settings, unless some
+// Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot": headless runs start from the built-in defaults.
 // A missing file or malformed lines are skipped silently.
 void load_settings(int argc, const char* const* argv);
 
-// Rewrites the whole settings file from the record. Fails silently, and then
-// the file keeps its old content whole.
+// Rewrites the whole settings file from the record, making its folder first
+// when it is missing. Fails silently, and then the file keeps its old content
+// whole.
 void save_settings();
 
-// Makes `text` the base path; false, leaving the old one, when it does not
-// fit the buffer.
-bool set_base_path(const char* text);
+constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
+static_assert(sizeof Settings::config_path == FOLDER_SIZE);
+
+// Makes `text` one of the settings' folders (base_path, config_path); false,
+// leaving the old one, when it does not fit the buffer.
+bool set_folder(char (&folder)[FOLDER_SIZE], const char* text);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "frontend/state/save_state.h"
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
 
@@ -31,7 +32,7 @@ TEST(DemoRunAhead, SoundAndTheSavedStateAreTheSameWhateverTheRunAhead)
         ASSERT_EQ(run.exit_code, 0) << run.err;
         const std::string wav = read_text(dir / "sound.wav");
         const std::string state = read_text(dir / "saves" / "slot1.state");
-        ASSERT_EQ(state.size(), 85193u);
+        ASSERT_EQ(state.size(), STATE_FILE_SIZE);
         ASSERT_GT(wav.size(), 44u + 4u * 800u * 200u);
         if (ahead == 0) {
             plain_wav = wav;

@@ -1,6 +1,6 @@
 // A small running game for the save-state and rewind tests, installed as the
-// program's own Console, ROM image and audio unit, with the slots in a fresh
-// temporary directory.
+// program's own Console, ROM image and audio unit, with the slots and the
+// settings file in a fresh temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,24 @@
 #include "game/frame_runner.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
+
+// Frames as the main loop runs them; the frame's samples are dropped.
+inline void run_noted_frames(Console* c, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        run_game_frame(c);
+        note_frame();
+        apu.sample_count = 0;
+    }
+}
+
+// The Console as a save state or snapshot stores it.
+inline std::vector<uint8_t> console_record(const Console* c)
+{
+    std::vector<uint8_t> out(CONSOLE_SIZE);
+    copy_out(c, out.data());
+    return out;
+}
 
 class StateFixture : public ::testing::Test {
 protected:
@@ -45,6 +63,7 @@ protected:
         empty_ring();
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
+        snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.string().c_str());
     }
 
     void TearDown() override
@@ -58,23 +77,8 @@ protected:
         destroy(c);
     }
 
-    // Frames as the main loop runs them; the frame's samples are dropped.
-    void run(int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            run_game_frame(c);
-            note_frame();
-            apu.sample_count = 0;
-        }
-    }
-
-    // The Console as a save state or snapshot stores it.
-    std::vector<uint8_t> record() const
-    {
-        std::vector<uint8_t> out(CONSOLE_SIZE);
-        copy_out(c, out.data());
-        return out;
-    }
+    void run(int frames) { run_noted_frames(c, frames); }
+    std::vector<uint8_t> record() const { return console_record(c); }
 
     std::filesystem::path slot_file(int n) const { return dir / "saves" / ("slot" + std::to_string(n) + ".state"); }
 

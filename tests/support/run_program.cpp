@@ -54,15 +54,16 @@ std::string read_text(const fs::path& path)
 }
 
 ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& directory,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const fs::path& program)
 {
     fs::path out = directory / "stdout.txt";
     fs::path err = directory / "stderr.txt";
     std::string command = "cd " + quoted(directory.string()) +
-                          " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" +
+                          quoted(directory.string()) + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
     for (const std::string& e : environment)
         command += " " + quoted(e);
-    command += " " + quoted(PMB_PROGRAM);
+    command += " " + quoted(program.empty() ? std::string(PMB_PROGRAM) : program.string());
     for (const std::string& a : args)
         command += " " + quoted(a);
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());

@@ -12,10 +12,12 @@ struct ProgramRun {
 };
 
 // Runs `pimbly` with the arguments in `directory`, with no display, so
-// that error boxes cannot appear and wait for a click. Extra environment
-// assignments ("NAME=value") are applied to the child only.
+// that error boxes cannot appear and wait for a click, and with `directory`
+// as its home, so that nothing in the real home is read or written. Extra environment
+// assignments ("NAME=value", HOME among them) are applied to the child only.
+// `program` runs another copy of the player, an installed one.
 ProgramRun run_pimbly(const std::vector<std::string>& args, const std::filesystem::path& directory,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {}, const std::filesystem::path& program = {});
 
 // A fresh, empty directory under the system's temporary directory, removed
 // with everything in it when the test process ends.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/headless/headless.h"
+#include "frontend/state/save_state.h"
 #include "frontend/ui/hold_marker.h"
 #include "render/wide_frame.h"
 #include "tests/support/bmp_reader.h"
@@ -180,7 +181,7 @@ TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
     h.script("60\n");
     ProgramRun first = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_SAVE=4"});
     EXPECT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(fs::file_size(h.dir / "states" / "saves" / "slot4.state"), 85193u);
+    EXPECT_EQ(fs::file_size(h.dir / "states" / "saves" / "slot4.state"), STATE_FILE_SIZE);
 
     h.script("10\n");
     struct Case {

@@ -402,7 +402,7 @@ TEST_F(InputFixture, HotkeysCycleTheirSettingsAndNameTheNewValueInAToast)
 TEST_F(InputFixture, HotkeysSaveTheSettingsFileWhereTheyShould)
 {
     std::filesystem::path dir = make_temp_dir("hotkey-settings");
-    snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
+    snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.string().c_str());
     const std::filesystem::path file = dir / "pimbly.cfg";
     struct Case {
         SDL_Keycode key;

@@ -16,6 +16,7 @@
 #include "frontend/input/touch_layout.h"
 #include "present/palette.h"
 #include "present/placement.h"
+#include "tests/support/installed_copy.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
@@ -188,10 +189,11 @@ protected:
         }
     }
 
-    // The player with these arguments, its output going to `log` in the folder.
-    pid_t start_player(const std::vector<std::string>& args, const std::string& log)
+    // The player with these arguments, its output going to `log` in the
+    // folder; `program` runs another copy than the one in the folder.
+    pid_t start_player(const std::vector<std::string>& args, const std::string& log, const fs::path& program = {})
     {
-        std::vector<std::string> argv = {(dir / "pimbly").string()};
+        std::vector<std::string> argv = {program.empty() ? (dir / "pimbly").string() : program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = spawn(argv, env, dir, dir / log);
         players_.push_back(pid);
@@ -273,6 +275,38 @@ TEST_F(Window, ShowsThePictureChangesAspectWithF1AndQuitsWhenClosed)
 
     int status = wait_for_exit(player);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// An installed copy writes the settings file and the save slots into the
+// user's folders the environment names, making them on first use, and
+// nothing inside its prefix.
+TEST_F(Window, InstalledCopyWritesSettingsAndSlotsIntoTheUsersFolders)
+{
+    const fs::path program = install_copy(dir / "prefix");
+    ASSERT_FALSE(program.empty()) << read_text(dir / "prefix.log");
+    const std::set<fs::path> installed = tree_of(dir / "prefix");
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (dir / "data").string());
+    const fs::path settings_file = dir / "config" / "pimbly" / "pimbly.cfg";
+    const fs::path slot_file = dir / "data" / "pimbly" / "saves" / "slot1.state";
+
+    pid_t player = start_player({"--window-scale", "2"}, "installed.log", program);
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "installed.log");
+    EXPECT_TRUE(press_keys(window, "F1"));
+    EXPECT_TRUE(wait_for([&] { return read_text(settings_file).find("aspect=16:10\n") != std::string::npos; }, 60s))
+        << read_text(dir / "installed.log");
+    EXPECT_TRUE(press_keys(window, "F5"));
+    EXPECT_TRUE(wait_for([&] { return fs::exists(slot_file) && fs::file_size(slot_file) > 0; }, 60s))
+        << read_text(dir / "installed.log");
+    kill(player, SIGTERM);
+    wait_for_exit(player);
+
+    EXPECT_FALSE(fs::exists(dir / "pimbly.cfg")) << "nothing beside the copy the test runs from";
+    EXPECT_FALSE(fs::exists(dir / "home")) << "the XDG folders were set, so the home stays untouched";
+    EXPECT_EQ(tree_of(dir / "prefix"), installed);
 }
 
 TEST_F(Window, AWindowTooLargeShowsItsErrorBoxAndEndsWith1OnceTheBoxIsDismissed)

@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom_image)) << "the demo cartridge is built with the tests";
         settings = Settings{};
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(set_base_path((dir.string() + "/").c_str()));
+        ASSERT_TRUE(set_folder(settings.base_path, (dir.string() + "/").c_str()));
     }
 
     void TearDown() override
@@ -135,7 +135,7 @@ protected:
                     rewind_step();
                 break;
             case Act::save: EXPECT_TRUE(save_slot(1)); break;
-            case Act::load: EXPECT_TRUE(load_slot(1)); break;
+            case Act::load: EXPECT_EQ(load_slot(1), SlotLoad::loaded); break;
             case Act::reset:
                 empty_ring();
                 EXPECT_TRUE(start_console());

@@ -40,7 +40,8 @@ constexpr Range FIELD_RANGES[] = {
     {STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram),
      STATE_RECORD_AT + offsetof(Console, map) + offsetof(Mmc3State, chr_is_ram) + 1},
     {STATE_RECORD_AT + offsetof(Console, arrangement), STATE_APU_AT},
-    {STATE_APU_AT, STATE_FILE_SIZE},
+    {STATE_APU_AT, STATE_MARK_AT},
+    {STATE_MARK_AT, STATE_FILE_SIZE},
     {RAM_AT + RAM_WORLD_MAP_FLAG, RAM_AT + RAM_WORLD_MAP_FLAG + 1},
     {RAM_AT + RAM_PPU_MASK_COPY, RAM_AT + RAM_PPU_MASK_COPY + 1},
     {RAM_AT + RAM_SLIDER_SOURCE, RAM_AT + RAM_SLIDER_SOURCE + 1},
@@ -174,7 +175,7 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         write_bytes(slot_file(1), file);
 
         const std::vector<uint8_t> before = record();
-        const bool taken = load_slot(1);
+        const bool taken = load_slot(1) == SlotLoad::loaded;
         if (taken) {
             ++loaded;
             ASSERT_EQ(c->rom, live.rom);

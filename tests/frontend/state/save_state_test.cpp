@@ -51,7 +51,7 @@ TEST_F(SaveState, RoundTripRestoresTheMachineAndTheFramesAfterItRunAlike)
     const std::vector<uint8_t> straight_sound = sound_state();
     ASSERT_NE(straight_on, at_save);
 
-    ASSERT_TRUE(load_slot(2));
+    ASSERT_EQ(SlotLoad::loaded, load_slot(2));
     EXPECT_EQ(std::vector<uint8_t>(c->ram, c->ram + sizeof c->ram), ram);
     EXPECT_EQ(std::vector<uint8_t>(c->map.mmc3.prg_ram, c->map.mmc3.prg_ram + PRG_RAM_SIZE), cart_ram);
     EXPECT_EQ(std::vector<uint8_t>(c->index_frame, c->index_frame + sizeof c->index_frame), picture);
@@ -90,17 +90,24 @@ TEST_F(SaveState, SlotsOutsideOneToNineAndUnwritablePlacesAreRefused)
     run(2);
     for (int n : {0, 10, -1}) {
         EXPECT_FALSE(save_slot(n)) << n;
-        EXPECT_FALSE(load_slot(n)) << n;
+        EXPECT_EQ(SlotLoad::empty, load_slot(n)) << n;
     }
     EXPECT_TRUE(!fs::exists(dir / "saves") || fs::is_empty(dir / "saves"));
 
-    // The saves folder is made in the base path, not the path to it.
-    snprintf(settings.base_path, sizeof settings.base_path, "%s/missing/", dir.string().c_str());
+    // A saves folder that cannot be made: a file stands where a folder on its path should be.
+    write_file(dir / "blocker", {});
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/blocker/", dir.string().c_str());
     settings.slot = 4;
     save_current_slot();
     EXPECT_STREQ(current_toast(), "Couldn't save slot 4");
     load_current_slot();
     EXPECT_STREQ(current_toast(), "Slot 4 is empty");
+
+    // A missing folder on the way is made, as an installed copy's data folder is on its first save.
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/data/pimbly/", dir.string().c_str());
+    save_current_slot();
+    EXPECT_STREQ(current_toast(), "Saved to slot 4");
+    EXPECT_EQ(fs::file_size(dir / "data" / "pimbly" / "saves" / "slot4.state"), STATE_FILE_SIZE);
 
     snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
     save_current_slot();
@@ -168,12 +175,52 @@ TEST_F(SaveState, DamagedFilesAreRefusedWithTheGameUnchanged)
     fs::remove(slot_file(3));
     run(1);
     const std::vector<uint8_t> before = record();
-    EXPECT_FALSE(load_slot(3)) << "missing file";
+    EXPECT_EQ(SlotLoad::empty, load_slot(3)) << "missing file";
     EXPECT_EQ(record(), before);
     // A pipe would wait for a writer for ever; it is no slot file.
     ASSERT_EQ(mkfifo(slot_file(3).c_str(), 0600), 0);
-    EXPECT_FALSE(load_slot(3)) << "pipe";
+    EXPECT_EQ(SlotLoad::empty, load_slot(3)) << "pipe";
     EXPECT_EQ(record(), before);
+}
+
+// A slot belongs to the cartridge it was saved on; a file written before
+// slots carried a mark loads on any cartridge.
+TEST_F(SaveState, SlotFromAnotherCartridgeIsRefusedAndUnmarkedFilesLoadAnywhere)
+{
+    rom_image.mark = 0x1234ABCD;
+    settings.slot = 2;
+    run(10);
+    ASSERT_TRUE(save_slot(2));
+    const std::vector<uint8_t> at_save = record();
+    const std::vector<uint8_t> marked = read_bytes(slot_file(2));
+    ASSERT_EQ(marked.size(), STATE_FILE_SIZE);
+    const std::vector<uint8_t> unmarked(marked.begin(), marked.begin() + STATE_MARK_AT);
+
+    struct Case {
+        const char* what;
+        uint32_t running_mark;
+        const std::vector<uint8_t>& file;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"another cartridge", 0x1234ABCE, marked, "Slot 2 is from another cartridge"},
+        {"its own cartridge", 0x1234ABCD, marked, "Loaded slot 2"},
+        {"no mark, another cartridge", 0x99, unmarked, "Loaded slot 2"},
+    };
+    for (const Case& k : cases) {
+        run(10);
+        rom_image.mark = k.running_mark;
+        write_file(slot_file(2), k.file);
+        const std::vector<uint8_t> before = record();
+        const std::vector<uint8_t> audio_before = whole_apu();
+        load_current_slot();
+        EXPECT_STREQ(current_toast(), k.toast) << k.what;
+        const bool loaded = std::string(k.toast) == "Loaded slot 2";
+        EXPECT_EQ(record(), loaded ? at_save : before) << k.what;
+        if (!loaded) {
+            EXPECT_EQ(whole_apu(), audio_before) << k.what;
+        }
+    }
 }
 
 TEST_F(SaveState, FileCutInsideTheAudioPartLoadsTheConsoleAndRestartsTheAudio)
@@ -187,7 +234,7 @@ TEST_F(SaveState, FileCutInsideTheAudioPartLoadsTheConsoleAndRestartsTheAudio)
     write_file(slot_file(5), file);
     run(20);
 
-    ASSERT_TRUE(load_slot(5));
+    ASSERT_EQ(SlotLoad::loaded, load_slot(5));
     EXPECT_EQ(record(), at_save);
     EXPECT_EQ(apu.pulse1.enabled, 0);
     EXPECT_EQ(apu.pulse1.length_counter, 0);
@@ -206,7 +253,7 @@ TEST_F(SaveState, MusicPlaysAtTheVolumeSetWhenLoadingNotWhenSaving)
     ASSERT_TRUE(save_slot(6));
     auto peak_after_load = [&](int music) {
         settings.music = music;
-        EXPECT_TRUE(load_slot(6));
+        EXPECT_EQ(SlotLoad::loaded, load_slot(6));
         int peak = 0;
         for (int f = 0; f < 10; ++f) {
             run_game_frame(c);
@@ -245,7 +292,7 @@ TEST_F(SaveState, CartridgeGeometryIsTheLiveConsolesWhateverTheFileSays)
     write_file(slot_file(7), file);
 
     const Console before = *c;
-    ASSERT_TRUE(load_slot(7));
+    ASSERT_EQ(SlotLoad::loaded, load_slot(7));
     EXPECT_EQ(c->rom, before.rom);
     EXPECT_EQ(c->prg_offset, before.prg_offset);
     EXPECT_EQ(c->chr_offset, before.chr_offset);
@@ -358,7 +405,7 @@ TEST_F(Rewind, LoadingAStateLeavesTheRingAlone)
     ASSERT_TRUE(save_slot(8));
     run(10);
     const std::vector<uint8_t> after_20 = record();
-    ASSERT_TRUE(load_slot(8));
+    ASSERT_EQ(SlotLoad::loaded, load_slot(8));
     EXPECT_EQ(rewind_count(), 10);
     rewind_step();
     EXPECT_EQ(record(), after_20);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +26,7 @@ protected:
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
         settings = Settings{};
-        std::snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.c_str());
+        std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
     }
 
     void TearDown() override
@@ -118,7 +120,7 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
     };
     for (const LineCase& c : cases) {
         settings = Settings{};
-        std::snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.c_str());
+        std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
         write_file(c.content);
         load();
         EXPECT_EQ(settings.*c.field, c.expected) << "file: " << c.content;
@@ -192,7 +194,7 @@ TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
     EXPECT_EQ(read_file().find("junk"), std::string::npos);
 
     settings = Settings{};
-    std::memcpy(settings.base_path, saved.base_path, sizeof saved.base_path);
+    std::memcpy(settings.config_path, saved.config_path, sizeof saved.config_path);
     load();
     EXPECT_EQ(std::memcmp(&settings, &saved, offsetof(Settings, picture_width)), 0);
 }
@@ -206,11 +208,23 @@ TEST_F(SettingsFile, UnwritableFileFailsSilently)
     EXPECT_EQ(settings.volume, 13);
     rmdir(path().c_str());
 
-    // So does a base path naming a directory that does not exist.
-    std::snprintf(settings.base_path, sizeof settings.base_path, "%s/missing/", dir.c_str());
+    // So does a folder that cannot be made because a file stands in its way.
+    write_file("");
+    std::snprintf(settings.config_path, sizeof settings.config_path, "%s/pimbly.cfg/sub/", dir.c_str());
     save_settings();
     struct stat st;
-    EXPECT_NE(stat((dir + "/missing").c_str(), &st), 0);
+    EXPECT_NE(stat((dir + "/pimbly.cfg/sub").c_str(), &st), 0);
+}
+
+// An installed copy's config folder does not exist before its first save.
+TEST_F(SettingsFile, MissingFoldersAreMadeOnTheFirstSave)
+{
+    std::snprintf(settings.config_path, sizeof settings.config_path, "%s/config/pimbly/", dir.c_str());
+    settings.volume = 21;
+    save_settings();
+    std::ifstream f(dir + "/config/pimbly/pimbly.cfg");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("volume=21\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsFile, WriteFailingPartWayKeepsTheOldFileAndTheChangeInMemory)
@@ -253,7 +267,7 @@ TEST_F(SettingsFile, AnyContentGivesValidSettings)
     };
     for (const std::string& content : contents) {
         settings = Settings{};
-        std::snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.c_str());
+        std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
         write_file(content);
         load();
         const Settings& s = settings;
