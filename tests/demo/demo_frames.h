@@ -80,9 +80,11 @@ struct DemoFrames : ::testing::Test {
         for (int i = 0; i < n; ++i)
             frame(buttons);
     }
-    // Title, world map, then the first entrance, composed every frame.
-    void enter_level()
+    // Powered on at `width`: title, world map, then through the first
+    // entrance into `level`, composed every frame.
+    void enter(int width, int level)
     {
+        start(width, level);
         frames(60);
         frames(4, BUTTON_START);
         frames(30);

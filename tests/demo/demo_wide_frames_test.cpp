@@ -49,7 +49,6 @@ TEST_F(DemoFrames, CentreIsTheConsolePictureExceptObjectsDrawnAcrossTheEdge)
         }
 }
 
-
 // From the title to the world map and from the map into a level, every
 // frame: while the console's picture stays as it was -- with rendering off,
 // or from the frame the game's memory moves to the next scene until that
@@ -86,7 +85,6 @@ TEST_F(DemoFrames, BandsHoldWhileTheConsolePictureHoldsAcrossSceneChanges)
     }
 }
 
-
 // The arena while its walkers head left, every frame for 600 frames: the left
 // band shows only what its first frame showed there, and the objects drawn
 // in it -- no bars in the sprites' colours, no fragments, no cut scenery.
@@ -94,8 +92,7 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
 {
     for (int w : {432, 560}) {
         SCOPED_TRACE("width " + std::to_string(w));
-        start(w, LEVEL_ARENA);
-        enter_level();
+        enter(w, LEVEL_ARENA);
         while (level() != LEVEL_ARENA || wide_view.mode != RenderMode::screen)
             frame();
         const int band = centre() + 8;
@@ -126,7 +123,6 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
     }
 }
 
-
 // Walkers walk into the entries room from beyond both sides: in every frame
 // each pixel of a walker that reaches past the picture's edge shows one of
 // its sprite colours, in the band and in the picture alike.
@@ -134,8 +130,7 @@ TEST_F(DemoFrames, WalkersEnteringARoomAreWholeAtTheSeamInEveryFrame)
 {
     for (int w : {432, 560}) {
         SCOPED_TRACE("width " + std::to_string(w));
-        start(w, LEVEL_ENTRIES);
-        enter_level();
+        enter(w, LEVEL_ENTRIES);
         int frames_across[2] = {}, missing = 0, missing_frame = -1;
         for (int n = 0; n < 400; ++n) {
             frame();
