@@ -97,18 +97,19 @@ SCENE_ARENA = 4
 SCENE_EXITS = 5
 SCENE_LAVA  = 6
 SCENE_STARS = 7
-scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars
-scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars
-scene_width:    .byte 16, 96, 16, 16, 16, 16, 32, 32
-scene_height:   .byte 15, 15, 15, 15, 15, 15, 15, 15
-scene_set:      .byte 1, 0, 0, 0, 0, 0, 0, 0
-scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars
-scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars
-scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none
-scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none
-scene_status:   .byte 0, 1, 1, 1, 1, 1, 1, 1
-scene_start_col: .byte 3, 2, 3, 2, 4, 3, 2, 2
-scene_song:     .byte 0, 1, 1, 1, 1, 1, 1, 1
+SCENE_ENTRIES = 8
+scene_map_lo:   .lobytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars, map_entries
+scene_map_hi:   .hibytes map_world1, map_level2, map_room3, map_room4, map_arena, map_exits, map_lava, map_stars, map_entries
+scene_width:    .byte 16, 96, 16, 16, 16, 16, 32, 32, 16
+scene_height:   .byte 15, 15, 15, 15, 15, 15, 15, 15, 15
+scene_set:      .byte 1, 0, 0, 0, 0, 0, 0, 0, 0
+scene_pal_lo:   .lobytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars, pal_level
+scene_pal_hi:   .hibytes pal_world, pal_level, pal_room, pal_level, pal_level, pal_room, pal_level, pal_stars, pal_level
+scene_objs_lo:  .lobytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none, objs_entries
+scene_objs_hi:  .hibytes objs_world1, objs_level2, objs_room3, objs_room4, objs_arena, objs_exits, objs_none, objs_none, objs_entries
+scene_status:   .byte 0, 1, 1, 1, 1, 1, 1, 1, 1
+scene_start_col: .byte 3, 2, 3, 2, 4, 3, 2, 2, 7
+scene_song:     .byte 0, 1, 1, 1, 1, 1, 1, 1, 1
 
 ; Which scene each level number plays: 1 is the world map, 3 the room, $10
 ; and $11 the lava and star-sky levels, $54..$5C pictures (scenery.s); every
@@ -118,6 +119,7 @@ LEVEL_MAIN     = 2
 LEVEL_ROOM     = 3
 LEVEL_ROOM2    = 4              ; a room with a standing decoration and a moving enemy
 LEVEL_EXITS    = 5              ; a room whose enemies walk out sideways
+LEVEL_ENTRIES  = 6              ; a room whose enemies walk in from beyond both sides
 LEVEL_LAVA     = $10
 LEVEL_STARS    = $11            ; a dark sky with stars
 LEVEL_ARENA    = $46            ; a one-screen arena with a cloud bank
@@ -192,3 +194,38 @@ objs_exits:
 
 .include "maps.inc"
 
+; The fixed bank's data block is full up to the spawn code; the entries
+; room lives after it.
+.segment "SCENERY"
+
+; The entries room: walkers that start beyond both open sides walk in, turn
+; at the stones that keep them from the player and walk out again; a quib
+; and a flag stand on a ledge at each side, next to the picture's edge.
+; Walkers listed in columns 0 and 1 start beyond the left side (spawn_entry).
+objs_entries:
+        .byte 8
+        .byte 17, 11, TYPE_WALKER
+        .byte 0, 11, TYPE_WALKER
+        .byte 19, 11, TYPE_WALKER
+        .byte 1, 11, TYPE_WALKER
+        .byte 14, 8, TYPE_QUIB
+        .byte 15, 8, TYPE_FLAG
+        .byte 1, 8, TYPE_QUIB
+        .byte 0, 8, TYPE_FLAG
+
+map_entries:
+        .byte "................"
+        .byte "..G..........G.."
+        .byte "................"
+        .byte "................"
+        .byte "......GGGG......"
+        .byte "................"
+        .byte "................"
+        .byte "................"
+        .byte "................"
+        .byte "___..........___"
+        .byte "................"
+        .byte "....S......S...."
+        .byte "================"
+        .byte "################"
+        .byte "################"

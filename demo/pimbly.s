@@ -1114,6 +1114,9 @@ start_level:
 :       cmp #LEVEL_EXITS
         bne :+
         ldx #SCENE_EXITS
+:       cmp #LEVEL_ENTRIES
+        bne :+
+        ldx #SCENE_ENTRIES
 :       jsr scenery_scene
         jsr load_scene
         ; the player
@@ -1691,12 +1694,15 @@ walker_update:
         rts
 
 ; After a wall probe at qx: A = 0 when the wall is only the map's side in
-; the exits room, whose walkers walk out of the screen there.
+; the exits and entries rooms, whose walkers walk out of and into the
+; screen there.
 open_side:
         lda LEVEL
         cmp #LEVEL_EXITS
-        bne :+
-        lda qx+1
+        beq :+
+        cmp #LEVEL_ENTRIES
+        bne :++
+:       lda qx+1
         beq :+
         lda #0
         rts
@@ -2463,8 +2469,33 @@ spawn_entry:
         tay
         lda #ENTRY_ALIVE
         sta ENTRY_STATE,y
+        jsr enter_from_left
         ldx ent_idx
         rts
+
+; X = slot just spawned. In the entries room a walker listed in column 0 or
+; 1 starts 48 pixels further left, beyond the room's left side, walking right.
+enter_from_left:
+        lda LEVEL
+        cmp #LEVEL_ENTRIES
+        bne @done
+        lda OBJ_LAYOUT,x
+        cmp #TYPE_WALKER
+        bne @done
+        lda px+1
+        bne @done
+        lda px
+        cmp #32
+        bcs @done
+        sec
+        sbc #48
+        sta px
+        lda #$FF
+        sta px+1
+        jsr set_pos
+        lda #2
+        sta OBJ_VX,x
+@done:  rts
 
 .segment "VECTORS"
         .word nmi, reset, irq

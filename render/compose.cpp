@@ -9,6 +9,7 @@
 #include "render/background.h"
 #include "render/extras.h"
 #include "render/objects.h"
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 #include "scene/extend.h"
 
@@ -89,7 +90,6 @@ void render_level(int width)
     leftover_sprite_pass();
     fill_rows(224, WIDE_HEIGHT, 0);
     darkness_fallback(true);
-    clear_shimmer_list();
 }
 
 void render_other(int width)
@@ -132,6 +132,8 @@ void black_out(int centre)
 void render_wide_frame()
 {
     wide_frame.width = settings.picture_width;
+    if (hold_wide_picture())
+        return;
     if (is_scrolling_level()) {
         wide_view.mode = RenderMode::level;
         render_level(wide_frame.width);
@@ -141,6 +143,10 @@ void render_wide_frame()
         render_other(wide_frame.width);
         release_ppu_colours();
     }
+    // Room-mode renders list lava too; a frame of any mode leaves the list empty
+    // so the next level frame shimmers only its own.
+    clear_shimmer_list();
+    keep_wide_picture();
 }
 
 void darkness_fallback(bool level_frame)

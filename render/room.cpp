@@ -132,7 +132,7 @@ void finish_room(int centre)
     draw_objects_beyond_picture(centre);
     levels_44_4b_flag = false;
     paste_ppu_picture(centre, 8);
-    repair_seams(centre);
+    repair_seams();
     if (level == LEVEL_CLOUDS)
         continue_clouds_level_47(centre);
     else if (level == LEVEL_SUNBURST)

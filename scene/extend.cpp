@@ -613,7 +613,7 @@ void extend_scene(int c)
     sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
 
-    repair_seams(c);
+    repair_seams();
     if (level == LEVEL_NIGHT)
         night_scene_after_paste(c);
 }

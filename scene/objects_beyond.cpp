@@ -15,7 +15,6 @@
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 #include "scene/side_band.h"
-#include "scene/sprite_free.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ constexpr int GLIDE_FRAMES = 24;
 struct SlotMemory {
     int x, y, frame;
     bool flip_h, flip_v;
-    uint32_t seen; // frame of this step when last on screen, 0 = never
+    uint32_t seen;    // frame of this step when last on screen or at its edge, 0 = never
+    uint32_t tracked; // frame of this step that last stored x, y, ... for this slot
     int entry_count;
     int slide_offset, slide_step;
 };
@@ -108,6 +108,27 @@ int glide_displacement(SlotMemory& m)
     return d;
 }
 
+// Whether an object at picture column dx shows inside the picture.
+bool inside_picture(int dx) { return dx - 8 >= 0 && dx - 8 <= 239; }
+
+// Where a drawn object's tiles lie against the pasted picture (wide columns
+// c + 8 .. c + 255): whether any of them lies over it, and whether all do.
+struct Overlap {
+    bool any, all;
+};
+
+Overlap picture_overlap(const Seam& e, int c)
+{
+    TilePlacement tiles[MAX_LAYOUT_TILES];
+    const int n = layout_tiles(console, e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot, tiles);
+    Overlap o{false, true};
+    for (int i = 0; i < n; ++i) {
+        o.any |= tiles[i].x + 8 > c + 8 && tiles[i].x < c + FRAME_WIDTH;
+        o.all &= tiles[i].x >= c + 8 && tiles[i].x + 8 <= c + FRAME_WIDTH;
+    }
+    return o;
+}
+
 void track_slot(int s, int cx, int c)
 {
     SlotMemory& m = state.slots[s];
@@ -117,10 +138,13 @@ void track_slot(int s, int cx, int c)
     const int frame = slot_ram(RAM_OBJ_FRAME, s);
     const bool flip_h = slot_ram(RAM_OBJ_HFLIP, s) != 0, flip_v = slot_ram(RAM_OBJ_VFLIP, s) != 0;
     const int dx = x - cx;
-    const bool on_screen = dx - 8 >= 0 && dx - 8 <= 239;
+    const bool on_screen = inside_picture(dx);
 
-    if (std::abs(m.x - x) > JUMP || std::abs(m.y - y) > JUMP)
+    const bool jumped = std::abs(m.x - x) > JUMP || std::abs(m.y - y) > JUMP;
+    if (jumped)
         m.seen = 0;
+    // The stored values are this object's as of the last frame.
+    const bool followed = !jumped && m.tracked == state.frame - 1;
     const bool moved = m.x != x || m.y != y;
     if (levels_44_4b_flag && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
         m.seen = state.frame;
@@ -135,25 +159,26 @@ void track_slot(int s, int cx, int c)
     m.frame = frame;
     m.flip_h = flip_h;
     m.flip_v = flip_v;
+    m.tracked = state.frame;
 
-    if (!m.seen) {
-        if (on_screen)
-            m.seen = state.frame;
-        return;
-    }
-    if (on_screen) {
+    if (on_screen)
         m.seen = state.frame;
-        return;
-    }
-    if (state.frame - m.seen > LINGER_FRAMES)
+    else if (!m.seen && followed && !levels_44_4b_flag)
+        m.seen = state.frame; // held beyond the picture's side: shown before it enters
+    if (jumped || !m.seen || state.frame - m.seen > LINGER_FRAMES)
         return;
     const int shift = glide_displacement(m);
     const Seam drawn{slot_ram(RAM_OBJ_LAYOUT, s), previous.frame, previous.x - wide_view.view_x + shift,
                      previous.y - wide_view.view_y, previous.flip_h, previous.flip_v, s};
+    // Drawn where the game's own sprite, one frame behind, does not show it whole.
+    const Overlap overlap = picture_overlap(drawn, c);
+    if (overlap.all)
+        return;
     draw_object(drawn.type, drawn.frame, drawn.x, drawn.y, drawn.flip_h, drawn.flip_v, drawn.slot);
-    const int column = previous.x - cx;
-    if (((column >= 217 && column <= 279) || (column >= -39 && column <= 23)) && seam_count < OBJECT_SLOTS)
+    if (overlap.any && seam_count < OBJECT_SLOTS) {
         seams[seam_count++] = drawn;
+        m.seen = state.frame; // part of it shows in the picture: it has not left
+    }
 }
 
 } // namespace
@@ -186,24 +211,12 @@ void draw_objects_beyond_picture(int c)
     wide_view.view_y = saved_y;
 }
 
-void repair_seams(int c)
+void repair_seams()
 {
+    // Only the object is drawn again, whole across the seam, over the game's
+    // own half of it: the rest of the pasted picture is the game's and stays.
     for (int i = 0; i < seam_count; ++i) {
         const Seam& e = seams[i];
-        const int d = e.x - c;
-        int last = d < 216 ? d + 40 : 256;
-        if (d < 128 && last > 47)
-            last = 48;
-        int first = d < 49 ? 8 : d - 40;
-        if (first < 217 && d > 127)
-            first = 216;
-        first = std::max(first, 0);
-        last = std::min(last, 256);
-        // The game's own half of the sprite gives way to the scenery behind
-        // it, and the whole object is drawn again across the seam.
-        for (int y = std::max(e.y - 40, 0); y <= std::min(e.y + 14, WIDE_HEIGHT - 1); ++y)
-            for (int x = first; x < last; ++x)
-                wide_frame.pixels[y * wide_frame.width + c + x] = sprite_free.pixels[y * FRAME_WIDTH + x];
         draw_object(e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot);
     }
     seam_count = 0;

@@ -11,8 +11,9 @@ inline bool levels_44_4b_flag = false;
 // that straddle the picture's edge.
 void draw_objects_beyond_picture(int c);
 
-// After the PPU picture is pasted: repairs and redraws the listed seams.
-void repair_seams(int c);
+// After the PPU picture is pasted: draws the listed objects again, whole
+// across the seam, over the pasted picture.
+void repair_seams();
 
 // The room decorations continued into the side bands.
 void continue_clouds_level_47(int c);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "render/wide_frame.h"
 
@@ -25,6 +27,35 @@ constexpr int MAX_REPEAT_STEPS = 15;
 uint32_t picture[FRAME_WIDTH * FRAME_HEIGHT]; // the PPU's own colours
 uint8_t mask[FRAME_WIDTH * FRAME_HEIGHT];     // 1: painted out
 bool row_repeats[FRAME_HEIGHT];
+
+// The scenery last seen at each pixel of the scene: what lies behind a
+// sprite that has since moved over it. Forgotten when the scene changes.
+struct SceneryMemory {
+    int level = -1, world_map = -1;
+    uint32_t colour[FRAME_WIDTH * FRAME_HEIGHT];
+    uint8_t known[FRAME_WIDTH * FRAME_HEIGHT];
+};
+SceneryMemory scenery;
+
+// Palette entries below this are the background's; the sprites' start at 17.
+constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
+
+void remember_scenery()
+{
+    const int level = console->ram[RAM_LEVEL], world_map = console->ram[RAM_WORLD_MAP_FLAG];
+    if (level != scenery.level || world_map != scenery.world_map) {
+        forget_scenery();
+        scenery.level = level;
+        scenery.world_map = world_map;
+    }
+    // Without branches, so the loop vectorises.
+    const uint8_t* entries = ppu_palette_entry_frame();
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
+        const bool background = entries[i] < FIRST_SPRITE_ENTRY;
+        scenery.colour[i] = background ? picture[i] : scenery.colour[i];
+        scenery.known[i] |= uint8_t(background);
+    }
+}
 
 // Boxes around every recently moved sprite, a little wider and taller than
 // the sprite so its outline and the game's one-frame lag are covered too.
@@ -88,6 +119,9 @@ void fill_row(int y)
 {
     const uint32_t* colours = picture + y * FRAME_WIDTH;
     const uint8_t* masked = mask + y * FRAME_WIDTH;
+    const uint8_t* entries = ppu_palette_entry_frame() + y * FRAME_WIDTH;
+    const uint8_t* known = scenery.known + y * FRAME_WIDTH;
+    const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
     int left = -1;  // nearest unmasked column >= 8 to the left
     int right = -1; // first unmasked column after the current masked run
@@ -96,6 +130,12 @@ void fill_row(int y)
             out[x] = colours[x];
             if (x >= FIRST_SOURCE_COLUMN)
                 left = x;
+            continue;
+        }
+        // Around a sprite the picture shows scenery; under it, the scenery
+        // seen there before, where there is some.
+        if (known[x]) {
+            out[x] = entries[x] < FIRST_SPRITE_ENTRY ? colours[x] : remembered[x];
             continue;
         }
         if (row_repeats[y]) {
@@ -124,6 +164,7 @@ void build_sprite_free_picture()
     sprite_free.substitute_on = false;
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         ppu_row_colours(y, 0, picture + y * FRAME_WIDTH);
+    remember_scenery();
     mask_moving_sprites();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         row_repeats[y] = repeats_every_16(y);
@@ -133,4 +174,10 @@ void build_sprite_free_picture()
 
     if (const char* path = std::getenv("PMB_BGPICDUMP"))
         write_bmp(path, sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
+}
+
+void forget_scenery()
+{
+    scenery.level = scenery.world_map = -1;
+    std::memset(scenery.known, 0, sizeof scenery.known);
 }

@@ -15,6 +15,12 @@ struct SpriteFreePicture {
 extern SpriteFreePicture sprite_free;
 
 // Builds the substitute picture from the running Console and switches it on.
+// Around a moving sprite it keeps the picture's own scenery, and under it
+// the scenery last seen there in the same scene; only where none was seen
+// is the sprite painted over from its surroundings.
 // With PMB_BGPICDUMP naming a file, every picture built is also written there
 // as a 256 x 240 BMP.
 void build_sprite_free_picture();
+
+// Forgets the scenery seen so far: the next picture starts a scene afresh.
+void forget_scenery();

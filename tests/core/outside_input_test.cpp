@@ -50,7 +50,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
     wide_view.room_background = false;
     // Room mode's own steps around its picture.
     draw_objects_beyond_picture(c);
-    repair_seams(c);
+    repair_seams();
     continue_clouds_level_47(c);
     continue_sunburst_level_4b(c);
     console = saved_console;

@@ -423,7 +423,9 @@ TEST(DemoHeadless, CloudDebugPrintsTwoLinesPerFrameOnTheArena)
     }
     EXPECT_EQ(run.err.find("side 0 sky 53AEFF yc 55\nside 1 sky 53AEFF yc 56\n") == std::string::npos, false)
         << run.err.substr(0, 400);
-    EXPECT_GE(pairs, 40) << "the arena is shown for the script's last 40 frames";
+    // The script's last 40 frames are on the arena; the first of them still
+    // shows the map's picture, and with it the map's wide picture.
+    EXPECT_GE(pairs, 39);
 }
 
 } // namespace

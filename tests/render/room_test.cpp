@@ -137,6 +137,26 @@ TEST_F(RoomTest, AcceptedRoomContinuesTheMapAroundTheGamesOwnPicture)
     }
 }
 
+// Lava in a room is listed for the shimmer while the room is drawn; the
+// frame leaves the list empty, so a level frame after it shimmers only its own.
+TEST_F(RoomTest, LavaListedByARoomFrameIsGoneWhenTheFrameEnds)
+{
+    constexpr int LAVA = 12;
+    define_metatile(LAVA, 0x2C);
+    for (int j = 0; j < 16; ++j)
+        set_cell(13, j, LAVA);
+    paint_ppu_from_map();
+    settings.extras = 1;
+    for (int width : {256, 432}) {
+        set_width(width);
+        render_background(); // the room's lava as room mode lists it
+        ASSERT_GT(shimmer_list.count, 0);
+        render_wide_frame();
+        EXPECT_EQ(wide_view.mode, width == 256 ? RenderMode::screen : RenderMode::room) << width;
+        EXPECT_EQ(shimmer_list.count, 0) << width;
+    }
+}
+
 TEST_F(RoomTest, CameraPlacesTheViewOrFallsBackToTheTopLeftScreen)
 {
     set_room(16, 30, FILL);

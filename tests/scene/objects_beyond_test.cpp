@@ -82,17 +82,19 @@ TEST_F(BeyondTest, EnemyLeavingTheRoomStaysInTheBandForSixHundredFrames)
         step();
         EXPECT_EQ(drawn_at(), -1) << "on screen the game draws it itself, x " << x;
     }
-    place(SLOT, x);
-    step();
-    EXPECT_EQ(drawn_at(), 244 + c) << "one frame behind its position";
-    x += 4;
+    for (; x <= 252; x += 4) {
+        place(SLOT, x);
+        step();
+        EXPECT_EQ(drawn_at(), -1) << "the game's sprite, one frame behind, still shows it whole, x " << x;
+    }
     for (; x <= 300; x += 4) {
         place(SLOT, x);
         step();
         ASSERT_EQ(drawn_at(), x - 4 + c);
     }
-    // Standing still in the band: drawn up to 600 frames after it was last on screen.
-    const int frames_off = (300 - 244) / 4;
+    // Standing still in the band: drawn up to 600 frames after it last showed
+    // in the picture (drawn at 252, when it was at 256).
+    const int frames_off = (300 - 256) / 4;
     for (int n = frames_off + 1; n <= 600; ++n) {
         step();
         ASSERT_EQ(drawn_at(), 300 + c) << "frame " << n;
@@ -112,7 +114,7 @@ TEST_F(BeyondTest, EnemyLeavingTheRoomStaysInTheBandForSixHundredFrames)
     EXPECT_EQ(drawn_at(), 252 + c);
 }
 
-TEST_F(BeyondTest, ReusedSlotFarAwayIsNotDrawnUntilSeenAgain)
+TEST_F(BeyondTest, ReusedSlotFarAwayIsDrawnFromItsOwnPositionsOnly)
 {
     const int c = centre();
     struct Case {
@@ -125,14 +127,58 @@ TEST_F(BeyondTest, ReusedSlotFarAwayIsNotDrawnUntilSeenAgain)
             step();
         }
         ASSERT_EQ(drawn_at(), 266 + c);
-        // A new object in the same slot, more than 24 pixels away.
+        // A new object in the same slot, more than 24 pixels away: not drawn
+        // where the old one was, and from its second frame one frame behind
+        // its own position.
         for (int n = 0; n < 3; ++n) {
             place(SLOT, 270 + k.dx + n, OBJECT_Y + k.dy);
             step();
-            EXPECT_EQ(drawn_at(), -1) << k.dx << "," << k.dy << " frame " << n;
-            EXPECT_EQ(drawn_at(OBJECT_Y + k.dy + 3), -1) << k.dx << "," << k.dy << " frame " << n;
+            if (k.dy != 0) {
+                EXPECT_EQ(drawn_at(), -1) << k.dx << "," << k.dy << " frame " << n;
+            }
+            const int before = 270 + k.dx + n - 1;
+            const bool inside = before >= 8 && before + 8 <= 256;
+            EXPECT_EQ(drawn_at(OBJECT_Y + k.dy + 3), n == 0 || inside ? -1 : before + c)
+                << k.dx << "," << k.dy << " frame " << n;
         }
     }
+}
+
+TEST_F(BeyondTest, ObjectHeldBeyondTheSideIsDrawnBeforeAndAsItEnters)
+{
+    const int c = centre(), width = wide_frame.width;
+    struct Case {
+        int from, step; // enters from the right, or from the left
+    };
+    for (const Case& k : {Case{300, -2}, Case{-50, 2}}) {
+        new_level();
+        int x = k.from;
+        place(SLOT, x);
+        step();
+        EXPECT_EQ(drawn_at(), -1) << "its first frame gives nothing to follow yet";
+        for (int n = 1; n < 60; ++n) {
+            const int before = x;
+            x += k.step;
+            place(SLOT, x);
+            step();
+            const int shown = before + c; // where the game's sprite is, one frame behind
+            const bool inside = before >= 8 && before + 8 <= 256; // shown whole by the game
+            if (inside || shown >= width || shown + 8 <= 0) {
+                EXPECT_EQ(drawn_at(), -1) << "position " << before;
+            } else {
+                EXPECT_EQ(drawn_at(), std::max(shown, 0)) << "position " << before;
+            }
+        }
+    }
+}
+
+TEST_F(BeyondTest, ObjectStandingAtTheSeamStaysDrawn)
+{
+    const int c = centre();
+    place(SLOT, 252);
+    for (int n = 0; n < 1000; ++n)
+        step();
+    EXPECT_EQ(drawn_at(), 252 + c) << "part of it shows in the picture, so it never counts as gone";
 }
 
 TEST_F(BeyondTest, NothingIsDrawnWhileTheGameHidesItsSprites)
@@ -206,17 +252,17 @@ TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
     }
     EXPECT_GT(frames_seen, 30);
 
-    // Without the flag an object never seen is not drawn at all.
+    // Without the flag it is drawn where the game holds it, one frame behind.
     levels_44_4b_flag = false;
     new_level();
     for (int n = 0; n < 10; ++n) {
         place(SLOT, 320 - n);
         step();
-        EXPECT_EQ(drawn_at(), -1);
+        EXPECT_EQ(drawn_at(), n == 0 ? -1 : 320 - n + 1 + c);
     }
 }
 
-TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeOverTheSpriteFreePicture)
+TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
 {
     const int c = centre();
     for (int x = 236; x <= 254; x += 2) {
@@ -224,26 +270,28 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeOverTheSpriteFreePicture)
         step();
     }
     // The object was at 252 one frame ago: columns 252..259 straddle the seam.
-    constexpr uint32_t SCENERY = 0x00AB12;
-    std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), SCENERY);
+    // Scenery next to it in the picture, and a painted-out picture that
+    // differs from it everywhere: the seam takes nothing from the latter.
+    constexpr uint8_t SCENERY = 50;
+    fill(216, OBJECT_Y - 40, 252, OBJECT_Y + 14, SCENERY);
+    std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0x00AB12u);
     sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
-    repair_seams(c);
+    repair_seams();
     for (int x = 252; x < 260; ++x)
         for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
             ASSERT_EQ(at(c + x, y), colour(SPRITE_INDEX)) << x << "," << y;
     for (int y = 0; y < 240; ++y)
         for (int x = 8; x < 256; ++x) {
             const bool object = x >= 252 && y >= OBJECT_Y && y < OBJECT_Y + 8;
-            const bool repaired = x >= 216 && y >= OBJECT_Y - 40 && y <= OBJECT_Y + 14;
             if (!object) {
-                ASSERT_EQ(at(c + x, y), repaired ? SCENERY : colour(BACKDROP)) << x << "," << y;
+                ASSERT_EQ(at(c + x, y), picture(x, y)) << x << "," << y;
             }
         }
     // The list is emptied: a second repair changes nothing.
-    wide_frame.pixels[OBJECT_Y * wide_frame.width + c + 220] = 0;
-    repair_seams(c);
-    EXPECT_EQ(at(c + 220, OBJECT_Y), 0u);
+    wide_frame.pixels[OBJECT_Y * wide_frame.width + c + 253] = 0;
+    repair_seams();
+    EXPECT_EQ(at(c + 253, OBJECT_Y), 0u);
 }
 
 TEST_F(BeyondTest, ScreenModeDrawsTheObjectBehindThePastedPicture)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
@@ -29,6 +30,14 @@ struct SpriteFreeTest : ::testing::Test {
         sprite_ages = SpriteAges{};
         hide_all_sprites();
         paint_picture();
+        // Every pixel a sprite's, so no scenery is known: the painting-over rules show.
+        set_entries(0, 0, FRAME_WIDTH, FRAME_HEIGHT, 17);
+    }
+    static void set_entries(int x0, int y0, int x1, int y1, uint8_t entry)
+    {
+        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        for (int y = y0; y < y1; ++y)
+            std::memset(entries + y * FRAME_WIDTH + x0, entry, size_t(x1 - x0));
     }
     void TearDown() override
     {
@@ -145,6 +154,34 @@ TEST_F(SpriteFreeTest, PublishedThroughThePixelColourWhileSwitchedOn)
     EXPECT_EQ(out(100, 105), ppu(95, 105));
     sprite_free.substitute_on = false;
     EXPECT_EQ(ppu_pixel_colour(100, 105), ppu(100, 105));
+}
+
+TEST_F(SpriteFreeTest, KeepsTheSceneryAroundASpriteAndTheSceneryLastSeenUnderIt)
+{
+    // A first picture of the scene with nothing over the sprite's place:
+    // it is all scenery.
+    set_entries(0, 0, FRAME_WIDTH, FRAME_HEIGHT, 1);
+    build_sprite_free_picture();
+    const uint32_t under = ppu(102, 53);
+    // Then a sprite there: its eight by eight pixels come from sprite
+    // palette entries and show a colour of their own.
+    for (int y = 51; y < 59; ++y)
+        for (int x = 100; x < 108; ++x)
+            set_index(x, y, 63);
+    set_entries(100, 51, 108, 59, 18);
+    put_sprite(0, 100, 50, 0); // box: columns 96..111, rows 48..61
+    build_sprite_free_picture();
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            const bool sprite = x >= 100 && x < 108 && y >= 51 && y < 59;
+            ASSERT_EQ(out(x, y), sprite ? current_palette[scenery_index(x, y)] : ppu(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(out(102, 53), under);
+
+    // In another scene nothing is known: the sprite is painted over.
+    cart->ram[0x077A] = 9;
+    build_sprite_free_picture();
+    EXPECT_EQ(out(102, 53), ppu(95, 53));
 }
 
 } // namespace

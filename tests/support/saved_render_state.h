@@ -1,6 +1,7 @@
 // The process-wide state that render and scene tests change -- the running
 // console, the settings, the colour table and the frame counter -- kept when
-// a test's fixture is made and put back when it goes.
+// a test's fixture is made and put back when it goes; what the renderer
+// remembers of earlier frames is forgotten at both ends.
 #pragma once
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
+#include "render/picture_hold.h"
+#include "scene/sprite_free.h"
 
 struct SavedRenderState {
     Console* console_before = console;
@@ -15,9 +18,16 @@ struct SavedRenderState {
     uint32_t counter_before = frame_counter;
     uint32_t palette_before[64];
 
-    SavedRenderState() { std::memcpy(palette_before, current_palette, sizeof palette_before); }
+    SavedRenderState()
+    {
+        std::memcpy(palette_before, current_palette, sizeof palette_before);
+        forget_wide_picture();
+        forget_scenery();
+    }
     ~SavedRenderState()
     {
+        forget_wide_picture();
+        forget_scenery();
         console = console_before;
         settings = settings_before;
         frame_counter = counter_before;
