@@ -15,6 +15,7 @@
 #include "audio/wav.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -78,15 +79,10 @@ void compose_shown_frame(bool rewinding, bool nes_frame)
 
 void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
 {
-    if (rewind) {
-        rewind_step();
-        movie_rewound();
-    } else {
-        movie_before_frame();
-        run_game_frame(console);
-        note_frame();
-        movie_after_frame();
-    }
+    if (rewind)
+        rewind_counted(1);
+    else
+        run_counted_frame();
     if (hooks.render_all)
         compose_shown_frame(rewind, false);
     if (hooks.shot_every && ++shot_counter % uint32_t(hooks.shot_every) == 0) {

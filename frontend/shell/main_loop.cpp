@@ -8,6 +8,7 @@
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -73,10 +74,7 @@ void apply_effects(EffectFlags& effects)
 void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
-        movie_before_frame();
-        run_game_frame(console);
-        note_frame();
-        movie_after_frame();
+        run_counted_frame();
         queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
     }
 }
@@ -84,9 +82,7 @@ void run_frames(int frames, bool fast_forward)
 void rewind(int steps)
 {
     clear_queued_audio();
-    for (int i = 0; i < steps; ++i)
-        rewind_step();
-    movie_rewound();
+    rewind_counted(steps);
     if (rewind_count() <= 1)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }

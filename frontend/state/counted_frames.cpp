@@ -1,0 +1,21 @@
+#include "frontend/state/counted_frames.h"
+
+#include "core/process_state.h"
+#include "frontend/state/movie.h"
+#include "frontend/state/save_state.h"
+#include "game/frame_runner.h"
+
+void run_counted_frame()
+{
+    movie_before_frame();
+    run_game_frame(console);
+    note_frame();
+    movie_after_frame();
+}
+
+void rewind_counted(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        rewind_step();
+    movie_rewound();
+}
