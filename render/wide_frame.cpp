@@ -59,6 +59,15 @@ uint32_t ppu_pixel_colour(int x, int y)
     return colour_not_yet_held(x, y);
 }
 
+const uint32_t* ppu_picture_colours()
+{
+    if (sprite_free.substitute_on)
+        return sprite_free.pixels;
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
+        held_row(y);
+    return held_colours.pixels;
+}
+
 void ppu_row_colours(int y, int first, uint32_t* out)
 {
     if (sprite_free.substitute_on)
