@@ -97,47 +97,48 @@ void find_stripe(SpecialScreen& s)
 }
 
 // Column x of the frame is picture column b + |x - W/2|: the picture from
-// its first dark column on, mirrored about the centre. Columns the same
-// distance from the centre are the same, so each is worked out once.
+// its first dark column on, mirrored about the centre. Worked out a row at a
+// time, each distance from the centre once.
 void mirror_columns(const SpecialScreen& s)
 {
-    const int width = wide_frame.width;
+    const int width = wide_frame.width, half = width / 2;
     const uint32_t* colours = ppu_picture_colours();
-    uint32_t column[WIDE_HEIGHT];
-    for (int distance = 0; distance <= width / 2; ++distance) {
-        const int source = s.dark_column + distance;
-        if (source > 255) {
-            // Beyond the picture: its last column, the stripe framed as a strip of its own.
-            for (int y = 0; y < WIDE_HEIGHT; ++y) {
-                uint32_t p = colours[y * FRAME_WIDTH + 255];
-                if (s.has_stripe && y >= s.stripe_top && y <= s.stripe_bottom) {
-                    const int inset = std::min(y - s.stripe_top, s.stripe_bottom - y);
-                    p = inset == 0 ? 0 : inset == 1 ? STRIP_BLUE : STRIP_DEEP;
-                } else if (s.stripe_found && p == s.stripe) {
-                    p = s.edge;
-                }
-                column[y] = p;
+    // The light wall's span in each picture column; a dark object inside it
+    // would be repeated, so it is painted over, except at the centre.
+    int span_top[FRAME_WIDTH], span_bottom[FRAME_WIDTH];
+    std::fill_n(span_top, FRAME_WIDTH, -1);
+    std::fill_n(span_bottom, FRAME_WIDTH, -1);
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        for (int x = s.dark_column; x < FRAME_WIDTH; ++x)
+            if (colours[y * FRAME_WIDTH + x] == s.light) {
+                span_top[x] = span_top[x] < 0 ? y : span_top[x];
+                span_bottom[x] = y;
             }
-        } else {
-            // The light wall's span in this column; a dark object inside it
-            // would be repeated, so it is painted over, except at the centre.
-            int span_top = -1, span_bottom = -1;
-            for (int y = 0; y < WIDE_HEIGHT; ++y)
-                if (colours[y * FRAME_WIDTH + source] == s.light) {
-                    span_top = span_top < 0 ? y : span_top;
-                    span_bottom = y;
-                }
-            for (int y = 0; y < WIDE_HEIGHT; ++y) {
-                uint32_t p = colours[y * FRAME_WIDTH + source];
-                if (distance > 5 && y > span_top && y < span_bottom && luma(p) < DARK_LUMA)
-                    p = s.light;
-                column[y] = p;
-            }
+    uint32_t by_distance[WIDE_MAX_WIDTH / 2 + 1];
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        const uint32_t* row = colours + y * FRAME_WIDTH;
+        // Beyond the picture: its last column, the stripe framed as a strip of its own.
+        uint32_t beyond = row[255];
+        if (s.has_stripe && y >= s.stripe_top && y <= s.stripe_bottom) {
+            const int inset = std::min(y - s.stripe_top, s.stripe_bottom - y);
+            beyond = inset == 0 ? 0 : inset == 1 ? STRIP_BLUE : STRIP_DEEP;
+        } else if (s.stripe_found && beyond == s.stripe) {
+            beyond = s.edge;
         }
-        for (const int x : {width / 2 - distance, width / 2 + distance})
-            if (x >= 0 && x < width)
-                for (int y = 0; y < WIDE_HEIGHT; ++y)
-                    wide_frame.pixels[y * width + x] = column[y];
+        for (int distance = 0; distance <= half; ++distance) {
+            const int source = s.dark_column + distance;
+            if (source > 255) {
+                by_distance[distance] = beyond;
+                continue;
+            }
+            uint32_t p = row[source];
+            if (distance > 5 && y > span_top[source] && y < span_bottom[source] && luma(p) < DARK_LUMA)
+                p = s.light;
+            by_distance[distance] = p;
+        }
+        uint32_t* out = wide_frame.pixels + y * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = by_distance[std::abs(x - half)];
     }
 }
 
