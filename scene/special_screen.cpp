@@ -109,11 +109,12 @@ void mirror_columns(const SpecialScreen& s)
     std::fill_n(span_top, FRAME_WIDTH, -1);
     std::fill_n(span_bottom, FRAME_WIDTH, -1);
     for (int y = 0; y < WIDE_HEIGHT; ++y)
-        for (int x = s.dark_column; x < FRAME_WIDTH; ++x)
-            if (colours[y * FRAME_WIDTH + x] == s.light) {
-                span_top[x] = span_top[x] < 0 ? y : span_top[x];
-                span_bottom[x] = y;
-            }
+        for (int x = s.dark_column; x < FRAME_WIDTH; ++x) {
+            // Without branches, so the loop vectorises.
+            const bool light = colours[y * FRAME_WIDTH + x] == s.light;
+            span_top[x] = light && span_top[x] < 0 ? y : span_top[x];
+            span_bottom[x] = light ? y : span_bottom[x];
+        }
     uint32_t by_distance[WIDE_MAX_WIDTH / 2 + 1];
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         const uint32_t* row = colours + y * FRAME_WIDTH;
@@ -125,20 +126,17 @@ void mirror_columns(const SpecialScreen& s)
         } else if (s.stripe_found && beyond == s.stripe) {
             beyond = s.edge;
         }
-        for (int distance = 0; distance <= half; ++distance) {
+        const int inside = std::min(half, 255 - s.dark_column); // the last distance inside the picture
+        for (int distance = 0; distance <= inside; ++distance) {
             const int source = s.dark_column + distance;
-            if (source > 255) {
-                by_distance[distance] = beyond;
-                continue;
-            }
-            uint32_t p = row[source];
-            if (distance > 5 && y > span_top[source] && y < span_bottom[source] && luma(p) < DARK_LUMA)
-                p = s.light;
-            by_distance[distance] = p;
+            const uint32_t p = row[source];
+            const bool painted = distance > 5 && y > span_top[source] && y < span_bottom[source] && luma(p) < DARK_LUMA;
+            by_distance[distance] = painted ? s.light : p;
         }
+        std::fill(by_distance + inside + 1, by_distance + half + 1, beyond);
         uint32_t* out = wide_frame.pixels + y * width;
-        for (int x = 0; x < width; ++x)
-            out[x] = by_distance[std::abs(x - half)];
+        std::reverse_copy(by_distance + 1, by_distance + half + 1, out);
+        std::copy(by_distance, by_distance + (width - half), out + half);
     }
 }
 
