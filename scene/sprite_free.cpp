@@ -150,7 +150,8 @@ void paint_out_row(int y)
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
     const bool repeats = repeats_every_16(out, masked);
-    int left = span.first - 1 >= FIRST_SOURCE_COLUMN ? span.first - 1 : -1; // nearest unmasked column >= 8 to the left
+    // Nearest unmasked column >= 8 to the left; no column before the span is masked.
+    int left = span.first > FIRST_SOURCE_COLUMN ? span.first - 1 : -1;
     int right = -1; // first unmasked column after the current masked run
     for (int x = span.first; x <= span.last; ++x) {
         if (!masked[x]) {
