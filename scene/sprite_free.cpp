@@ -24,22 +24,30 @@ constexpr int REPEAT_PERIOD = 16;
 constexpr int MAX_REPEAT_STEPS = 15;
 
 // Work buffers of one build, allocated once.
-uint32_t picture[FRAME_WIDTH * FRAME_HEIGHT]; // the PPU's own colours
-uint8_t mask[FRAME_WIDTH * FRAME_HEIGHT];     // 1: painted out
-bool row_repeats[FRAME_HEIGHT];
+uint8_t mask[FRAME_WIDTH * FRAME_HEIGHT]; // 1: painted out
+// Columns first..last of a row hold all of its masked pixels; first > last
+// when it has none. Only these rows are painted out, and cleared again.
+struct MaskedSpan {
+    int first = FRAME_WIDTH, last = -1;
+};
+MaskedSpan masked_spans[FRAME_HEIGHT];
 
 // The scenery last seen at each pixel of the scene: what lies behind a
 // sprite that has since moved over it. Forgotten when the scene changes.
+// A pixel's colour is written down only when a sprite first covers it:
+// until then the last picture built still shows it, as there it was scenery.
 struct SceneryMemory {
     int level = -1, world_map = -1;
     uint32_t colour[FRAME_WIDTH * FRAME_HEIGHT];
     uint8_t known[FRAME_WIDTH * FRAME_HEIGHT];
+    uint8_t background[FRAME_WIDTH * FRAME_HEIGHT]; // 1: scenery in the last picture built
 };
 SceneryMemory scenery;
 
 // Palette entries below this are the background's; the sprites' start at 17.
 constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
 
+// Before the new picture replaces the last one built.
 void remember_scenery()
 {
     const int level = console->ram[RAM_LEVEL], world_map = console->ram[RAM_WORLD_MAP_FLAG];
@@ -48,12 +56,21 @@ void remember_scenery()
         scenery.level = level;
         scenery.world_map = world_map;
     }
-    // Without branches, so the loop vectorises.
     const uint8_t* entries = ppu_palette_entry_frame();
-    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
-        const bool background = entries[i] < FIRST_SPRITE_ENTRY;
-        scenery.colour[i] = background ? picture[i] : scenery.colour[i];
-        scenery.known[i] |= uint8_t(background);
+    for (int row = 0; row < FRAME_WIDTH * FRAME_HEIGHT; row += FRAME_WIDTH) {
+        // Looked for without branches, so the loop vectorises.
+        uint8_t newly_covered = 0;
+        for (int i = row; i < row + FRAME_WIDTH; ++i)
+            newly_covered |= scenery.background[i] & uint8_t(entries[i] >= FIRST_SPRITE_ENTRY);
+        if (newly_covered)
+            for (int i = row; i < row + FRAME_WIDTH; ++i)
+                if (scenery.background[i] && entries[i] >= FIRST_SPRITE_ENTRY)
+                    scenery.colour[i] = sprite_free.pixels[i];
+        for (int i = row; i < row + FRAME_WIDTH; ++i) {
+            const uint8_t background = entries[i] < FIRST_SPRITE_ENTRY;
+            scenery.background[i] = background;
+            scenery.known[i] |= background;
+        }
     }
 }
 
@@ -61,7 +78,12 @@ void remember_scenery()
 // the sprite so its outline and the game's one-frame lag are covered too.
 void mask_moving_sprites()
 {
-    std::memset(mask, 0, sizeof mask);
+    for (int row = 0; row < FRAME_HEIGHT; ++row) {
+        MaskedSpan& span = masked_spans[row];
+        if (span.first <= span.last)
+            std::memset(mask + row * FRAME_WIDTH + span.first, 0, size_t(span.last - span.first + 1));
+        span = MaskedSpan{};
+    }
     const int height = console->sprite_8x16 ? 16 : 8;
     for (int slot = 0; slot < OAM_SLOTS; ++slot) {
         const int y = console->oam[4 * slot];
@@ -70,17 +92,19 @@ void mask_moving_sprites()
             continue;
         const int left = std::max(x - 4, 0), right = std::min(x, 244) + 11;
         const int top = std::max(y - 2, 0), bottom = std::min(y + height + 4, FRAME_HEIGHT);
-        for (int row = top; row < bottom; ++row)
+        for (int row = top; row < bottom; ++row) {
             std::memset(mask + row * FRAME_WIDTH + left, 1, size_t(right - left + 1));
+            MaskedSpan& span = masked_spans[row];
+            span.first = std::min(span.first, left);
+            span.last = std::max(span.last, right);
+        }
     }
 }
 
 // A row repeats when nearly every unmasked pixel equals the one 16 columns
 // to its left, over enough of the row to tell.
-bool repeats_every_16(int y)
+bool repeats_every_16(const uint32_t* colours, const uint8_t* masked)
 {
-    const uint32_t* colours = picture + y * FRAME_WIDTH;
-    const uint8_t* masked = mask + y * FRAME_WIDTH;
     // Counted without branches, so the loop vectorises.
     int compared = 0, equal = 0;
     for (int c = 24; c < FRAME_WIDTH; ++c) {
@@ -106,28 +130,31 @@ int repeat_source(const uint8_t* masked, int x)
 }
 
 // The built pixel of the nearest row above whose column x is unmasked, else
-// row 0's.
+// row 0's; row 0 keeps its own.
 uint32_t from_above(int x, int y)
 {
     for (int row = y - 1; row >= 1; --row)
         if (!mask[row * FRAME_WIDTH + x])
             return sprite_free.pixels[row * FRAME_WIDTH + x];
-    return y == 0 ? picture[x] : sprite_free.pixels[x];
+    return sprite_free.pixels[x];
 }
 
-void fill_row(int y)
+// Row y of the output holds the picture's colours; its masked pixels are
+// painted over. Every source pixel is unmasked, so still the picture's own.
+void paint_out_row(int y)
 {
-    const uint32_t* colours = picture + y * FRAME_WIDTH;
+    const MaskedSpan span = masked_spans[y];
     const uint8_t* masked = mask + y * FRAME_WIDTH;
     const uint8_t* entries = ppu_palette_entry_frame() + y * FRAME_WIDTH;
     const uint8_t* known = scenery.known + y * FRAME_WIDTH;
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
-    int left = -1;  // nearest unmasked column >= 8 to the left
+    const bool repeats = repeats_every_16(out, masked);
+    // Nearest unmasked column >= 8 to the left; no column before the span is masked.
+    int left = span.first > FIRST_SOURCE_COLUMN ? span.first - 1 : -1;
     int right = -1; // first unmasked column after the current masked run
-    for (int x = 0; x < FRAME_WIDTH; ++x) {
+    for (int x = span.first; x <= span.last; ++x) {
         if (!masked[x]) {
-            out[x] = colours[x];
             if (x >= FIRST_SOURCE_COLUMN)
                 left = x;
             continue;
@@ -135,13 +162,14 @@ void fill_row(int y)
         // Around a sprite the picture shows scenery; under it, the scenery
         // seen there before, where there is some.
         if (known[x]) {
-            out[x] = entries[x] < FIRST_SPRITE_ENTRY ? colours[x] : remembered[x];
+            if (entries[x] >= FIRST_SPRITE_ENTRY)
+                out[x] = remembered[x];
             continue;
         }
-        if (row_repeats[y]) {
+        if (repeats) {
             const int source = repeat_source(masked, x);
             if (source >= 0) {
-                out[x] = colours[source];
+                out[x] = out[source];
                 continue;
             }
         }
@@ -151,8 +179,8 @@ void fill_row(int y)
                 ++right;
         }
         if (left >= 0 && right < FRAME_WIDTH)
-            out[x] = colours[right - x < x - left ? right : left];
-        else
+            out[x] = out[right - x < x - left ? right : left];
+        else if (y > 0)
             out[x] = from_above(x, y);
     }
 }
@@ -162,14 +190,13 @@ void fill_row(int y)
 void build_sprite_free_picture()
 {
     sprite_free.substitute_on = false;
-    for (int y = 0; y < FRAME_HEIGHT; ++y)
-        ppu_row_colours(y, 0, picture + y * FRAME_WIDTH);
     remember_scenery();
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
+        ppu_row_colours(y, 0, sprite_free.pixels + y * FRAME_WIDTH);
     mask_moving_sprites();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
-        row_repeats[y] = repeats_every_16(y);
-    for (int y = 0; y < FRAME_HEIGHT; ++y)
-        fill_row(y);
+        if (masked_spans[y].first <= masked_spans[y].last)
+            paint_out_row(y);
     sprite_free.substitute_on = true;
 
     if (const char* path = std::getenv("PMB_BGPICDUMP"))
@@ -180,4 +207,5 @@ void forget_scenery()
 {
     scenery.level = scenery.world_map = -1;
     std::memset(scenery.known, 0, sizeof scenery.known);
+    std::memset(scenery.background, 0, sizeof scenery.background);
 }

@@ -1,6 +1,7 @@
 // The PPU picture with its recently moved sprites painted out, so the scene
 // around them can be analysed and continued. While the substitute switch is
-// on, `ppu_pixel_colour` returns this picture instead of the PPU's.
+// on, `ppu_pixel_colour` returns this picture instead of the PPU's. Only the
+// build writes it: the next build reads from it the scenery it showed.
 #pragma once
 
 #include <cstdint>
