@@ -26,7 +26,14 @@ constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
 
-uint32_t pic(int x, int y) { return ppu_pixel_colour(x, y); }
+// The picture as `ppu_pixel_colour` gives it, read straight from memory: each
+// step fetches it once, as it stays put until the substitute is switched.
+struct Picture {
+    const uint32_t* pixels = ppu_picture_colours();
+
+    uint32_t operator()(int x, int y) const { return pixels[y * FRAME_WIDTH + x]; }
+    const uint32_t* row(int y) const { return pixels + y * FRAME_WIDTH; }
+};
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
@@ -35,18 +42,16 @@ uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 // Whether a band without a period is better mirrored than filled flat: its
 // edge strip is one dark colour, or a few colours that do not simply run
 // into the edge.
-bool strip_mirrors(int top, const SideBand& band)
+bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 {
     const int x0 = band.side == 0 ? 8 : 224;
     ColourHistogram<32> middle;
-    for (int x = x0; x < x0 + 32; ++x)
-        middle.add(pic(x, top + 4));
+    middle.add_pixels(pic.row(top + 4) + x0, 32);
     const uint32_t dominant = middle.most_frequent();
 
     ColourHistogram<32> strip;
     for (int y = top; y < top + BAND_ROWS; ++y)
-        for (int x = x0; x < x0 + 32; ++x)
-            strip.add(pic(x, y));
+        strip.add_pixels(pic.row(y) + x0, 32);
     if (luma(dominant) < 700 && strip.count_of(dominant) > 225)
         return true;
     if (strip.size >= 7)
@@ -57,8 +62,7 @@ bool strip_mirrors(int top, const SideBand& band)
     const int outer = band.side == 0 ? 8 : 252;
     for (int y = top; y < top + BAND_ROWS; ++y) {
         ColourHistogram<32> row;
-        for (int x = x0; x < x0 + 32; ++x)
-            row.add(pic(x, y));
+        row.add_pixels(pic.row(y) + x0, 32);
         const uint32_t d = row.most_frequent();
         for (int x = outer; x < outer + 4; ++x)
             if (pic(x, y) != d)
@@ -88,16 +92,22 @@ EdgeStrips edge_strips;
 
 int strip_x0(int side) { return side == 0 ? 8 : 232; }
 
-bool number_edge_strips()
+bool number_edge_strips(const Picture& pic)
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
     std::memset(table, 0, sizeof table);
     int count = 0;
     for (int side = 0; side < 2; ++side)
-        for (int y = 0; y < WIDE_HEIGHT; ++y)
+        for (int y = 0; y < WIDE_HEIGHT; ++y) {
+            const uint32_t* row = pic.row(y) + strip_x0(side);
+            uint8_t* ids = edge_strips.ids[side][y];
             for (int i = 0; i < STRIP; ++i) {
-                const uint32_t colour = pic(strip_x0(side) + i, y);
+                const uint32_t colour = row[i];
+                if (i > 0 && colour == row[i - 1]) { // runs are common: no lookup
+                    ids[i] = ids[i - 1];
+                    continue;
+                }
                 unsigned slot = (colour * 0x9E3779B1u) >> 22;
                 while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
                     slot = (slot + 1) & (TABLE - 1);
@@ -107,8 +117,9 @@ bool number_edge_strips()
                     edge_strips.colours[count] = colour;
                     table[slot] = uint16_t(++count);
                 }
-                edge_strips.ids[side][y][i] = uint8_t(table[slot] - 1);
+                ids[i] = uint8_t(table[slot] - 1);
             }
+        }
     return true;
 }
 
@@ -130,9 +141,9 @@ uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
     return 0; // not reached: row y lies in its own window
 }
 
-void find_flat_fill_colours()
+void find_flat_fill_colours(const Picture& pic)
 {
-    const bool numbered = number_edge_strips();
+    const bool numbered = number_edge_strips(pic);
     for (int side = 0; side < 2; ++side) {
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
@@ -163,36 +174,53 @@ void find_flat_fill_colours()
     }
 }
 
-void fill_band_row(int y, const SideBand& band, int period, bool mirror)
+int band_period(const Picture& pic, int top, bool left)
 {
-    uint32_t* row = frame_row(y);
-    if (period) {
-        for (int k = 0; k < band.width; ++k) {
-            const int x = band.side == 0 ? period + 7 - k % period : 256 - period + k % period;
-            row[band.column(k)] = pic(x, y);
+    const int x0 = left ? 8 : 192;
+    for (const int period : {8, 16, 32}) {
+        bool repeats = true;
+        for (int y = top; y < top + BAND_ROWS && repeats; ++y) {
+            const uint32_t* row = pic.row(y) + x0;
+            repeats = std::equal(row, row + 64 - period, row + period);
         }
+        if (repeats)
+            return period;
+    }
+    return 0;
+}
+
+void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, bool mirror)
+{
+    uint32_t* out = frame_row(y) + band.column(0);
+    const int step = band.outward();
+    if (period) {
+        // The period's columns next to the edge, repeated outward; periods
+        // are powers of two.
+        const uint32_t* tile = pic.row(y) + band.inward(period - 1);
+        for (int k = 0; k < band.width; ++k)
+            out[k * step] = tile[(k & (period - 1)) * step];
     } else if (mirror) {
+        const uint32_t* edge = pic.row(y) + band.edge();
         for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
+            out[k * step] = edge[-mirror_fold(k, 32) * step];
     } else {
-        const uint32_t fallback = edge_strips.dominant[band.side][y];
-        for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = fallback;
+        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[band.side][y]);
     }
 }
 
 void fill_bands(int c)
 {
-    find_flat_fill_colours();
+    const Picture pic;
+    find_flat_fill_colours(pic);
     const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
-        const int periods[2] = {edge_period(top, true), edge_period(top, false)};
+        const int periods[2] = {band_period(pic, top, true), band_period(pic, top, false)};
         bool mirrors[2];
         for (int s = 0; s < 2; ++s)
-            mirrors[s] = !periods[s] && strip_mirrors(top, bands[s]);
+            mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
         for (int y = top; y < top + BAND_ROWS; ++y)
             for (int s = 0; s < 2; ++s)
-                fill_band_row(y, bands[s], periods[s], mirrors[s]);
+                fill_band_row(pic, y, bands[s], periods[s], mirrors[s]);
     }
 }
 
@@ -208,13 +236,13 @@ void copy_band_row(const SideBand& band, int from, int to)
 // platform, a ledge) is not continued: the band above it carries on instead.
 void repair_intrusions(const SideBand& band)
 {
+    const Picture pic;
     uint32_t edge[BANDS];
     const int outer = band.side == 0 ? 8 : 252;
     for (int b = 0; b < BANDS; ++b) {
         ColourHistogram<16> h;
         for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
-            for (int x = outer; x < outer + 4; ++x)
-                h.add(pic(x, y));
+            h.add_pixels(pic.row(y) + outer, 4);
         edge[b] = h.most_frequent();
     }
     int b = 1;
@@ -261,6 +289,7 @@ int cloud_bank_top(int side, int k, int yc)
 
 void cloud_bank(const SideBand& band, bool room_background, bool debug)
 {
+    const Picture pic;
     const int xe = band.edge();
     const uint32_t sky = pic(xe, 2);
     int yc = 2;
@@ -317,33 +346,43 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
 
 // ---- Mirror fill for symmetric pictures ----
 
-bool picture_is_symmetric()
+// Each test counts over the rows 0, 2, ..., 238 and stops once the rows
+// left can no longer change its answer.
+bool picture_is_symmetric(const Picture& pic)
 {
+    constexpr int NEEDED = 5376, PER_ROW = 64;
     int matches = 0;
-    for (int y = 0; y < WIDE_HEIGHT; y += 2)
-        for (int x = 8; x < 72; ++x) {
-            const uint32_t p = pic(x, y);
-            matches += p == pic(263 - x, y) || p == pic(255 - x, y);
-        }
-    return matches >= 5376;
+    for (int y = 0; y < WIDE_HEIGHT; y += 2) {
+        const uint32_t* row = pic.row(y);
+        for (int x = 8; x < 72; ++x)
+            matches += row[x] == row[263 - x] || row[x] == row[255 - x];
+        const int rows_left = (WIDE_HEIGHT - 1 - y) / 2;
+        if (matches >= NEEDED || matches + rows_left * PER_ROW < NEEDED)
+            break;
+    }
+    return matches >= NEEDED;
 }
 
 // Nearly every edge row one colour: the band fill already continues it.
-bool edges_are_uniform()
+bool edges_are_uniform(const Picture& pic)
 {
+    constexpr int NEEDED = 3725, PER_ROW = 32;
     int matches = 0;
     for (int y = 0; y < WIDE_HEIGHT; y += 2) {
+        const uint32_t* row = pic.row(y);
         ColourHistogram<64> h;
-        for (int x = 8; x < 72; ++x)
-            h.add(pic(x, y));
+        h.add_pixels(row + 8, 64);
         const uint32_t d = h.most_frequent();
         for (int x = 8; x < 72; x += 2)
-            matches += pic(x, y) == d;
+            matches += row[x] == d;
+        const int rows_left = (WIDE_HEIGHT - 1 - y) / 2;
+        if (matches >= NEEDED || matches + rows_left * PER_ROW < NEEDED)
+            break;
     }
-    return matches > 3724;
+    return matches >= NEEDED;
 }
 
-bool picture_is_black()
+bool picture_is_black(const Picture& pic)
 {
     for (int y = 0; y < WIDE_HEIGHT; y += 4)
         for (int x = 8; x < 256; x += 4)
@@ -354,12 +393,11 @@ bool picture_is_black()
 
 // First row of the strip that shows a detail, below which the band is filled
 // flat instead of mirrored.
-int detail_row(const SideBand& band)
+int detail_row(const Picture& pic, const SideBand& band)
 {
     ColourHistogram<32> h;
     for (int y = 0; y < WIDE_HEIGHT; ++y)
-        for (int m = 0; m < 80; ++m)
-            h.add(pic(band.inward(m), y));
+        h.add_pixels(pic.row(y) + band.edge(), 80, -band.outward());
     uint32_t common[3];
     int n = 0;
     bool taken[32] = {};
@@ -373,55 +411,59 @@ int detail_row(const SideBand& band)
     }
 
     int detail = WIDE_HEIGHT;
-    for (int y = 0; y < WIDE_HEIGHT && detail == WIDE_HEIGHT; ++y)
+    for (int y = 0; y < WIDE_HEIGHT && detail == WIDE_HEIGHT; ++y) {
+        const uint32_t* edge = pic.row(y) + band.edge();
         for (int m = 0; m < 80; ++m) {
-            const uint32_t p = pic(band.inward(m), y);
+            const uint32_t p = edge[-m * band.outward()];
             if (std::find(common, common + n, p) == common + n) {
                 detail = y;
                 break;
             }
         }
+    }
 
     int bright = 0;
     while (bright < WIDE_HEIGHT && luma(pic(band.edge(), bright)) <= 60)
         ++bright;
     if (bright >= detail)
         return detail;
+    // The 32 outermost columns: from the edge column inward.
+    const int strip = band.side == 0 ? 8 : 224;
     const uint32_t q = pic(band.edge(), bright);
     for (int y = bright; y < detail; ++y) {
-        bool has_q = false;
-        for (int m = 0; m < 32 && !has_q; ++m)
-            has_q = pic(band.inward(m), y) == q;
-        if (!has_q)
+        const uint32_t* row = pic.row(y) + strip;
+        if (std::find(row, row + 32, q) == row + 32)
             return y;
     }
     return detail;
 }
 
-void mirror_fill(const SideBand& band)
+void mirror_fill(const Picture& pic, const SideBand& band)
 {
-    const int detail = detail_row(band);
+    const int detail = detail_row(pic, band);
+    const int step = band.outward();
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = frame_row(y);
         if (y < detail) {
+            const uint32_t* edge = pic.row(y) + band.edge();
+            uint32_t* out = row + band.column(0);
             bool have_light = false;
             uint32_t light = 0;
             for (int k = 0; k < band.width; ++k) {
-                uint32_t p = pic(band.inward(mirror_fold(k, 80)), y);
+                uint32_t p = edge[-mirror_fold(k, 80) * step];
                 if (luma(p) >= 40) {
                     light = p;
                     have_light = true;
                 } else if (have_light) {
                     p = light;
                 }
-                row[band.column(k)] = p;
+                out[k * step] = p;
             }
         } else {
             ColourHistogram<16> h;
             const int outer = band.side == 0 ? 8 : 252;
             for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
-                for (int x = outer; x < outer + 4; ++x)
-                    h.add(pic(x, r));
+                h.add_pixels(pic.row(r) + outer, 4);
             std::fill_n(row + band.first_column(), band.width, h.most_frequent());
         }
     }
@@ -439,17 +481,16 @@ struct StarPatches {
 
 StarPatches star_patches;
 
-uint32_t sky_colour()
+uint32_t sky_colour(const Picture& pic)
 {
     ColourHistogram<64> h;
     for (int y = 8; y < 96; y += 2)
-        for (int x = 8; x < 256; x += 2)
-            h.add(pic(x, y));
+        h.add_pixels(pic.row(y) + 8, 124, 2);
     return h.most_frequent();
 }
 
 // The one-pixel ring around the 5 x 5 patch at (x - 2, y) is all sky.
-bool ring_is_sky(int x, int y, uint32_t sky)
+bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
 {
     for (int r = y - 1; r <= y + PATCH; ++r)
         for (int col = x - 3; col <= x + 3; ++col) {
@@ -461,14 +502,15 @@ bool ring_is_sky(int x, int y, uint32_t sky)
 }
 
 // Small bright details standing alone on the dark sky: the stars to sprinkle.
-void collect_star_patches(uint32_t sky)
+void collect_star_patches(const Picture& pic, uint32_t sky)
 {
     star_patches.count = 0;
     const int threshold = luma(sky) + 300;
-    for (int y = 6; y < 150; ++y)
+    for (int y = 6; y < 150; ++y) {
+        const uint32_t* row = pic.row(y);
         for (int x = 10; x < 248; ++x) {
-            const uint32_t p = pic(x, y);
-            if (p == sky || luma(p) < threshold || !ring_is_sky(x, y, sky))
+            const uint32_t p = row[x];
+            if (p == sky || luma(p) < threshold || !ring_is_sky(pic, x, y, sky))
                 continue;
             uint32_t patch[PATCH * PATCH];
             for (int r = 0; r < PATCH; ++r)
@@ -484,6 +526,7 @@ void collect_star_patches(uint32_t sky)
             }
             x += 5; // the loop's step makes it six
         }
+    }
 }
 
 bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
@@ -520,10 +563,11 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
 
 void sky_and_stars(int c)
 {
-    const uint32_t sky = sky_colour();
+    const Picture pic;
+    const uint32_t sky = sky_colour(pic);
     if (luma(sky) > 700)
         return;
-    collect_star_patches(sky);
+    collect_star_patches(pic, sky);
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
         night_scene_before_stars(c, sky);
     if (star_patches.count == 0)
@@ -534,19 +578,7 @@ void sky_and_stars(int c)
 
 } // namespace
 
-int edge_period(int top, bool left)
-{
-    const int x0 = left ? 8 : 192;
-    for (const int period : {8, 16, 32}) {
-        bool repeats = true;
-        for (int y = top; y < top + BAND_ROWS && repeats; ++y)
-            for (int x = x0; x < x0 + 64 - period && repeats; ++x)
-                repeats = pic(x, y) == pic(x + period, y);
-        if (repeats)
-            return period;
-    }
-    return 0;
-}
+int edge_period(int top, bool left) { return band_period(Picture{}, top, left); }
 
 uint32_t dominant_edge_colour(int row, int x0, int w)
 {
@@ -555,7 +587,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
     for (int y = row - 24; y <= row + 24; y += 2)
         if (y >= 0 && y < WIDE_HEIGHT)
             for (int x = first; x < end; ++x)
-                h.add(pic(x, y));
+                h.add(ppu_pixel_colour(x, y));
     // Only colours the row itself shows may fill it.
     int best = -1;
     for (int i = 0; i < h.size; ++i) {
@@ -564,7 +596,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
         bool in_row = false;
         if (row >= 0 && row < WIDE_HEIGHT)
             for (int x = first; x < end && !in_row; ++x)
-                in_row = pic(x, row) == h.colours[i];
+                in_row = ppu_pixel_colour(x, row) == h.colours[i];
         if (in_row)
             best = i;
     }
@@ -602,9 +634,9 @@ void extend_scene(int c)
         const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
             cloud_bank(band, wide_view.room_background, debug);
-    } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
+    } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
         for (const SideBand& band : bands)
-            mirror_fill(band);
+            mirror_fill(pic, band);
     }
 
     sky_and_stars(c);
