@@ -73,8 +73,9 @@ bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 
 // The flat fill's colour for every row, dominant_edge_colour over the
 // 24-column strips 8..31 and 232..255, found for the whole frame at once: the
-// strips' colours are numbered, and each row's 25-row histogram is the one of
-// the row two above with one row taken out and one put in. While a histogram
+// strips' colours are numbered, each strip row kept as runs of one number,
+// and each row's 25-row histogram is the one of the row two above with one
+// row taken out and one put in. While a histogram
 // holds no more colours than dominant_edge_colour counts (a console picture
 // has at most 25) the two agree; beyond that, or with more colours than
 // numbers, the row asks dominant_edge_colour itself.
@@ -82,8 +83,15 @@ constexpr int STRIP = 24;
 constexpr int STRIP_IDS = 256;
 constexpr int COUNTED_COLOURS = 32;
 
+// One strip row: `runs` runs of colour number ids[i], lengths[i] pixels long.
+struct StripRow {
+    int runs;
+    uint8_t ids[STRIP];
+    uint8_t lengths[STRIP];
+};
+
 struct EdgeStrips {
-    uint8_t ids[2][WIDE_HEIGHT][STRIP];
+    StripRow rows[2][WIDE_HEIGHT];
     uint32_t colours[STRIP_IDS];
     uint32_t dominant[2][WIDE_HEIGHT];
 };
@@ -101,13 +109,13 @@ bool number_edge_strips(const Picture& pic)
     for (int side = 0; side < 2; ++side)
         for (int y = 0; y < WIDE_HEIGHT; ++y) {
             const uint32_t* row = pic.row(y) + strip_x0(side);
-            uint8_t* ids = edge_strips.ids[side][y];
-            for (int i = 0; i < STRIP; ++i) {
+            StripRow& strip = edge_strips.rows[side][y];
+            strip.runs = 0;
+            for (int i = 0; i < STRIP;) {
                 const uint32_t colour = row[i];
-                if (i > 0 && colour == row[i - 1]) { // runs are common: no lookup
-                    ids[i] = ids[i - 1];
-                    continue;
-                }
+                int end = i + 1;
+                while (end < STRIP && row[end] == colour)
+                    ++end;
                 unsigned slot = (colour * 0x9E3779B1u) >> 22;
                 while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
                     slot = (slot + 1) & (TABLE - 1);
@@ -117,7 +125,9 @@ bool number_edge_strips(const Picture& pic)
                     edge_strips.colours[count] = colour;
                     table[slot] = uint16_t(++count);
                 }
-                ids[i] = uint8_t(table[slot] - 1);
+                strip.ids[strip.runs] = uint8_t(table[slot] - 1);
+                strip.lengths[strip.runs++] = uint8_t(end - i);
+                i = end;
             }
         }
     return true;
@@ -127,17 +137,21 @@ bool number_edge_strips(const Picture& pic)
 // counts are given; a tie goes to the colour seen first in the window.
 uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
 {
+    const StripRow& row = edge_strips.rows[side][y];
+    if (row.runs == 1) // the row's only colour
+        return edge_strips.colours[row.ids[0]];
     int best = 0;
-    for (const uint8_t id : edge_strips.ids[side][y])
-        best = std::max<int>(best, counts[id]);
+    for (int i = 0; i < row.runs; ++i)
+        best = std::max<int>(best, counts[row.ids[i]]);
     bool tied[STRIP_IDS] = {};
-    for (const uint8_t id : edge_strips.ids[side][y])
-        tied[id] = counts[id] == best;
-    for (int r = y - 24; r <= y + 24; r += 2)
-        if (r >= 0 && r < WIDE_HEIGHT)
-            for (const uint8_t id : edge_strips.ids[side][r])
-                if (tied[id])
-                    return edge_strips.colours[id];
+    for (int i = 0; i < row.runs; ++i)
+        tied[row.ids[i]] = counts[row.ids[i]] == best;
+    for (int r = y < 24 ? y % 2 : y - 24; r <= std::min(WIDE_HEIGHT - 1, y + 24); r += 2) {
+        const StripRow& seen = edge_strips.rows[side][r];
+        for (int i = 0; i < seen.runs; ++i)
+            if (tied[seen.ids[i]])
+                return edge_strips.colours[seen.ids[i]];
+    }
     return 0; // not reached: row y lies in its own window
 }
 
@@ -153,22 +167,34 @@ void find_flat_fill_colours(const Picture& pic)
         for (int parity = 0; parity < 2; ++parity) {
             int16_t counts[STRIP_IDS] = {};
             int distinct = 0;
-            auto take = [&](int r, int step) {
-                if (r < 0 || r >= WIDE_HEIGHT)
+            auto put_in = [&](int r) {
+                if (r >= WIDE_HEIGHT)
                     return;
-                for (const uint8_t id : edge_strips.ids[side][r]) {
-                    distinct += step > 0 ? counts[id] == 0 : counts[id] == 1;
-                    counts[id] = int16_t(counts[id] + step);
+                const StripRow& row = edge_strips.rows[side][r];
+                for (int i = 0; i < row.runs; ++i) {
+                    int16_t& count = counts[row.ids[i]];
+                    distinct += count == 0;
+                    count = int16_t(count + row.lengths[i]);
+                }
+            };
+            auto take_out = [&](int r) {
+                if (r < 0)
+                    return;
+                const StripRow& row = edge_strips.rows[side][r];
+                for (int i = 0; i < row.runs; ++i) {
+                    int16_t& count = counts[row.ids[i]];
+                    count = int16_t(count - row.lengths[i]);
+                    distinct -= count == 0;
                 }
             };
             for (int r = parity; r <= parity + 24; r += 2)
-                take(r, 1);
+                put_in(r);
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
                 edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
                                                     : dominant_edge_colour(y, strip_x0(side), STRIP);
-                take(y + 26, 1);
-                take(y - 24, -1);
+                put_in(y + 26);
+                take_out(y - 24);
             }
         }
     }
@@ -189,20 +215,31 @@ int band_period(const Picture& pic, int top, bool left)
     return 0;
 }
 
+// The band's part of frame row y: the n colours of `tile` over and over,
+// from the picture's edge outward, the tile's last colour next to the edge
+// on the left and its first on the right.
+void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
+{
+    uint32_t* out = frame_row(y) + band.first_column();
+    if (band.side == 1)
+        for (int k = 0; k < band.width; k += n)
+            std::copy_n(tile, std::min(n, band.width - k), out + k);
+    else
+        for (int end = band.width; end > 0; end -= n) {
+            const int length = std::min(n, end);
+            std::copy_n(tile + n - length, length, out + end - length);
+        }
+}
+
 void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, bool mirror)
 {
-    uint32_t* out = frame_row(y) + band.column(0);
-    const int step = band.outward();
     if (period) {
-        // The period's columns next to the edge, repeated outward; periods
-        // are powers of two.
-        const uint32_t* tile = pic.row(y) + band.inward(period - 1);
-        for (int k = 0; k < band.width; ++k)
-            out[k * step] = tile[(k & (period - 1)) * step];
+        repeat_tile(y, band, pic.row(y) + (band.side == 0 ? 8 : 256 - period), period);
     } else if (mirror) {
-        const uint32_t* edge = pic.row(y) + band.edge();
-        for (int k = 0; k < band.width; ++k)
-            out[k * step] = edge[-mirror_fold(k, 32) * step];
+        uint32_t tile[64]; // the strip's 32 columns from the edge inward and back
+        for (int i = 0; i < 64; ++i)
+            tile[i] = pic(band.inward(mirror_fold(i, 32)), y);
+        repeat_tile(y, band, tile, 64);
     } else {
         std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[band.side][y]);
     }
@@ -508,9 +545,12 @@ void collect_star_patches(const Picture& pic, uint32_t sky)
     const int threshold = luma(sky) + 300;
     for (int y = 6; y < 150; ++y) {
         const uint32_t* row = pic.row(y);
+        const auto bright = [&](uint32_t p) { return p != sky && luma(p) >= threshold; };
         for (int x = 10; x < 248; ++x) {
-            const uint32_t p = row[x];
-            if (p == sky || luma(p) < threshold || !ring_is_sky(pic, x, y, sky))
+            x = int(std::find_if(row + x, row + 248, bright) - row);
+            if (x == 248)
+                break;
+            if (!ring_is_sky(pic, x, y, sky))
                 continue;
             uint32_t patch[PATCH * PATCH];
             for (int r = 0; r < PATCH; ++r)
