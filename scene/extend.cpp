@@ -432,6 +432,7 @@ bool picture_is_black(const Picture& pic)
 // flat instead of mirrored.
 int detail_row(const Picture& pic, const SideBand& band)
 {
+    // Counted from the edge column inward, for the order of ties.
     ColourHistogram<32> h;
     for (int y = 0; y < WIDE_HEIGHT; ++y)
         h.add_pixels(pic.row(y) + band.edge(), 80, -band.outward());
@@ -447,28 +448,21 @@ int detail_row(const Picture& pic, const SideBand& band)
         common[n] = h.colours[best];
     }
 
-    int detail = WIDE_HEIGHT;
-    for (int y = 0; y < WIDE_HEIGHT && detail == WIDE_HEIGHT; ++y) {
-        const uint32_t* edge = pic.row(y) + band.edge();
-        for (int m = 0; m < 80; ++m) {
-            const uint32_t p = edge[-m * band.outward()];
-            if (std::find(common, common + n, p) == common + n) {
-                detail = y;
-                break;
-            }
-        }
-    }
+    // The strip's first 80 and 32 columns, left to right.
+    const int strip80 = band.side == 0 ? 8 : 176, strip32 = band.side == 0 ? 8 : 224;
+    const auto uncommon = [&](uint32_t p) { return std::find(common, common + n, p) == common + n; };
+    int detail = 0;
+    while (detail < WIDE_HEIGHT && std::none_of(pic.row(detail) + strip80, pic.row(detail) + strip80 + 80, uncommon))
+        ++detail;
 
     int bright = 0;
     while (bright < WIDE_HEIGHT && luma(pic(band.edge(), bright)) <= 60)
         ++bright;
     if (bright >= detail)
         return detail;
-    // The 32 outermost columns: from the edge column inward.
-    const int strip = band.side == 0 ? 8 : 224;
     const uint32_t q = pic(band.edge(), bright);
     for (int y = bright; y < detail; ++y) {
-        const uint32_t* row = pic.row(y) + strip;
+        const uint32_t* row = pic.row(y) + strip32;
         if (std::find(row, row + 32, q) == row + 32)
             return y;
     }

@@ -593,6 +593,19 @@ struct ExtendDifferentialTest : SceneTest {
                 index(x, y) = any_colour(colours);
     }
 
+    // Noise whose set of 20 colours moves on every few rows, so that colours
+    // come into the 25-row windows and leave them again, more than 32 at once.
+    void shifting_noise()
+    {
+        int first = 0;
+        for (int y = 0; y < 240; ++y) {
+            if (below(6) == 0)
+                first = below(40);
+            for (int x = 0; x < 256; ++x)
+                index(x, y) = uint8_t(4 + first + below(20));
+        }
+    }
+
     // Every band a tile of 8, 16 or 32 columns repeated across the picture,
     // or noise; some bands broken by a pixel that spoils their repeat.
     void periodic_bands()
@@ -647,6 +660,52 @@ struct ExtendDifferentialTest : SceneTest {
         }
         for (int n = below(200); n > 0; --n)
             index(below(256), below(240)) = any_colour(colours);
+    }
+
+    // One bright colour with `specks` pixels of others at the even columns
+    // 8..70 of even rows, mirrored: as many as the uniform-edges test allows,
+    // or one more.
+    void nearly_uniform_edges(int specks)
+    {
+        fill(0, 0, 256, 240, any_colour(60));
+        int left = specks;
+        for (int y = 0; y < 240 && left > 0; y += 2)
+            for (int x = 8 + 2 * below(4); x < 72 && left > 0; x += 2 + 2 * below(6), --left) {
+                index(x, y) = any_colour(3);
+                index(263 - x, y) = index(x, y);
+            }
+    }
+
+    // One bright colour with `misses` pixels of others in the columns 8..71
+    // of even rows, not mirrored: as many as the symmetry test allows, or one
+    // more.
+    void nearly_symmetric(int misses)
+    {
+        const uint8_t base = uint8_t(4 + below(50));
+        fill(0, 0, 256, 240, base);
+        for (int i = 0; i < misses; ++i)
+            index(8 + i / 120 + i % 2 * 32, i % 120 * 2) = uint8_t(60 + below(3));
+    }
+
+    // Symmetric vertical stripes of three colours, one of them black, under
+    // black rows; details on the columns where the mirror fill's strips
+    // begin and end, and rows whose outermost 32 columns lack the edge's
+    // bright colour.
+    void striped_frame()
+    {
+        const uint8_t stripes[3] = {uint8_t(4 + below(30)), BLACK, uint8_t(34 + below(30))};
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 256; ++x)
+                index(x, y) = stripes[std::min(x - 8 < 0 ? 0 : x - 8, 255 - x) / 3 % 3];
+        fill(0, 0, 256, below(30), BLACK); // dark rows above the first bright edge pixel
+        for (int n = 1 + below(2); n > 0; --n) {
+            constexpr int columns[] = {8, 39, 40, 87, 88, 175, 176, 223, 224, 255};
+            index(columns[below(10)], below(240)) = WHITE;
+        }
+        for (int n = below(2) * below(3); n > 0; --n) {
+            const int y = 30 + below(200), left = below(2);
+            fill(left ? 8 + below(2) : 224 + below(2), y, left ? 40 : 256, y + 1, stripes[1 + below(2)]);
+        }
     }
 
     // A dark sky with small bright shapes, some repeated, some touching, over
@@ -723,6 +782,10 @@ TEST_F(ExtendDifferentialTest, ExtendedSceneMatchesThePlainEvaluation)
         {"noise of 7 colours", [](ExtendDifferentialTest& t) { t.noise(7); }},
         {"noise of 26 colours", [](ExtendDifferentialTest& t) { t.noise(26); }},
         {"noise of 60 colours", [](ExtendDifferentialTest& t) { t.noise(60); }},
+        {"shifting noise", [](ExtendDifferentialTest& t) { t.shifting_noise(); }},
+        {"nearly uniform edges", [](ExtendDifferentialTest& t) { t.nearly_uniform_edges(114 + t.below(3)); }},
+        {"striped frame", [](ExtendDifferentialTest& t) { t.striped_frame(); }},
+        {"nearly symmetric", [](ExtendDifferentialTest& t) { t.nearly_symmetric(2303 + t.below(3)); }},
         {"periodic bands", [](ExtendDifferentialTest& t) { t.periodic_bands(); }},
         {"ledges", [](ExtendDifferentialTest& t) { t.ledges(); }},
         {"symmetric", [](ExtendDifferentialTest& t) { t.symmetric(); }},
