@@ -133,19 +133,27 @@ FrameRules frame_rules()
     return {level, level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN, window.on};
 }
 
-inline uint32_t colour_at(const FrameRules& rules, int x, int y)
+// The colour palette entry c shows as skin, 0 when it shows none: entries
+// 18, 22, 26 and 30, the midtone of a sprite palette, shaded as skin.
+uint32_t skin_colour(int c)
 {
-    const int at = y * FRAME_WIDTH + x;
-    const uint8_t i = console->index_frame[at] & 0x3F;
-    const int c = entry_frame[at] & 0x1F;
-
-    // Entries 18, 22, 26, 30: the midtone of a sprite palette.
     if ((c & 0x13) == 0x12 && palette_ram(c + 1) == SKIN_SHADE) {
         if (palette_ram(c) == SKIN_LIGHT)
             return SKIN_LIGHT_COLOUR;
         if (palette_ram(c) == SKIN_DARK)
             return SKIN_DARK_COLOUR;
     }
+    return 0;
+}
+
+inline uint32_t colour_at(const FrameRules& rules, int x, int y)
+{
+    const int at = y * FRAME_WIDTH + x;
+    const uint8_t i = console->index_frame[at] & 0x3F;
+    const int c = entry_frame[at] & 0x1F;
+
+    if (const uint32_t skin = skin_colour(c))
+        return skin;
     if (rules.one_colour) {
         if (rules.level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
             return one_colour_dominant;
@@ -173,6 +181,19 @@ uint32_t overridden_ppu_colour(int x, int y) { return colour_at(frame_rules(), x
 void overridden_ppu_row(int y, int first, int end, uint32_t* out)
 {
     const FrameRules rules = frame_rules();
-    for (int x = first; x < end; ++x)
-        out[x - first] = colour_at(rules, x, y);
+    if (rules.one_colour || rules.window) {
+        for (int x = first; x < end; ++x)
+            out[x - first] = colour_at(rules, x, y);
+        return;
+    }
+    // Most frames have only the skin rule, which depends on the entry alone.
+    uint32_t skin[32];
+    for (int c = 0; c < 32; ++c)
+        skin[c] = skin_colour(c);
+    const uint8_t* indices = console->index_frame + y * FRAME_WIDTH;
+    const uint8_t* entries = entry_frame + y * FRAME_WIDTH;
+    for (int x = first; x < end; ++x) {
+        const uint32_t k = skin[entries[x] & 0x1F];
+        out[x - first] = k ? k : current_palette[indices[x] & 0x3F];
+    }
 }

@@ -18,6 +18,7 @@ struct SceneKey {
 struct Hold {
     bool kept = false;     // a composed picture is kept
     bool holding = false;  // the last decision, repeated for a frame composed again
+    bool in_frame = false; // the kept picture is what the wide frame holds; `pixels` is stale
     uint32_t counter = 0;  // frame counter at the last decision
     SceneKey scene{};      // the scene of the kept picture
     int32_t width = 0;
@@ -47,8 +48,10 @@ bool hold_wide_picture()
                        (!rendering || !(scene_now() == hold.scene));
     }
     hold.counter = frame_counter;
-    if (hold.holding)
+    if (hold.holding && !hold.in_frame) {
         std::memcpy(wide_frame.pixels, hold.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
+        hold.in_frame = true;
+    }
     return hold.holding;
 }
 
@@ -58,7 +61,17 @@ void keep_wide_picture()
     hold.scene = scene_now();
     hold.width = wide_frame.width;
     std::memcpy(hold.picture, console->index_frame, sizeof hold.picture);
-    std::memcpy(hold.pixels, wide_frame.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
+    // Most frames are composed anew before anything draws over them, so the
+    // copy is made only when something does.
+    hold.in_frame = true;
 }
 
-void forget_wide_picture() { hold.kept = hold.holding = false; }
+void before_drawing_over_wide_picture()
+{
+    if (!hold.in_frame)
+        return;
+    std::memcpy(hold.pixels, wide_frame.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
+    hold.in_frame = false;
+}
+
+void forget_wide_picture() { hold.kept = hold.holding = hold.in_frame = false; }

@@ -10,7 +10,13 @@
 bool hold_wide_picture();
 
 // After composing: keeps the wide picture and what it was composed from.
+// The picture stays where it is, in the frame, until something else draws
+// over it.
 void keep_wide_picture();
+
+// Before anything but the composition draws into the wide frame (the menu,
+// toasts, markers): a kept picture still lying there is copied aside first.
+void before_drawing_over_wide_picture();
 
 // Forgets the kept picture: the next composition is made afresh.
 void forget_wide_picture();

@@ -4,6 +4,7 @@
 
 #include "core/process_state.h"
 #include "render/colour_overrides.h"
+#include "render/picture_hold.h"
 #include "scene/sprite_free.h"
 
 WideFrame wide_frame = {256, {}, {}};
@@ -91,6 +92,7 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
     bottom = std::min(bottom, WIDE_HEIGHT);
     if (left >= right)
         return;
+    before_drawing_over_wide_picture();
     for (int y = top; y < bottom; ++y)
         std::fill(wide_frame.pixels + y * wide_frame.width + left, wide_frame.pixels + y * wide_frame.width + right,
                   colour);

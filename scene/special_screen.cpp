@@ -97,41 +97,46 @@ void find_stripe(SpecialScreen& s)
 }
 
 // Column x of the frame is picture column b + |x - W/2|: the picture from
-// its first dark column on, mirrored about the centre.
+// its first dark column on, mirrored about the centre. Worked out a row at a
+// time, each distance from the centre once.
 void mirror_columns(const SpecialScreen& s)
 {
-    const int width = wide_frame.width;
-    for (int x = 0; x < width; ++x) {
-        const int distance = std::abs(x - width / 2);
-        const int source = s.dark_column + distance;
-        if (source > 255) {
-            // Beyond the picture: its last column, the stripe framed as a strip of its own.
-            for (int y = 0; y < WIDE_HEIGHT; ++y) {
-                uint32_t p = picture(255, y);
-                if (s.has_stripe && y >= s.stripe_top && y <= s.stripe_bottom) {
-                    const int inset = std::min(y - s.stripe_top, s.stripe_bottom - y);
-                    p = inset == 0 ? 0 : inset == 1 ? STRIP_BLUE : STRIP_DEEP;
-                } else if (s.stripe_found && p == s.stripe) {
-                    p = s.edge;
-                }
-                put(x, y, p);
-            }
-            continue;
+    const int width = wide_frame.width, half = width / 2;
+    const uint32_t* colours = ppu_picture_colours();
+    // The light wall's span in each picture column; a dark object inside it
+    // would be repeated, so it is painted over, except at the centre.
+    int span_top[FRAME_WIDTH], span_bottom[FRAME_WIDTH];
+    std::fill_n(span_top, FRAME_WIDTH, -1);
+    std::fill_n(span_bottom, FRAME_WIDTH, -1);
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        for (int x = s.dark_column; x < FRAME_WIDTH; ++x) {
+            // Without branches, so the loop vectorises.
+            const bool light = colours[y * FRAME_WIDTH + x] == s.light;
+            span_top[x] = light && span_top[x] < 0 ? y : span_top[x];
+            span_bottom[x] = light ? y : span_bottom[x];
         }
-        // The light wall's span in this column; a dark object inside it
-        // would be repeated, so it is painted over, except at the centre.
-        int span_top = -1, span_bottom = -1;
-        for (int y = 0; y < WIDE_HEIGHT; ++y)
-            if (picture(source, y) == s.light) {
-                span_top = span_top < 0 ? y : span_top;
-                span_bottom = y;
-            }
-        for (int y = 0; y < WIDE_HEIGHT; ++y) {
-            uint32_t p = picture(source, y);
-            if (distance > 5 && y > span_top && y < span_bottom && luma(p) < DARK_LUMA)
-                p = s.light;
-            put(x, y, p);
+    uint32_t by_distance[WIDE_MAX_WIDTH / 2 + 1];
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        const uint32_t* row = colours + y * FRAME_WIDTH;
+        // Beyond the picture: its last column, the stripe framed as a strip of its own.
+        uint32_t beyond = row[255];
+        if (s.has_stripe && y >= s.stripe_top && y <= s.stripe_bottom) {
+            const int inset = std::min(y - s.stripe_top, s.stripe_bottom - y);
+            beyond = inset == 0 ? 0 : inset == 1 ? STRIP_BLUE : STRIP_DEEP;
+        } else if (s.stripe_found && beyond == s.stripe) {
+            beyond = s.edge;
         }
+        const int inside = std::min(half, 255 - s.dark_column); // the last distance inside the picture
+        for (int distance = 0; distance <= inside; ++distance) {
+            const int source = s.dark_column + distance;
+            const uint32_t p = row[source];
+            const bool painted = distance > 5 && y > span_top[source] && y < span_bottom[source] && luma(p) < DARK_LUMA;
+            by_distance[distance] = painted ? s.light : p;
+        }
+        std::fill(by_distance + inside + 1, by_distance + half + 1, beyond);
+        uint32_t* out = wide_frame.pixels + y * width;
+        std::reverse_copy(by_distance + 1, by_distance + half + 1, out);
+        std::copy(by_distance, by_distance + (width - half), out + half);
     }
 }
 
@@ -154,14 +159,25 @@ void draw_flower(int x0)
     }
 }
 
-// Four lobed discs of leaves, lit from the upper left.
-void draw_foliage(int x0)
+// Four lobed discs of leaves, lit from the upper left: the same shape every
+// frame, worked out once.
+constexpr int FOLIAGE_TOP = 55, FOLIAGE_ROWS = 31, FOLIAGE_LEFT = 11, FOLIAGE_COLUMNS = 70;
+
+struct Foliage {
+    bool ready = false;
+    uint32_t colour[FOLIAGE_ROWS][FOLIAGE_COLUMNS]; // 1: no leaf there
+};
+
+Foliage foliage;
+
+void shape_foliage()
 {
     constexpr float CENTRES[4][2] = {{30, 43}, {44, 39}, {58, 43}, {44, 47}};
     constexpr float RADII[4] = {11, 13, 11, 12};
-    for (int y = 55; y <= 85; ++y)
-        for (int x = x0 + 11; x <= x0 + 80; ++x) {
-            const float lx = float(x - x0 - 1), ly = float(y - 32);
+    for (int row = 0; row < FOLIAGE_ROWS; ++row)
+        for (int col = 0; col < FOLIAGE_COLUMNS; ++col) {
+            const float lx = float(FOLIAGE_LEFT + col - 1), ly = float(FOLIAGE_TOP + row - 32);
+            uint32_t colour = 1;
             for (int k = 0; k < 4; ++k) {
                 const float dx = lx - CENTRES[k][0], dy = ly - CENTRES[k][1];
                 const float dist = std::sqrt(dx * dx + dy * dy);
@@ -169,10 +185,22 @@ void draw_foliage(int x0)
                 if (dist >= edge)
                     continue;
                 const float lit = (-0.6f * dx - 0.8f * dy) / RADII[k];
-                put(x, y, dist > edge - 1.5f || lit < -0.35f ? LEAF_DARK : lit > 0.3f ? LEAF_LIGHT : LEAF_MID);
+                colour = dist > edge - 1.5f || lit < -0.35f ? LEAF_DARK : lit > 0.3f ? LEAF_LIGHT : LEAF_MID;
                 break;
             }
+            foliage.colour[row][col] = colour;
         }
+    foliage.ready = true;
+}
+
+void draw_foliage(int x0)
+{
+    if (!foliage.ready)
+        shape_foliage();
+    for (int row = 0; row < FOLIAGE_ROWS; ++row)
+        for (int col = 0; col < FOLIAGE_COLUMNS; ++col)
+            if (foliage.colour[row][col] != 1)
+                put(x0 + FOLIAGE_LEFT + col, FOLIAGE_TOP + row, foliage.colour[row][col]);
 }
 
 // A black-framed picture box over the wall, a floor strip below it.
@@ -220,14 +248,15 @@ bool extend_special_bright_screen(int c)
     if (s.stripe_found) {
         // The stripe's colour near the frame's ends is the floor's wood.
         const int width = wide_frame.width;
-        for (int y = 40; y < WIDE_HEIGHT; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (x >= 70 && x < width - 70)
-                    continue;
-                uint32_t& p = wide_frame.pixels[y * width + x];
-                if (p == s.stripe)
-                    p = SKIN_DARK_COLOUR;
-            }
+        const auto recolour = [&](int y, int from, int to) {
+            for (uint32_t* p = wide_frame.pixels + y * width + from; p < wide_frame.pixels + y * width + to; ++p)
+                if (*p == s.stripe)
+                    *p = SKIN_DARK_COLOUR;
+        };
+        for (int y = 40; y < WIDE_HEIGHT; ++y) {
+            recolour(y, 0, std::min(70, width));
+            recolour(y, std::max(70, width - 70), width);
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "frontend/ui/hold_marker.h"
 
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 
 namespace {
@@ -24,6 +25,7 @@ void draw_hold_marker(bool rewind)
 {
     const int width = wide_frame.width;
     const int left = hold_marker_left(width);
+    before_drawing_over_wide_picture();
     for (int y = 0; y < HOLD_MARKER_HEIGHT; ++y)
         for (int x = 0; x < HOLD_MARKER_WIDTH; ++x) {
             const int px = left + x;

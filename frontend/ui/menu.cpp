@@ -23,6 +23,7 @@
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 
 MenuState menu_state;
@@ -341,6 +342,7 @@ void cheats_key(SDL_Keycode key)
 
 void dim_picture()
 {
+    before_drawing_over_wide_picture();
     const int count = wide_frame.width * WIDE_HEIGHT;
     for (int i = 0; i < count; ++i) {
         const uint32_t p = wide_frame.pixels[i];

@@ -5,6 +5,7 @@
 
 #include "core/process_state.h"
 #include "frontend/ui/builtin_glyphs.h"
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 
 namespace {
@@ -50,6 +51,7 @@ int font_offset(char c)
 
 void draw_text(int x, int y, const char* text, uint32_t colour)
 {
+    before_drawing_over_wide_picture();
     const int width = wide_frame.width;
     for (int pen = x; *text; ++text, pen += 8) {
         const uint8_t* g = glyph(*text);

@@ -76,6 +76,31 @@ TEST_F(OverrideTest, SkinTonesOfSpritePalettesWithTheShade12)
     }
 }
 
+// Whole rows take a shortcut on frames with only the skin rule; on random
+// pictures and palettes, skin or not, it gives what each pixel gives.
+TEST_F(OverrideTest, ARowAtATimeGivesWhatEachPixelGivesOnRandomPictures)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    const uint8_t palette_choices[] = {0x28, 0x18, 0x12, 0x0F, 0x16, 0x30};
+    for (const int level : {0, 0x10, 0x54}) {
+        set_level(level);
+        for (int round = 0; round < 20; ++round) {
+            for (uint8_t& entry : cart->palette)
+                entry = palette_choices[next() % 6];
+            for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+                pixel(i % 256, i / 256, uint8_t(next()), uint8_t(next()));
+            next_frame();
+            for (int y = 0; y < FRAME_HEIGHT; y += 7) {
+                uint32_t row[256];
+                overridden_ppu_row(y, 0, 256, row);
+                for (int x = 0; x < 256; ++x)
+                    ASSERT_EQ(row[x], ppu_pixel_colour(x, y)) << x << "," << y << " level " << level;
+            }
+        }
+    }
+}
+
 TEST_F(OverrideTest, OneColourScreensRecolourTheirSpritesAndSkin)
 {
     one_colour_dominant = 0x123456;

@@ -8,7 +8,9 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
+#include "game/frame_runner.h"
 #include "render/compose.h"
+#include "render/picture_hold.h"
 #include "render/wide_frame.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/saved_render_state.h"
@@ -314,6 +316,29 @@ TEST_F(ComposeTest, DarkRowsLoseTheirSideBandsOnOtherFrames)
         EXPECT_EQ(at(centre + 8, 50), MARK) << "the picture part of a row is left alone";
         EXPECT_EQ(at(0, 60), MARK);
         EXPECT_EQ(at(0, 150), MARK);
+    }
+}
+
+// A held picture is the one composed, whatever was drawn over the frame
+// after it (the menu, a toast, a marker) and whether or not anything was.
+TEST_F(ComposeTest, HeldPictureLeavesOutWhatWasDrawnOverIt)
+{
+    for (const bool drawn_over : {false, true}) {
+        reset();
+        forget_wide_picture();
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 256; ++x)
+                index(x, y) = uint8_t(0x20 + (x / 16 + y / 8) % 24);
+        c->show_bg = true;
+        render_wide_frame();
+        const std::vector<uint32_t> composed(wide_frame.pixels, wide_frame.pixels + 432 * 240);
+        if (drawn_over)
+            fill_rect(0, 0, 432, 240, MARK);
+        // The next game frame: the same console picture with rendering off.
+        ++frame_counter;
+        c->show_bg = c->show_sprites = false;
+        render_wide_frame();
+        EXPECT_TRUE(std::equal(composed.begin(), composed.end(), wide_frame.pixels)) << "drawn over " << drawn_over;
     }
 }
 
