@@ -515,12 +515,9 @@ void extend_scene(int c)
     }
 
     build_sprite_free_picture();
-    fill_bands(c);
-
-    sprite_free.substitute_on = false;
     if (extend_special_bright_screen(c))
         return;
-    sprite_free.substitute_on = true;
+    fill_bands(c);
 
     const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
     for (const SideBand& band : bands)
