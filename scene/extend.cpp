@@ -39,9 +39,27 @@ uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
 // ---- Band fill ----
 
+// Whether the 8 x 32 strip from (x0, top) shows at least seven colours.
+bool strip_is_colourful(const Picture& pic, int top, int x0)
+{
+    constexpr int COLOURFUL = 7;
+    uint32_t seen[COLOURFUL];
+    int count = 0;
+    for (int y = top; y < top + BAND_ROWS; ++y) {
+        const uint32_t* row = pic.row(y) + x0;
+        for (int x = 0; x < 32; ++x)
+            if (std::find(seen, seen + count, row[x]) == seen + count) {
+                seen[count++] = row[x];
+                if (count == COLOURFUL)
+                    return true;
+            }
+    }
+    return false;
+}
+
 // Whether a band without a period is better mirrored than filled flat: its
-// edge strip is one dark colour, or a few colours that do not simply run
-// into the edge.
+// edge strip is one dark colour (more than 225 of its 256 pixels), or a few
+// colours (fewer than 7) that do not simply run into the edge.
 bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 {
     const int x0 = band.side == 0 ? 8 : 224;
@@ -49,12 +67,14 @@ bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
     middle.add_pixels(pic.row(top + 4) + x0, 32);
     const uint32_t dominant = middle.most_frequent();
 
-    ColourHistogram<32> strip;
-    for (int y = top; y < top + BAND_ROWS; ++y)
-        strip.add_pixels(pic.row(y) + x0, 32);
-    if (luma(dominant) < 700 && strip.count_of(dominant) > 225)
-        return true;
-    if (strip.size >= 7)
+    if (luma(dominant) < 700) {
+        int count = 0;
+        for (int y = top; y < top + BAND_ROWS; ++y)
+            count += int(std::count(pic.row(y) + x0, pic.row(y) + x0 + 32, dominant));
+        if (count > 225)
+            return true;
+    }
+    if (strip_is_colourful(pic, top, x0))
         return false;
 
     // A few colours whose outermost columns all match the row's own

@@ -737,6 +737,21 @@ struct ExtendDifferentialTest : SceneTest {
             }
     }
 
+    // Dark edge strips with 30 or 31 specks of many colours in every band:
+    // just dark enough to mirror, or just not. A bright block keeps the
+    // picture from counting as symmetric.
+    void dark_strips()
+    {
+        fill(0, 0, 256, 240, DARK);
+        fill(192, 0, 224, 240, WHITE);
+        for (int top = 0; top < 240; top += 8)
+            for (const int x0 : {8, 224})
+                for (int i = 0, specks = 30 + below(2); i < specks; ++i) {
+                    const int at = i * 8 + below(8); // one speck in each of the first 8-pixel runs
+                    index(x0 + at % 32, top + at / 32) = uint8_t(4 + i % 9);
+                }
+    }
+
     // Mostly one dark colour with bright specks: bands to mirror.
     void dark_specks()
     {
@@ -789,6 +804,7 @@ TEST_F(ExtendDifferentialTest, ExtendedSceneMatchesThePlainEvaluation)
         {"starry sky", [](ExtendDifferentialTest& t) { t.starry_sky(); }},
         {"ties", [](ExtendDifferentialTest& t) { t.ties(); }},
         {"dark specks", [](ExtendDifferentialTest& t) { t.dark_specks(); }},
+        {"dark strips", [](ExtendDifferentialTest& t) { t.dark_strips(); }},
     };
     // The arena's cloud bank, the night level's scenery and the room
     // background's bank besides the plain steps.
