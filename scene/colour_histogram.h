@@ -20,7 +20,7 @@ struct ColourHistogram {
 
     ColourHistogram() { std::memset(table, 0, sizeof table); }
 
-    void add(uint32_t colour)
+    void add(uint32_t colour, int n = 1)
     {
         unsigned slot = (colour * 0x9E3779B1u) >> 25;
         for (;; slot = (slot + 1) & (TABLE - 1)) {
@@ -28,14 +28,28 @@ struct ColourHistogram {
             if (entry == 0)
                 break;
             if (colours[entry - 1] == colour) {
-                ++counts[entry - 1];
+                counts[entry - 1] += n;
                 return;
             }
         }
         if (size < Capacity) {
             colours[size] = colour;
-            counts[size] = 1;
+            counts[size] = n;
             table[slot] = uint8_t(++size);
+        }
+    }
+
+    // The n pixels from `pixels` on, `step` apart, in that order; a run of one
+    // colour is counted at once, as pictures are mostly runs.
+    void add_pixels(const uint32_t* pixels, int n, int step = 1)
+    {
+        for (int i = 0; i < n;) {
+            const uint32_t colour = pixels[i * step];
+            int end = i + 1;
+            while (end < n && pixels[end * step] == colour)
+                ++end;
+            add(colour, end - i);
+            i = end;
         }
     }
 

@@ -26,30 +26,55 @@ constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
 
-uint32_t pic(int x, int y) { return ppu_pixel_colour(x, y); }
+// The picture as `ppu_pixel_colour` gives it, read straight from memory: each
+// step fetches it once, as it stays put until the substitute is switched.
+struct Picture {
+    const uint32_t* pixels = ppu_picture_colours();
+
+    uint32_t operator()(int x, int y) const { return pixels[y * FRAME_WIDTH + x]; }
+    const uint32_t* row(int y) const { return pixels + y * FRAME_WIDTH; }
+};
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
 // ---- Band fill ----
 
+// Whether the 8 x 32 strip from (x0, top) shows at least seven colours.
+bool strip_is_colourful(const Picture& pic, int top, int x0)
+{
+    constexpr int COLOURFUL = 7;
+    uint32_t seen[COLOURFUL];
+    int count = 0;
+    for (int y = top; y < top + BAND_ROWS; ++y) {
+        const uint32_t* row = pic.row(y) + x0;
+        for (int x = 0; x < 32; ++x)
+            if (std::find(seen, seen + count, row[x]) == seen + count) {
+                seen[count++] = row[x];
+                if (count == COLOURFUL)
+                    return true;
+            }
+    }
+    return false;
+}
+
 // Whether a band without a period is better mirrored than filled flat: its
-// edge strip is one dark colour, or a few colours that do not simply run
-// into the edge.
-bool strip_mirrors(int top, const SideBand& band)
+// edge strip is one dark colour (more than 225 of its 256 pixels), or a few
+// colours (fewer than 7) that do not simply run into the edge.
+bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 {
     const int x0 = band.side == 0 ? 8 : 224;
     ColourHistogram<32> middle;
-    for (int x = x0; x < x0 + 32; ++x)
-        middle.add(pic(x, top + 4));
+    middle.add_pixels(pic.row(top + 4) + x0, 32);
     const uint32_t dominant = middle.most_frequent();
 
-    ColourHistogram<32> strip;
-    for (int y = top; y < top + BAND_ROWS; ++y)
-        for (int x = x0; x < x0 + 32; ++x)
-            strip.add(pic(x, y));
-    if (luma(dominant) < 700 && strip.count_of(dominant) > 225)
-        return true;
-    if (strip.size >= 7)
+    if (luma(dominant) < 700) {
+        int count = 0;
+        for (int y = top; y < top + BAND_ROWS; ++y)
+            count += int(std::count(pic.row(y) + x0, pic.row(y) + x0 + 32, dominant));
+        if (count > 225)
+            return true;
+    }
+    if (strip_is_colourful(pic, top, x0))
         return false;
 
     // A few colours whose outermost columns all match the row's own
@@ -57,8 +82,7 @@ bool strip_mirrors(int top, const SideBand& band)
     const int outer = band.side == 0 ? 8 : 252;
     for (int y = top; y < top + BAND_ROWS; ++y) {
         ColourHistogram<32> row;
-        for (int x = x0; x < x0 + 32; ++x)
-            row.add(pic(x, y));
+        row.add_pixels(pic.row(y) + x0, 32);
         const uint32_t d = row.most_frequent();
         for (int x = outer; x < outer + 4; ++x)
             if (pic(x, y) != d)
@@ -69,8 +93,9 @@ bool strip_mirrors(int top, const SideBand& band)
 
 // The flat fill's colour for every row, dominant_edge_colour over the
 // 24-column strips 8..31 and 232..255, found for the whole frame at once: the
-// strips' colours are numbered, and each row's 25-row histogram is the one of
-// the row two above with one row taken out and one put in. While a histogram
+// strips' colours are numbered, each strip row kept as runs of one number,
+// and each row's 25-row histogram is the one of the row two above with one
+// row taken out and one put in. While a histogram
 // holds no more colours than dominant_edge_colour counts (a console picture
 // has at most 25) the two agree; beyond that, or with more colours than
 // numbers, the row asks dominant_edge_colour itself.
@@ -78,8 +103,15 @@ constexpr int STRIP = 24;
 constexpr int STRIP_IDS = 256;
 constexpr int COUNTED_COLOURS = 32;
 
+// One strip row: `runs` runs of colour number ids[i], lengths[i] pixels long.
+struct StripRow {
+    int runs;
+    uint8_t ids[STRIP];
+    uint8_t lengths[STRIP];
+};
+
 struct EdgeStrips {
-    uint8_t ids[2][WIDE_HEIGHT][STRIP];
+    StripRow rows[2][WIDE_HEIGHT];
     uint32_t colours[STRIP_IDS];
     uint32_t dominant[2][WIDE_HEIGHT];
 };
@@ -88,16 +120,22 @@ EdgeStrips edge_strips;
 
 int strip_x0(int side) { return side == 0 ? 8 : 232; }
 
-bool number_edge_strips()
+bool number_edge_strips(const Picture& pic)
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
     std::memset(table, 0, sizeof table);
     int count = 0;
     for (int side = 0; side < 2; ++side)
-        for (int y = 0; y < WIDE_HEIGHT; ++y)
-            for (int i = 0; i < STRIP; ++i) {
-                const uint32_t colour = pic(strip_x0(side) + i, y);
+        for (int y = 0; y < WIDE_HEIGHT; ++y) {
+            const uint32_t* row = pic.row(y) + strip_x0(side);
+            StripRow& strip = edge_strips.rows[side][y];
+            strip.runs = 0;
+            for (int i = 0; i < STRIP;) {
+                const uint32_t colour = row[i];
+                int end = i + 1;
+                while (end < STRIP && row[end] == colour)
+                    ++end;
                 unsigned slot = (colour * 0x9E3779B1u) >> 22;
                 while (table[slot] && edge_strips.colours[table[slot] - 1] != colour)
                     slot = (slot + 1) & (TABLE - 1);
@@ -107,8 +145,11 @@ bool number_edge_strips()
                     edge_strips.colours[count] = colour;
                     table[slot] = uint16_t(++count);
                 }
-                edge_strips.ids[side][y][i] = uint8_t(table[slot] - 1);
+                strip.ids[strip.runs] = uint8_t(table[slot] - 1);
+                strip.lengths[strip.runs++] = uint8_t(end - i);
+                i = end;
             }
+        }
     return true;
 }
 
@@ -116,23 +157,27 @@ bool number_edge_strips()
 // counts are given; a tie goes to the colour seen first in the window.
 uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
 {
+    const StripRow& row = edge_strips.rows[side][y];
+    if (row.runs == 1) // the row's only colour
+        return edge_strips.colours[row.ids[0]];
     int best = 0;
-    for (const uint8_t id : edge_strips.ids[side][y])
-        best = std::max<int>(best, counts[id]);
+    for (int i = 0; i < row.runs; ++i)
+        best = std::max<int>(best, counts[row.ids[i]]);
     bool tied[STRIP_IDS] = {};
-    for (const uint8_t id : edge_strips.ids[side][y])
-        tied[id] = counts[id] == best;
-    for (int r = y - 24; r <= y + 24; r += 2)
-        if (r >= 0 && r < WIDE_HEIGHT)
-            for (const uint8_t id : edge_strips.ids[side][r])
-                if (tied[id])
-                    return edge_strips.colours[id];
+    for (int i = 0; i < row.runs; ++i)
+        tied[row.ids[i]] = counts[row.ids[i]] == best;
+    for (int r = y < 24 ? y % 2 : y - 24; r <= std::min(WIDE_HEIGHT - 1, y + 24); r += 2) {
+        const StripRow& seen = edge_strips.rows[side][r];
+        for (int i = 0; i < seen.runs; ++i)
+            if (tied[seen.ids[i]])
+                return edge_strips.colours[seen.ids[i]];
+    }
     return 0; // not reached: row y lies in its own window
 }
 
-void find_flat_fill_colours()
+void find_flat_fill_colours(const Picture& pic)
 {
-    const bool numbered = number_edge_strips();
+    const bool numbered = number_edge_strips(pic);
     for (int side = 0; side < 2; ++side) {
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
@@ -142,57 +187,97 @@ void find_flat_fill_colours()
         for (int parity = 0; parity < 2; ++parity) {
             int16_t counts[STRIP_IDS] = {};
             int distinct = 0;
-            auto take = [&](int r, int step) {
-                if (r < 0 || r >= WIDE_HEIGHT)
+            auto put_in = [&](int r) {
+                if (r >= WIDE_HEIGHT)
                     return;
-                for (const uint8_t id : edge_strips.ids[side][r]) {
-                    distinct += step > 0 ? counts[id] == 0 : counts[id] == 1;
-                    counts[id] = int16_t(counts[id] + step);
+                const StripRow& row = edge_strips.rows[side][r];
+                for (int i = 0; i < row.runs; ++i) {
+                    int16_t& count = counts[row.ids[i]];
+                    distinct += count == 0;
+                    count = int16_t(count + row.lengths[i]);
+                }
+            };
+            auto take_out = [&](int r) {
+                if (r < 0)
+                    return;
+                const StripRow& row = edge_strips.rows[side][r];
+                for (int i = 0; i < row.runs; ++i) {
+                    int16_t& count = counts[row.ids[i]];
+                    count = int16_t(count - row.lengths[i]);
+                    distinct -= count == 0;
                 }
             };
             for (int r = parity; r <= parity + 24; r += 2)
-                take(r, 1);
+                put_in(r);
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
                 edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
                                                     : dominant_edge_colour(y, strip_x0(side), STRIP);
-                take(y + 26, 1);
-                take(y - 24, -1);
+                put_in(y + 26);
+                take_out(y - 24);
             }
         }
     }
 }
 
-void fill_band_row(int y, const SideBand& band, int period, bool mirror)
+int band_period(const Picture& pic, int top, bool left)
 {
-    uint32_t* row = frame_row(y);
-    if (period) {
-        for (int k = 0; k < band.width; ++k) {
-            const int x = band.side == 0 ? period + 7 - k % period : 256 - period + k % period;
-            row[band.column(k)] = pic(x, y);
+    const int x0 = left ? 8 : 192;
+    for (const int period : {8, 16, 32}) {
+        bool repeats = true;
+        for (int y = top; y < top + BAND_ROWS && repeats; ++y) {
+            const uint32_t* row = pic.row(y) + x0;
+            repeats = std::equal(row, row + 64 - period, row + period);
         }
+        if (repeats)
+            return period;
+    }
+    return 0;
+}
+
+// The band's part of frame row y: the n colours of `tile` over and over,
+// from the picture's edge outward, the tile's last colour next to the edge
+// on the left and its first on the right.
+void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
+{
+    uint32_t* out = frame_row(y) + band.first_column();
+    if (band.side == 1)
+        for (int k = 0; k < band.width; k += n)
+            std::copy_n(tile, std::min(n, band.width - k), out + k);
+    else
+        for (int end = band.width; end > 0; end -= n) {
+            const int length = std::min(n, end);
+            std::copy_n(tile + n - length, length, out + end - length);
+        }
+}
+
+void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, bool mirror)
+{
+    if (period) {
+        repeat_tile(y, band, pic.row(y) + (band.side == 0 ? 8 : 256 - period), period);
     } else if (mirror) {
-        for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
+        uint32_t tile[64]; // the strip's 32 columns from the edge inward and back
+        for (int i = 0; i < 64; ++i)
+            tile[i] = pic(band.inward(mirror_fold(i, 32)), y);
+        repeat_tile(y, band, tile, 64);
     } else {
-        const uint32_t fallback = edge_strips.dominant[band.side][y];
-        for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = fallback;
+        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[band.side][y]);
     }
 }
 
 void fill_bands(int c)
 {
-    find_flat_fill_colours();
+    const Picture pic;
+    find_flat_fill_colours(pic);
     const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
-        const int periods[2] = {edge_period(top, true), edge_period(top, false)};
+        const int periods[2] = {band_period(pic, top, true), band_period(pic, top, false)};
         bool mirrors[2];
         for (int s = 0; s < 2; ++s)
-            mirrors[s] = !periods[s] && strip_mirrors(top, bands[s]);
+            mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
         for (int y = top; y < top + BAND_ROWS; ++y)
             for (int s = 0; s < 2; ++s)
-                fill_band_row(y, bands[s], periods[s], mirrors[s]);
+                fill_band_row(pic, y, bands[s], periods[s], mirrors[s]);
     }
 }
 
@@ -208,13 +293,13 @@ void copy_band_row(const SideBand& band, int from, int to)
 // platform, a ledge) is not continued: the band above it carries on instead.
 void repair_intrusions(const SideBand& band)
 {
+    const Picture pic;
     uint32_t edge[BANDS];
     const int outer = band.side == 0 ? 8 : 252;
     for (int b = 0; b < BANDS; ++b) {
         ColourHistogram<16> h;
         for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
-            for (int x = outer; x < outer + 4; ++x)
-                h.add(pic(x, y));
+            h.add_pixels(pic.row(y) + outer, 4);
         edge[b] = h.most_frequent();
     }
     int b = 1;
@@ -261,6 +346,7 @@ int cloud_bank_top(int side, int k, int yc)
 
 void cloud_bank(const SideBand& band, bool room_background, bool debug)
 {
+    const Picture pic;
     const int xe = band.edge();
     const uint32_t sky = pic(xe, 2);
     int yc = 2;
@@ -317,33 +403,43 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
 
 // ---- Mirror fill for symmetric pictures ----
 
-bool picture_is_symmetric()
+// Each test counts over the rows 0, 2, ..., 238 and stops once the rows
+// left can no longer change its answer.
+bool picture_is_symmetric(const Picture& pic)
 {
+    constexpr int NEEDED = 5376, PER_ROW = 64;
     int matches = 0;
-    for (int y = 0; y < WIDE_HEIGHT; y += 2)
-        for (int x = 8; x < 72; ++x) {
-            const uint32_t p = pic(x, y);
-            matches += p == pic(263 - x, y) || p == pic(255 - x, y);
-        }
-    return matches >= 5376;
+    for (int y = 0; y < WIDE_HEIGHT; y += 2) {
+        const uint32_t* row = pic.row(y);
+        for (int x = 8; x < 72; ++x)
+            matches += row[x] == row[263 - x] || row[x] == row[255 - x];
+        const int rows_left = (WIDE_HEIGHT - 1 - y) / 2;
+        if (matches >= NEEDED || matches + rows_left * PER_ROW < NEEDED)
+            break;
+    }
+    return matches >= NEEDED;
 }
 
 // Nearly every edge row one colour: the band fill already continues it.
-bool edges_are_uniform()
+bool edges_are_uniform(const Picture& pic)
 {
+    constexpr int NEEDED = 3725, PER_ROW = 32;
     int matches = 0;
     for (int y = 0; y < WIDE_HEIGHT; y += 2) {
+        const uint32_t* row = pic.row(y);
         ColourHistogram<64> h;
-        for (int x = 8; x < 72; ++x)
-            h.add(pic(x, y));
+        h.add_pixels(row + 8, 64);
         const uint32_t d = h.most_frequent();
         for (int x = 8; x < 72; x += 2)
-            matches += pic(x, y) == d;
+            matches += row[x] == d;
+        const int rows_left = (WIDE_HEIGHT - 1 - y) / 2;
+        if (matches >= NEEDED || matches + rows_left * PER_ROW < NEEDED)
+            break;
     }
-    return matches > 3724;
+    return matches >= NEEDED;
 }
 
-bool picture_is_black()
+bool picture_is_black(const Picture& pic)
 {
     for (int y = 0; y < WIDE_HEIGHT; y += 4)
         for (int x = 8; x < 256; x += 4)
@@ -354,12 +450,12 @@ bool picture_is_black()
 
 // First row of the strip that shows a detail, below which the band is filled
 // flat instead of mirrored.
-int detail_row(const SideBand& band)
+int detail_row(const Picture& pic, const SideBand& band)
 {
+    // Counted from the edge column inward, for the order of ties.
     ColourHistogram<32> h;
     for (int y = 0; y < WIDE_HEIGHT; ++y)
-        for (int m = 0; m < 80; ++m)
-            h.add(pic(band.inward(m), y));
+        h.add_pixels(pic.row(y) + band.edge(), 80, -band.outward());
     uint32_t common[3];
     int n = 0;
     bool taken[32] = {};
@@ -372,15 +468,12 @@ int detail_row(const SideBand& band)
         common[n] = h.colours[best];
     }
 
-    int detail = WIDE_HEIGHT;
-    for (int y = 0; y < WIDE_HEIGHT && detail == WIDE_HEIGHT; ++y)
-        for (int m = 0; m < 80; ++m) {
-            const uint32_t p = pic(band.inward(m), y);
-            if (std::find(common, common + n, p) == common + n) {
-                detail = y;
-                break;
-            }
-        }
+    // The strip's first 80 and 32 columns, left to right.
+    const int strip80 = band.side == 0 ? 8 : 176, strip32 = band.side == 0 ? 8 : 224;
+    const auto uncommon = [&](uint32_t p) { return std::find(common, common + n, p) == common + n; };
+    int detail = 0;
+    while (detail < WIDE_HEIGHT && std::none_of(pic.row(detail) + strip80, pic.row(detail) + strip80 + 80, uncommon))
+        ++detail;
 
     int bright = 0;
     while (bright < WIDE_HEIGHT && luma(pic(band.edge(), bright)) <= 60)
@@ -389,39 +482,39 @@ int detail_row(const SideBand& band)
         return detail;
     const uint32_t q = pic(band.edge(), bright);
     for (int y = bright; y < detail; ++y) {
-        bool has_q = false;
-        for (int m = 0; m < 32 && !has_q; ++m)
-            has_q = pic(band.inward(m), y) == q;
-        if (!has_q)
+        const uint32_t* row = pic.row(y) + strip32;
+        if (std::find(row, row + 32, q) == row + 32)
             return y;
     }
     return detail;
 }
 
-void mirror_fill(const SideBand& band)
+void mirror_fill(const Picture& pic, const SideBand& band)
 {
-    const int detail = detail_row(band);
+    const int detail = detail_row(pic, band);
+    const int step = band.outward();
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = frame_row(y);
         if (y < detail) {
+            const uint32_t* edge = pic.row(y) + band.edge();
+            uint32_t* out = row + band.column(0);
             bool have_light = false;
             uint32_t light = 0;
             for (int k = 0; k < band.width; ++k) {
-                uint32_t p = pic(band.inward(mirror_fold(k, 80)), y);
+                uint32_t p = edge[-mirror_fold(k, 80) * step];
                 if (luma(p) >= 40) {
                     light = p;
                     have_light = true;
                 } else if (have_light) {
                     p = light;
                 }
-                row[band.column(k)] = p;
+                out[k * step] = p;
             }
         } else {
             ColourHistogram<16> h;
             const int outer = band.side == 0 ? 8 : 252;
             for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
-                for (int x = outer; x < outer + 4; ++x)
-                    h.add(pic(x, r));
+                h.add_pixels(pic.row(r) + outer, 4);
             std::fill_n(row + band.first_column(), band.width, h.most_frequent());
         }
     }
@@ -439,17 +532,16 @@ struct StarPatches {
 
 StarPatches star_patches;
 
-uint32_t sky_colour()
+uint32_t sky_colour(const Picture& pic)
 {
     ColourHistogram<64> h;
     for (int y = 8; y < 96; y += 2)
-        for (int x = 8; x < 256; x += 2)
-            h.add(pic(x, y));
+        h.add_pixels(pic.row(y) + 8, 124, 2);
     return h.most_frequent();
 }
 
 // The one-pixel ring around the 5 x 5 patch at (x - 2, y) is all sky.
-bool ring_is_sky(int x, int y, uint32_t sky)
+bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
 {
     for (int r = y - 1; r <= y + PATCH; ++r)
         for (int col = x - 3; col <= x + 3; ++col) {
@@ -461,14 +553,18 @@ bool ring_is_sky(int x, int y, uint32_t sky)
 }
 
 // Small bright details standing alone on the dark sky: the stars to sprinkle.
-void collect_star_patches(uint32_t sky)
+void collect_star_patches(const Picture& pic, uint32_t sky)
 {
     star_patches.count = 0;
     const int threshold = luma(sky) + 300;
-    for (int y = 6; y < 150; ++y)
+    for (int y = 6; y < 150; ++y) {
+        const uint32_t* row = pic.row(y);
+        const auto bright = [&](uint32_t p) { return p != sky && luma(p) >= threshold; };
         for (int x = 10; x < 248; ++x) {
-            const uint32_t p = pic(x, y);
-            if (p == sky || luma(p) < threshold || !ring_is_sky(x, y, sky))
+            x = int(std::find_if(row + x, row + 248, bright) - row);
+            if (x == 248)
+                break;
+            if (!ring_is_sky(pic, x, y, sky))
                 continue;
             uint32_t patch[PATCH * PATCH];
             for (int r = 0; r < PATCH; ++r)
@@ -484,6 +580,7 @@ void collect_star_patches(uint32_t sky)
             }
             x += 5; // the loop's step makes it six
         }
+    }
 }
 
 bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
@@ -520,10 +617,11 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
 
 void sky_and_stars(int c)
 {
-    const uint32_t sky = sky_colour();
+    const Picture pic;
+    const uint32_t sky = sky_colour(pic);
     if (luma(sky) > 700)
         return;
-    collect_star_patches(sky);
+    collect_star_patches(pic, sky);
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
         night_scene_before_stars(c, sky);
     if (star_patches.count == 0)
@@ -534,19 +632,7 @@ void sky_and_stars(int c)
 
 } // namespace
 
-int edge_period(int top, bool left)
-{
-    const int x0 = left ? 8 : 192;
-    for (const int period : {8, 16, 32}) {
-        bool repeats = true;
-        for (int y = top; y < top + BAND_ROWS && repeats; ++y)
-            for (int x = x0; x < x0 + 64 - period && repeats; ++x)
-                repeats = pic(x, y) == pic(x + period, y);
-        if (repeats)
-            return period;
-    }
-    return 0;
-}
+int edge_period(int top, bool left) { return band_period(Picture{}, top, left); }
 
 uint32_t dominant_edge_colour(int row, int x0, int w)
 {
@@ -555,7 +641,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
     for (int y = row - 24; y <= row + 24; y += 2)
         if (y >= 0 && y < WIDE_HEIGHT)
             for (int x = first; x < end; ++x)
-                h.add(pic(x, y));
+                h.add(ppu_pixel_colour(x, y));
     // Only colours the row itself shows may fill it.
     int best = -1;
     for (int i = 0; i < h.size; ++i) {
@@ -564,7 +650,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
         bool in_row = false;
         if (row >= 0 && row < WIDE_HEIGHT)
             for (int x = first; x < end && !in_row; ++x)
-                in_row = pic(x, row) == h.colours[i];
+                in_row = ppu_pixel_colour(x, row) == h.colours[i];
         if (in_row)
             best = i;
     }
@@ -600,9 +686,9 @@ void extend_scene(int c)
         const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
             cloud_bank(band, wide_view.room_background, debug);
-    } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
+    } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
         for (const SideBand& band : bands)
-            mirror_fill(band);
+            mirror_fill(pic, band);
     }
 
     sky_and_stars(c);

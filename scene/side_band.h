@@ -15,6 +15,8 @@ struct SideBand {
     // Picture column m columns inward from the picture's edge column (8 or 255).
     int inward(int m) const { return side == 0 ? 8 + m : 255 - m; }
     int edge() const { return inward(0); }
+    // Column step from the picture's edge outward: -1 on the left, 1 on the right.
+    int outward() const { return side == 0 ? -1 : 1; }
     int first_column() const { return side == 0 ? 0 : centre + 256; }
 };
 
