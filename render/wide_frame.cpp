@@ -64,6 +64,9 @@ const uint32_t* ppu_picture_colours()
 {
     if (sprite_free.substitute_on)
         return sprite_free.pixels;
+    // Outside a composition nothing says the picture is the one last worked out.
+    if (!held_colours.held)
+        drop_held_ppu_colours();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         held_row(y);
     return held_colours.pixels;

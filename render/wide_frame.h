@@ -37,8 +37,8 @@ void ppu_row_colours(int y, int first, uint32_t* out);
 // All of the picture's colours as `ppu_pixel_colour` gives them, row after
 // row (FRAME_WIDTH x FRAME_HEIGHT), for steps that read most of the picture:
 // the sprite-free picture while it stands in, else the held colours, every
-// row worked out. Only while the colours are held, and good until the
-// substitute is switched or the held colours are dropped.
+// row worked out (afresh on every call while they are not held). Good until
+// the substitute is switched or the held colours are dropped.
 const uint32_t* ppu_picture_colours();
 
 // While a frame is composed its PPU picture does not change, so the colours
