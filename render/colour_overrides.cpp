@@ -146,6 +146,33 @@ uint32_t skin_colour(int c)
     return 0;
 }
 
+// The colour of every palette entry and index under the skin rule alone,
+// entry * 64 + index, with the palettes it was made from.
+struct PlainColours {
+    bool made = false;
+    uint8_t palette[32];
+    uint32_t shown[64];
+    uint32_t colour[32 * 64];
+};
+
+PlainColours plain;
+
+const uint32_t* plain_colours()
+{
+    if (!plain.made || std::memcmp(plain.palette, console->palette, sizeof plain.palette) != 0 ||
+        std::memcmp(plain.shown, current_palette, sizeof plain.shown) != 0) [[unlikely]] {
+        plain.made = true;
+        std::memcpy(plain.palette, console->palette, sizeof plain.palette);
+        std::memcpy(plain.shown, current_palette, sizeof plain.shown);
+        for (int c = 0; c < 32; ++c) {
+            const uint32_t skin = skin_colour(c);
+            for (int i = 0; i < 64; ++i)
+                plain.colour[c << 6 | i] = skin ? skin : current_palette[i];
+        }
+    }
+    return plain.colour;
+}
+
 inline uint32_t colour_at(const FrameRules& rules, int x, int y)
 {
     const int at = y * FRAME_WIDTH + x;
@@ -186,14 +213,12 @@ void overridden_ppu_row(int y, int first, int end, uint32_t* out)
             out[x - first] = colour_at(rules, x, y);
         return;
     }
-    // Most frames have only the skin rule, which depends on the entry alone.
-    uint32_t skin[32];
-    for (int c = 0; c < 32; ++c)
-        skin[c] = skin_colour(c);
+    // Most frames have only the skin rule: each pixel's colour follows from
+    // its palette entry and index alone, through a table kept while the
+    // palettes stay as they are.
+    const uint32_t* colours = plain_colours();
     const uint8_t* indices = console->index_frame + y * FRAME_WIDTH;
     const uint8_t* entries = entry_frame + y * FRAME_WIDTH;
-    for (int x = first; x < end; ++x) {
-        const uint32_t k = skin[entries[x] & 0x1F];
-        out[x - first] = k ? k : current_palette[indices[x] & 0x3F];
-    }
+    for (int x = first; x < end; ++x)
+        out[x - first] = colours[(entries[x] & 0x1F) << 6 | (indices[x] & 0x3F)];
 }

@@ -63,9 +63,10 @@ void remember_scenery()
         for (int i = row; i < row + FRAME_WIDTH; ++i)
             newly_covered |= scenery.background[i] & uint8_t(entries[i] >= FIRST_SPRITE_ENTRY);
         if (newly_covered)
-            for (int i = row; i < row + FRAME_WIDTH; ++i)
-                if (scenery.background[i] && entries[i] >= FIRST_SPRITE_ENTRY)
-                    scenery.colour[i] = sprite_free.pixels[i];
+            for (int i = row; i < row + FRAME_WIDTH; ++i) {
+                const bool covered = scenery.background[i] & uint8_t(entries[i] >= FIRST_SPRITE_ENTRY);
+                scenery.colour[i] = covered ? sprite_free.pixels[i] : scenery.colour[i];
+            }
         for (int i = row; i < row + FRAME_WIDTH; ++i) {
             const uint8_t background = entries[i] < FIRST_SPRITE_ENTRY;
             scenery.background[i] = background;
@@ -149,6 +150,17 @@ void paint_out_row(int y)
     const uint8_t* known = scenery.known + y * FRAME_WIDTH;
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
+    // Around a sprite the picture shows scenery; under it, the scenery seen
+    // there before, where there is some. Without branches, so the loop
+    // vectorises; the rest only reads unmasked pixels, which this leaves.
+    uint8_t unknown = 0;
+    for (int x = span.first; x <= span.last; ++x) {
+        const bool from_memory = masked[x] & known[x] & uint8_t(entries[x] >= FIRST_SPRITE_ENTRY);
+        out[x] = from_memory ? remembered[x] : out[x];
+        unknown |= masked[x] & uint8_t(!known[x]);
+    }
+    if (!unknown)
+        return;
     const bool repeats = repeats_every_16(out, masked);
     // Nearest unmasked column >= 8 to the left; no column before the span is masked.
     int left = span.first > FIRST_SOURCE_COLUMN ? span.first - 1 : -1;
@@ -159,13 +171,8 @@ void paint_out_row(int y)
                 left = x;
             continue;
         }
-        // Around a sprite the picture shows scenery; under it, the scenery
-        // seen there before, where there is some.
-        if (known[x]) {
-            if (entries[x] >= FIRST_SPRITE_ENTRY)
-                out[x] = remembered[x];
+        if (known[x])
             continue;
-        }
         if (repeats) {
             const int source = repeat_source(masked, x);
             if (source >= 0) {
