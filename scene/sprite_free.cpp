@@ -1,6 +1,7 @@
 #include "scene/sprite_free.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,36 @@ SceneryMemory scenery;
 // Palette entries below this are the background's; the sprites' start at 17.
 constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
 
+// Eight pixels' flag bytes (0 or 1) at once, so that the few pixels a sprite
+// covers are found without testing every one.
+constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
+
+uint64_t eight_bytes(const uint8_t* at)
+{
+    static_assert(std::endian::native == std::endian::little, "byte k of the word is pixel k");
+    uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// 1 in each byte whose palette entry is a sprite's: a high nibble not 0.
+uint64_t sprite_bytes(const uint8_t* entries)
+{
+    static_assert(FIRST_SPRITE_ENTRY == 0x10);
+    uint64_t high = (eight_bytes(entries) >> 4) & 0x0F0F0F0F0F0F0F0Full;
+    high |= high >> 2;
+    high |= high >> 1;
+    return high & LOW_BITS;
+}
+
+// Calls `at(k)` for each byte k of `flags` that is 1.
+template <class At> void for_each_flag(uint64_t flags, At at)
+{
+    for (int k = 0; flags; ++k, flags >>= 8)
+        if (flags & 1)
+            at(k);
+}
+
 // Before the new picture replaces the last one built.
 void remember_scenery()
 {
@@ -56,27 +87,20 @@ void remember_scenery()
         scenery.level = level;
         scenery.world_map = world_map;
     }
+    // Where a sprite now covers what was background in the last picture
+    // built, that picture's colour there is the scenery behind it.
     const uint8_t* entries = ppu_palette_entry_frame();
-    for (int row = 0; row < FRAME_WIDTH * FRAME_HEIGHT; row += FRAME_WIDTH) {
-        // Looked for without branches, so the loop vectorises.
-        uint8_t newly_covered = 0;
-        for (int i = row; i < row + FRAME_WIDTH; ++i)
-            newly_covered |= scenery.background[i] & uint8_t(entries[i] >= FIRST_SPRITE_ENTRY);
-        if (newly_covered)
-            for (int i = row; i < row + FRAME_WIDTH; ++i) {
-                const bool covered = scenery.background[i] & uint8_t(entries[i] >= FIRST_SPRITE_ENTRY);
-                scenery.colour[i] = covered ? sprite_free.pixels[i] : scenery.colour[i];
-            }
-        for (int i = row; i < row + FRAME_WIDTH; ++i) {
-            const uint8_t background = entries[i] < FIRST_SPRITE_ENTRY;
-            scenery.background[i] = background;
-            scenery.known[i] |= background;
-        }
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; i += 8)
+        if (const uint64_t covered = eight_bytes(scenery.background + i) & sprite_bytes(entries + i))
+            for_each_flag(covered, [i](int k) { scenery.colour[i + k] = sprite_free.pixels[i + k]; });
+    // Without branches, so the loop vectorises.
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
+        const uint8_t background = entries[i] < FIRST_SPRITE_ENTRY;
+        scenery.background[i] = background;
+        scenery.known[i] |= background;
     }
 }
 
-// Boxes around every recently moved sprite, a little wider and taller than
-// the sprite so its outline and the game's one-frame lag are covered too.
 void mask_moving_sprites()
 {
     for (int row = 0; row < FRAME_HEIGHT; ++row) {
@@ -151,13 +175,15 @@ void paint_out_row(int y)
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
     // Around a sprite the picture shows scenery; under it, the scenery seen
-    // there before, where there is some. Without branches, so the loop
-    // vectorises; the rest only reads unmasked pixels, which this leaves.
-    uint8_t unknown = 0;
-    for (int x = span.first; x <= span.last; ++x) {
-        const bool from_memory = masked[x] & known[x] & uint8_t(entries[x] >= FIRST_SPRITE_ENTRY);
-        out[x] = from_memory ? remembered[x] : out[x];
-        unknown |= masked[x] & uint8_t(!known[x]);
+    // there before, where there is some. Eight pixels at a time (nothing
+    // outside the span is masked); the rest only reads unmasked pixels,
+    // which this leaves.
+    uint64_t unknown = 0;
+    for (int x = span.first & ~7; x <= span.last; x += 8) {
+        const uint64_t in_box = eight_bytes(masked + x), seen = eight_bytes(known + x);
+        unknown |= in_box & ~seen;
+        if (const uint64_t from_memory = in_box & seen & sprite_bytes(entries + x))
+            for_each_flag(from_memory, [&](int k) { out[x + k] = remembered[x + k]; });
     }
     if (!unknown)
         return;
