@@ -43,23 +43,25 @@ uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 bool strip_is_colourful(const Picture& pic, int top, int x0)
 {
     constexpr int COLOURFUL = 7;
-    uint32_t seen[COLOURFUL];
+    uint32_t seen[COLOURFUL - 1] = {};
     int count = 0;
     for (int y = top; y < top + BAND_ROWS; ++y) {
         const uint32_t* row = pic.row(y) + x0;
-        for (int x = 0; x < 32; ++x)
-            if (std::find(seen, seen + count, row[x]) == seen + count) {
-                seen[count++] = row[x];
-                if (count == COLOURFUL)
-                    return true;
-            }
+        for (int x = 0; x < 32; ++x) {
+            // Every place compared, without a branch on which one matches.
+            bool known = false;
+            for (int i = 0; i < COLOURFUL - 1; ++i)
+                known |= (i < count) & (seen[i] == row[x]);
+            if (known)
+                continue;
+            if (count == COLOURFUL - 1)
+                return true;
+            seen[count++] = row[x];
+        }
     }
     return false;
 }
 
-// Whether a band without a period is better mirrored than filled flat: its
-// edge strip is one dark colour (more than 225 of its 256 pixels), or a few
-// colours (fewer than 7) that do not simply run into the edge.
 bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 {
     const int x0 = band.side == 0 ? 8 : 224;
