@@ -165,13 +165,21 @@ uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
     int best = 0;
     for (int i = 0; i < row.runs; ++i)
         best = std::max<int>(best, counts[row.ids[i]]);
-    bool tied[STRIP_IDS] = {};
+    // The row's colours with the best count carry this call's mark, so the
+    // marks need no clearing between calls.
+    static uint32_t tied[STRIP_IDS];
+    static uint32_t mark = 0;
+    if (++mark == 0) {
+        std::fill_n(tied, STRIP_IDS, 0u);
+        mark = 1;
+    }
     for (int i = 0; i < row.runs; ++i)
-        tied[row.ids[i]] = counts[row.ids[i]] == best;
+        if (counts[row.ids[i]] == best)
+            tied[row.ids[i]] = mark;
     for (int r = y < 24 ? y % 2 : y - 24; r <= std::min(WIDE_HEIGHT - 1, y + 24); r += 2) {
         const StripRow& seen = edge_strips.rows[side][r];
         for (int i = 0; i < seen.runs; ++i)
-            if (tied[seen.ids[i]])
+            if (tied[seen.ids[i]] == mark)
                 return edge_strips.colours[seen.ids[i]];
     }
     return 0; // not reached: row y lies in its own window

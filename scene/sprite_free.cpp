@@ -117,8 +117,13 @@ void mask_moving_sprites()
             continue;
         const int left = std::max(x - 4, 0), right = std::min(x, 244) + 11;
         const int top = std::max(y - 2, 0), bottom = std::min(y + height + 4, FRAME_HEIGHT);
+        // Nearly every box is 16 pixels wide: one store of a constant row.
+        static constexpr uint8_t BOX_ROW[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         for (int row = top; row < bottom; ++row) {
-            std::memset(mask + row * FRAME_WIDTH + left, 1, size_t(right - left + 1));
+            if (right - left + 1 == 16)
+                std::memcpy(mask + row * FRAME_WIDTH + left, BOX_ROW, sizeof BOX_ROW);
+            else
+                std::memset(mask + row * FRAME_WIDTH + left, 1, size_t(right - left + 1));
             MaskedSpan& span = masked_spans[row];
             span.first = std::min(span.first, left);
             span.last = std::max(span.last, right);
