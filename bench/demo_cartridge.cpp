@@ -28,6 +28,20 @@ bool start_demo()
     return true;
 }
 
+void play_to_world_map()
+{
+    play(30, 0);
+    play(1, BUTTON_START);
+    play(60, 0);
+}
+
+void play_into_level()
+{
+    play_to_world_map();
+    play(1, BUTTON_A);
+    play(120, 0);
+}
+
 void play(int frames, uint8_t buttons)
 {
     console->pad1_buttons = buttons;

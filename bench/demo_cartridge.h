@@ -10,3 +10,9 @@ bool start_demo();
 
 // Runs `frames` game frames holding `buttons`, dropping their sound.
 void play(int frames, uint8_t buttons);
+
+// From power-on: the title, Start, then the world map shown.
+void play_to_world_map();
+
+// From power-on: the world map, then through its first entrance into the level.
+void play_into_level();

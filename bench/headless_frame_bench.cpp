@@ -27,11 +27,7 @@ bool enter_level(benchmark::State& state)
         state.SkipWithError("demo cartridge not built at " PMB_DEMO_ROM);
         return false;
     }
-    play(30, 0);
-    play(1, BUTTON_START);
-    play(60, 0);
-    play(1, BUTTON_A);
-    play(120, 0);
+    play_into_level();
     console->pad1_buttons = BUTTON_RIGHT;
     return true;
 }

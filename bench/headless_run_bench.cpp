@@ -51,11 +51,7 @@ bool enter(int level, uint8_t buttons)
 {
     if (!start_demo() || !apply_warp_patch(rom_image.prg, rom_image.prg_size, level))
         return false;
-    play(30, 0);
-    play(1, BUTTON_START);
-    play(60, 0);
-    play(1, BUTTON_A);
-    play(120, 0);
+    play_into_level();
     console->pad1_buttons = buttons;
     return true;
 }
@@ -73,11 +69,8 @@ bool start_scene(Scene scene)
         break;
     case WORLD_MAP:
         ok = start_demo();
-        if (ok) {
-            play(30, 0);
-            play(1, BUTTON_START);
-            play(60, 0);
-        }
+        if (ok)
+            play_to_world_map();
         break;
     case LEVEL: ok = enter(2, BUTTON_RIGHT); break;
     case ROOM: ok = enter(4, BUTTON_RIGHT); break;
@@ -99,14 +92,21 @@ void report(benchmark::State& state)
     state.counters["mode"] = double(int(wide_view.mode));
 }
 
+// The scene the benchmark's argument names, labelled; false when its
+// cartridge is not built.
+bool begin(benchmark::State& state, Scene scene)
+{
+    state.SetLabel(SCENE_NAMES[scene]);
+    if (start_scene(scene))
+        return true;
+    state.SkipWithError("cartridge not built");
+    return false;
+}
+
 void BM_HeadlessRun(benchmark::State& state)
 {
-    const Scene scene = Scene(state.range(0));
-    state.SetLabel(SCENE_NAMES[scene]);
-    if (!start_scene(scene)) {
-        state.SkipWithError("cartridge not built");
+    if (!begin(state, Scene(state.range(0))))
         return;
-    }
     for (auto _ : state) {
         run_game_frame(console);
         apu.sample_count = 0;
@@ -118,12 +118,8 @@ void BM_HeadlessRun(benchmark::State& state)
 
 void BM_SceneEmulation(benchmark::State& state)
 {
-    const Scene scene = Scene(state.range(0));
-    state.SetLabel(SCENE_NAMES[scene]);
-    if (!start_scene(scene)) {
-        state.SkipWithError("cartridge not built");
+    if (!begin(state, Scene(state.range(0))))
         return;
-    }
     for (auto _ : state) {
         run_game_frame(console);
         benchmark::DoNotOptimize(apu.sample_buffer[0]);
@@ -146,12 +142,8 @@ BENCHMARK(BM_SceneEmulation)->Apply(scenes);
 // room's, at 16:9 and 21:9.
 void BM_ScreenModeFrame(benchmark::State& state)
 {
-    const Scene scene = state.range(0) ? BRIGHT_ROOM : TITLE;
-    state.SetLabel(SCENE_NAMES[scene]);
-    if (!start_scene(scene)) {
-        state.SkipWithError("cartridge not built");
+    if (!begin(state, state.range(0) ? BRIGHT_ROOM : TITLE))
         return;
-    }
     settings.picture_width = int(state.range(1));
     for (auto _ : state) {
         render_wide_frame();

@@ -22,11 +22,7 @@ void BM_RoomModeFrame(benchmark::State& state)
     }
     settings.picture_width = int(state.range(0));
     // Title, world map, into the room; the walker has just moved.
-    play(30, 0);
-    play(1, BUTTON_START);
-    play(60, 0);
-    play(1, BUTTON_A);
-    play(120, 0);
+    play_into_level();
     for (auto _ : state) {
         render_wide_frame();
         benchmark::DoNotOptimize(wide_frame.pixels[0]);

@@ -15,9 +15,7 @@ void BM_WorldMapFrame(benchmark::State& state)
         state.SkipWithError("demo cartridge not built at " PMB_DEMO_ROM);
         return;
     }
-    play(30, 0);
-    play(1, BUTTON_START);
-    play(60, 0);
+    play_to_world_map();
     settings.picture_width = int(state.range(0));
     for (auto _ : state) {
         render_wide_frame();
