@@ -101,6 +101,8 @@ void remember_scenery()
     }
 }
 
+// Boxes around every recently moved sprite, a little wider and taller than
+// the sprite so its outline and the game's one-frame lag are covered too.
 void mask_moving_sprites()
 {
     for (int row = 0; row < FRAME_HEIGHT; ++row) {
