@@ -44,7 +44,6 @@ struct MapFixture : ::testing::Test {
         settings.debug_overlay = 0;
         wide_frame.width = 432;
         wide_view = WideView{};
-        edge_synthesis = EdgeSynthesis{};
         clear_shimmer_list();
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
         std::fill(std::begin(wide_frame.coverage), std::end(wide_frame.coverage), uint8_t(7));
@@ -52,7 +51,6 @@ struct MapFixture : ::testing::Test {
     void TearDown() override
     {
         wide_view = WideView{};
-        edge_synthesis = EdgeSynthesis{};
         clear_shimmer_list();
     }
 

@@ -198,11 +198,11 @@ TEST_F(RoomTest, FillMetatileIsTheCommonestOfTheTopRows)
             set_cell(i, j, 2);
     set_cell(8, 8, 3);
     paint_ppu_from_map();
-    render_room();
-    ASSERT_EQ(edge_synthesis.sky_count, 1);
-    EXPECT_EQ(edge_synthesis.sky[0], 3);
-    EXPECT_EQ(edge_synthesis.fill_metatile, -1) << "only set around the render";
-    EXPECT_FALSE(edge_synthesis.on);
+    const EdgeSynthesis edges = room_edges();
+    EXPECT_TRUE(edges.on);
+    EXPECT_EQ(edges.fill_metatile, FILL);
+    ASSERT_EQ(edges.sky_count, 1);
+    EXPECT_EQ(edges.sky[0], 3);
 
     // No metatile covers a row's worth of the top rows: no synthesis, the
     // bands repeat the edge columns.
@@ -230,11 +230,11 @@ TEST_F(RoomTest, AtMostEightIsolatedMetatilesBecomeSkyCandidates)
         set_cell(cell[0], cell[1], uint8_t(cell[2]));
     set_cell(12, 5, 12);
     set_cell(12, 6, 12);
-    render_room();
+    const EdgeSynthesis edges = room_edges();
     const uint8_t expected[] = {2, 3, 4, 6, 7, 8, 9, 10};
-    ASSERT_EQ(edge_synthesis.sky_count, 8);
+    ASSERT_EQ(edges.sky_count, 8);
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ(edge_synthesis.sky[n], expected[n]) << n;
+        EXPECT_EQ(edges.sky[n], expected[n]) << n;
 }
 
 TEST_F(RoomTest, DebugSweepPrintsEveryShiftedViewAndDecidesOnTheUnshiftedOne)
