@@ -123,9 +123,7 @@ void finish_room(int centre)
     const int level = ram(RAM_LEVEL);
     build_sprite_free_picture();
     sprite_free.substitute_on = false;
-    levels_44_4b_flag = level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST;
-    draw_objects_beyond_picture(centre);
-    levels_44_4b_flag = false;
+    draw_objects_beyond_picture(centre, level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST);
     paste_ppu_picture(centre, 8);
     repair_seams();
     if (level == LEVEL_CLOUDS)

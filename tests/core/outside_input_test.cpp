@@ -49,7 +49,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
     extend_scene(c);
     wide_view.room_background = false;
     // Room mode's own steps around its picture.
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
     repair_seams();
     continue_clouds_level_47(c);
     continue_sunburst_level_4b(c);

@@ -533,7 +533,7 @@ void extend_scene(int c)
     }
 
     sky_and_stars(c);
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
 
     sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
