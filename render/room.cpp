@@ -121,8 +121,9 @@ void run_debug_sweep(int centre)
 void finish_room(int centre)
 {
     const int level = ram(RAM_LEVEL);
+    // Not shown here, but built all the same: the scenery it remembers goes
+    // on to the next frames, and the slider's overlay paints out from it.
     build_sprite_free_picture();
-    sprite_free.substitute_on = false;
     draw_objects_beyond_picture(centre, level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST);
     paste_ppu_picture(centre, 8);
     repair_seams();

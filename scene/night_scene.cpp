@@ -78,7 +78,8 @@ int red(uint32_t c) { return int(c >> 16) & 0xFF; }
 int green(uint32_t c) { return int(c >> 8) & 0xFF; }
 int blue(uint32_t c) { return int(c) & 0xFF; }
 
-uint32_t picture(int x, int y) { return ppu_pixel_colour(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
+// Pixel (x, y) of `pic`, clamped to the picture.
+uint32_t picture(const PictureColours& pic, int x, int y) { return pic(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
 
 uint32_t* wide_pixel(int x, int y)
 {
@@ -111,18 +112,18 @@ int mirror_offset(int k)
 
 int strip_column(bool right, int a) { return right ? 255 - a : 8 + a; }
 
-bool row_has(bool right, int y, uint32_t colour)
+bool row_has(const PictureColours& pic, bool right, int y, uint32_t colour)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (picture(strip_column(right, a), y) == colour)
+        if (picture(pic, strip_column(right, a), y) == colour)
             return true;
     return false;
 }
 
-bool row_has_dark(bool right, int y)
+bool row_has_dark(const PictureColours& pic, bool right, int y)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (luma(picture(strip_column(right, a), y)) < SILHOUETTE_DARK_LUMA)
+        if (luma(picture(pic, strip_column(right, a), y)) < SILHOUETTE_DARK_LUMA)
             return true;
     return false;
 }
@@ -133,13 +134,13 @@ struct Horizon {
     bool found = false;
 };
 
-Horizon find_horizon(bool right, uint32_t sky)
+Horizon find_horizon(const PictureColours& pic, bool right, uint32_t sky)
 {
     Horizon h;
     bool seen_sky = false;
     int y = 0;
     for (; y < FRAME_HEIGHT; ++y) {
-        const bool sky_row = row_has(right, y, sky);
+        const bool sky_row = row_has(pic, right, y, sky);
         if (!sky_row && seen_sky)
             break;
         seen_sky = seen_sky || sky_row;
@@ -148,7 +149,7 @@ Horizon find_horizon(bool right, uint32_t sky)
         return h;
     h.horizon = y;
     h.top = y;
-    while (h.top > 0 && row_has_dark(right, h.top - 1))
+    while (h.top > 0 && row_has_dark(pic, right, h.top - 1))
         --h.top;
     h.found = h.horizon - h.top <= MAX_SILHOUETTE_ROWS;
     return h;
@@ -160,11 +161,12 @@ uint32_t without_stars(uint32_t p, uint32_t sky)
     return blue(p) >= STAR_MIN_BLUE && luma(p) > luma(sky) + STAR_LUMA_ABOVE_SKY ? sky : p;
 }
 
-void refill_silhouette(int c, bool right, const Horizon& h, uint32_t sky)
+void refill_silhouette(const PictureColours& pic, int c, bool right, const Horizon& h, uint32_t sky)
 {
     for (int y = h.top; y < h.horizon; ++y)
         for (int k = 0; k < band_width(c, right); ++k)
-            put(band_column(c, right, k), y, without_stars(picture(strip_column(right, mirror_offset(k)), y), sky));
+            put(band_column(c, right, k), y,
+                without_stars(picture(pic, strip_column(right, mirror_offset(k)), y), sky));
 }
 
 // ---- Silhouette continued into the right band ----
@@ -219,18 +221,19 @@ void fill_holes(int c, int top, int bottom, uint32_t sky, uint32_t outline)
 
 // The right band from the top of the sky down to the horizon: sky above the
 // silhouette, then the picture's left part in the same mirror pattern.
-void continue_silhouette(int c, const Horizon& h, uint32_t sky)
+void continue_silhouette(const PictureColours& pic, int c, const Horizon& h, uint32_t sky)
 {
     ColourHistogram<16> dark;
     for (int y = h.top; y < h.horizon; ++y)
         for (int a = 0; a < STRIP_WIDTH; ++a) {
-            const uint32_t p = picture(strip_column(false, a), y);
+            const uint32_t p = picture(pic, strip_column(false, a), y);
             if (luma(p) < SILHOUETTE_DARK_LUMA)
                 dark.add(p);
         }
     for (int y = 0; y < h.horizon; ++y)
         for (int k = 0; k < band_width(c, true); ++k) {
-            const uint32_t p = y < h.top ? sky : without_stars(picture(strip_column(false, mirror_offset(k)), y), sky);
+            const uint32_t p =
+                y < h.top ? sky : without_stars(picture(pic, strip_column(false, mirror_offset(k)), y), sky);
             put(band_column(c, true, k), y, p);
         }
     fill_holes(c, h.top, h.horizon, sky, dark.most_frequent());
@@ -238,7 +241,7 @@ void continue_silhouette(int c, const Horizon& h, uint32_t sky)
 
 // The creature stands where the outline is level, near its average height,
 // with as much sky above it as that allows; never over the picture.
-void place_creature(int c, const Horizon& h, uint32_t sky)
+void place_creature(const PictureColours& pic, int c, const Horizon& h, uint32_t sky)
 {
     const int first = c + 256, last = wide_frame.width - CREATURE_W;
     if (last < first)
@@ -268,7 +271,7 @@ void place_creature(int c, const Horizon& h, uint32_t sky)
     if (best_x < 0)
         return;
 
-    const uint32_t body = picture(255, h.horizon);
+    const uint32_t body = picture(pic, 255, h.horizon);
     const uint32_t b = (night.creature_count++ + 1) % BLINK_CYCLE;
     const bool shut = b <= 19 && ((BLINK_FRAMES >> b) & 1);
     const int top = edge[best_x + CREATURE_W / 2] - CREATURE_H;
@@ -318,24 +321,24 @@ void draw_campfire(int c, int horizon)
 bool pale_yellow(uint32_t p) { return blue(p) < 170 && red(p) > 200 && green(p) > 200; }
 
 // A small lit block (a window) in the picture is repeated a few columns to each side.
-void copy_bright_block(int c)
+void copy_bright_block(const PictureColours& pic, int c)
 {
     constexpr int MAX_BLOCK = 12;
     for (int y = 40; y < 200; ++y)
         for (int x = 8; x < 256; ++x) {
-            if (!pale_yellow(picture(x, y)))
+            if (!pale_yellow(picture(pic, x, y)))
                 continue;
             int x1 = x, y1 = y;
-            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(x1 + 1, y)))
+            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(pic, x1 + 1, y)))
                 ++x1;
-            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(x, y1 + 1)))
+            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(pic, x, y1 + 1)))
                 ++y1;
             if (x1 - x >= MAX_BLOCK || y1 - y >= MAX_BLOCK)
                 return;
             const int shift = x1 - x + 3;
             for (int by = y; by <= y1; ++by)
                 for (int bx = x; bx <= x1; ++bx) {
-                    const uint32_t p = picture(bx, by);
+                    const uint32_t p = picture(pic, bx, by);
                     if (!pale_yellow(p))
                         continue;
                     put(c + bx - shift, by, p);
@@ -364,7 +367,7 @@ struct Blob {
     uint32_t colour;
 };
 
-Blob grow_blob(int sx, int sy)
+Blob grow_blob(const PictureColours& pic, int sx, int sy)
 {
     Blob b = {sx, sy, sx, sy, 0, 0};
     ColourHistogram<8> colours;
@@ -375,13 +378,13 @@ Blob grow_blob(int sx, int sy)
     while (top > 0) {
         const int x = ball_stack[--top][0], y = ball_stack[top][1];
         ++b.pixels;
-        colours.add(picture(x, y));
+        colours.add(picture(pic, x, y));
         b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
         const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& s : steps) {
             const int nx = x + s[0], ny = y + s[1];
             if (nx < BALL_X0 || nx > BALL_X1 || ny < BALL_Y0 || ny > BALL_Y1 || ball_seen[ny - BALL_Y0][nx - BALL_X0] ||
-                !ball_like(picture(nx, ny)))
+                !ball_like(picture(pic, nx, ny)))
                 continue;
             ball_seen[ny - BALL_Y0][nx - BALL_X0] = 1;
             ball_stack[top][0] = int16_t(nx);
@@ -431,14 +434,14 @@ void draw_sphere(int c, const Blob& b)
         }
 }
 
-void glowing_ball(int c)
+void glowing_ball(const PictureColours& pic, int c)
 {
     std::memset(ball_seen, 0, sizeof ball_seen);
     for (int y = BALL_Y0; y <= BALL_Y1; ++y)
         for (int x = BALL_X0; x <= BALL_X1; ++x) {
-            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(x, y)))
+            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(pic, x, y)))
                 continue;
-            const Blob b = grow_blob(x, y);
+            const Blob b = grow_blob(pic, x, y);
             const int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
             // Round: the blob fills most of the disc its box holds.
             if (w >= BALL_MIN && w <= BALL_MAX && h >= BALL_MIN && h <= BALL_MAX && b.pixels * 10 >= w * h * 6) {
@@ -486,19 +489,19 @@ void shooting_star()
 
 } // namespace
 
-void night_scene_before_stars(int c, uint32_t sky)
+void night_scene_before_stars(const PictureColours& scenery, int c, uint32_t sky)
 {
     night.creature_drawn = false;
-    const Horizon left = find_horizon(false, sky);
-    const Horizon right = find_horizon(true, sky);
+    const Horizon left = find_horizon(scenery, false, sky);
+    const Horizon right = find_horizon(scenery, true, sky);
     if (left.found)
-        refill_silhouette(c, false, left, sky);
+        refill_silhouette(scenery, c, false, left, sky);
     if (right.found)
-        refill_silhouette(c, true, right, sky);
+        refill_silhouette(scenery, c, true, right, sky);
     if (!left.found || right.found)
         return;
-    continue_silhouette(c, left, sky);
-    place_creature(c, left, sky);
+    continue_silhouette(scenery, c, left, sky);
+    place_creature(scenery, c, left, sky);
     night.creature_drawn = true;
     if (c >= CAMPFIRE_MIN_CENTRE && left.horizon <= CAMPFIRE_LOWEST_HORIZON)
         draw_campfire(c, left.horizon);
@@ -506,9 +509,11 @@ void night_scene_before_stars(int c, uint32_t sky)
 
 void night_scene_after_paste(int c)
 {
+    // The lit window and the ball are the game's own, sprites and all.
+    const PictureColours pic = ppu_picture_colours();
     if (night.creature_drawn)
-        copy_bright_block(c);
-    glowing_ball(c);
+        copy_bright_block(pic, c);
+    glowing_ball(pic, c);
     if (night.creature_drawn)
         shooting_star();
     night.creature_drawn = false;

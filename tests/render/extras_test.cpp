@@ -45,7 +45,6 @@ struct ExtrasTest : ::testing::Test {
         slider_tracker = saved_tracker;
         wide_view = WideView{};
         clear_shimmer_list();
-        sprite_free.substitute_on = false;
     }
 
     void set_backdrop(uint32_t colour) { current_palette[BACKDROP_INDEX] = colour; }

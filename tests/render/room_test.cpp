@@ -26,11 +26,6 @@ struct RoomTest : MapFixture {
         set_room(16, 15, FILL);
         set_width(560);
     }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        MapFixture::TearDown();
-    }
 
     void set_width(int width)
     {
@@ -116,7 +111,6 @@ TEST_F(RoomTest, AcceptedRoomContinuesTheMapAroundTheGamesOwnPicture)
         set_width(width);
         render_wide_frame();
         ASSERT_EQ(wide_view.mode, RenderMode::room) << width;
-        EXPECT_FALSE(sprite_free.substitute_on) << "the real PPU colours are pasted";
         const int c = centre();
         EXPECT_EQ(wide_view.view_x, -c);
         EXPECT_EQ(wide_view.view_y, 0);

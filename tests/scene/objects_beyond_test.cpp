@@ -270,7 +270,6 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
     constexpr uint8_t SCENERY = 50;
     fill(216, OBJECT_Y - 40, 252, OBJECT_Y + 14, SCENERY);
     std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0x00AB12u);
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
     repair_seams();
     for (int x = 252; x < 260; ++x)
