@@ -7,7 +7,8 @@
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
-#include "scene/level_scenery.h"
+
+uint32_t one_colour_dominant = 0;
 
 namespace {
 

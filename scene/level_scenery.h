@@ -7,10 +7,6 @@
 
 #include "render/wide_frame.h"
 
-// The dominant colour of the last one-colour screen; level $5B's star
-// sprites are shown in it.
-extern uint32_t one_colour_dominant;
-
 // Levels $55..$5B: the whole frame in the picture's dominant colour, the
 // picture pasted in the middle, and the $5B sparkles.
 void extend_one_colour_screen(int c);

@@ -8,7 +8,6 @@
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
-#include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"

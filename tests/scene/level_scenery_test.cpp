@@ -8,6 +8,7 @@
 #include "core/process_state.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
+#include "render/colour_overrides.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
