@@ -13,8 +13,9 @@
 #include "frontend/state/run_ahead.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/console.h"
 #include "core/process_state.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "tests/support/rom_builder.h"
 

@@ -7,8 +7,9 @@
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "core/process_state.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 
 ShimmerList shimmer_list;
 

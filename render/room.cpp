@@ -7,18 +7,12 @@
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
-#include "scene/objects_beyond.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
 
 constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-constexpr int LEVEL_SLIDE_IN_FIRST = 0x44;
-constexpr int LEVEL_SLIDE_IN_LAST = 0x4B;
-constexpr int LEVEL_CLOUDS = 0x47;
-constexpr int LEVEL_SUNBURST = 0x4B;
 
 // The fill metatile is the most common one of the map's top rows.
 constexpr int FILL_ROWS = 4;
@@ -98,7 +92,7 @@ void find_sky_candidates(EdgeSynthesis& e)
         }
 }
 
-// The sweep only repeats the edge columns: it looks at the picture's own part.
+// The sweep, and the room it leaves drawn, only repeat the edge columns.
 void run_debug_sweep(int centre)
 {
     EdgeSynthesis repeat_edges;
@@ -114,23 +108,6 @@ void run_debug_sweep(int centre)
     wide_view.view_x = view_x;
     wide_view.view_y = view_y;
     render_background(repeat_edges);
-}
-
-// The side bands are the rebuilt room; the centre is the game's own picture,
-// with what lies beyond it continued into the bands.
-void finish_room(int centre)
-{
-    const int level = ram(RAM_LEVEL);
-    // Not shown here, but built all the same: the scenery it remembers goes
-    // on to the next frames, and the slider's overlay paints out from it.
-    build_sprite_free_picture();
-    draw_objects_beyond_picture(centre, level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST);
-    paste_ppu_picture(centre, 8);
-    repair_seams();
-    if (level == LEVEL_CLOUDS)
-        continue_clouds_level_47(centre);
-    else if (level == LEVEL_SUNBURST)
-        continue_sunburst_level_4b(centre);
 }
 
 } // namespace
@@ -175,6 +152,5 @@ RoomResult render_room()
         wide_view.room_background = true;
         return RoomResult::background;
     }
-    finish_room(centre);
     return RoomResult::accepted;
 }

@@ -6,7 +6,7 @@
 
 enum class RoomResult {
     rejected,   // the rebuilt room does not match the PPU picture
-    accepted,   // the room is finished in the wide frame
+    accepted,   // the rebuilt room is in the wide frame, to be finished around the game's picture
     background, // level $54: the room background flag is set, the frame goes on as a screen
 };
 

@@ -8,8 +8,8 @@
 
 #include "core/process_state.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"

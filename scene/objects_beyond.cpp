@@ -10,9 +10,9 @@
 #include "core/process_state.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/side_band.h"
 

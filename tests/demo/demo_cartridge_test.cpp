@@ -15,8 +15,9 @@
 #include "game/rom_patches.h"
 #include "core/process_state.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

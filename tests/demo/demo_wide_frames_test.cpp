@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "render/wide_view.h"
+
 namespace {
 
 constexpr int LEVEL_ROOM = 3, LEVEL_ROOM2 = 4, LEVEL_EXITS = 5, LEVEL_ENTRIES = 6, LEVEL_ARENA = 0x46;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/tile.h"
+#include "render/wide_view.h"
 #include "tests/render/map_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/room.h"
-#include "scene/sprite_free.h"
+#include "scene/compose.h"
 #include "tests/render/map_fixture.h"
 
 namespace {

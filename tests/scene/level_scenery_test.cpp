@@ -9,7 +9,6 @@
 #include "game/frame_runner.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"

@@ -9,7 +9,8 @@
 #include <random>
 
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/frontend/state_fixture.h"
 
 namespace {

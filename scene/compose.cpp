@@ -1,4 +1,4 @@
-#include "render/compose.h"
+#include "scene/compose.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,13 +10,19 @@
 #include "render/extras.h"
 #include "render/objects.h"
 #include "render/picture_hold.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/extend.h"
-
-WideView wide_view;
+#include "scene/objects_beyond.h"
+#include "scene/sprite_free.h"
 
 namespace {
 
+constexpr int LEVEL_SLIDE_IN_FIRST = 0x44;
+constexpr int LEVEL_SLIDE_IN_LAST = 0x4B;
+constexpr int LEVEL_CLOUDS = 0x47;
+constexpr int LEVEL_SUNBURST = 0x4B;
 constexpr int LEVEL_ROOM_BACKDROP = 0x54;
 constexpr int LEVEL_SLIDER = 0x5C;
 
@@ -92,12 +98,31 @@ void render_level(int width)
     darkness_fallback(true);
 }
 
+// The side bands are the rebuilt room; the centre is the game's own picture,
+// with what lies beyond it continued into the bands.
+void finish_room(int centre)
+{
+    const int level = ram(RAM_LEVEL);
+    // Not shown here, but built all the same: the scenery it remembers goes
+    // on to the next frames, and the slider's overlay paints out from it.
+    build_sprite_free_picture();
+    draw_objects_beyond_picture(centre, level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST);
+    paste_ppu_picture(centre, 8);
+    repair_seams();
+    if (level == LEVEL_CLOUDS)
+        continue_clouds_level_47(centre);
+    else if (level == LEVEL_SUNBURST)
+        continue_sunburst_level_4b(centre);
+}
+
 void render_other(int width)
 {
     const int centre = centre_offset(width);
     wide_view.room_background = false;
     wide_view.palette_from_ppu = true;
     const RenderMode mode = choose_other_mode(width);
+    if (mode == RenderMode::room)
+        finish_room(centre);
     wide_view.mode = mode;
 
     if (std::getenv("PMB_PATHDBG"))
@@ -107,7 +132,7 @@ void render_other(int width)
         extend_scene(centre);
     else if (mode == RenderMode::world_map && settings.extras)
         draw_clouds();
-    level_5c_overlay(centre);
+    level_5c_overlay(centre, PictureColours{sprite_free.pixels});
     wide_view.palette_from_ppu = false;
     darkness_fallback(false);
 }
