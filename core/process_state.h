@@ -21,9 +21,11 @@ struct RomImage {
     uint32_t mark = 0;  // tells this cartridge's PRG and CHR data from another's, as loaded
 };
 
-enum : int32_t { ASPECT_4_3 = 0, ASPECT_16_9 = 1, ASPECT_16_10 = 2, ASPECT_21_9 = 3 };
-enum : int32_t { FILTER_NONE = 0, FILTER_SCALE2X = 1, FILTER_SCALE3X = 2, FILTER_SCALE4X = 3, FILTER_SCALE6X = 4 };
-enum : int32_t { TV_OFF = 0, TV_SCANLINES = 1, TV_CRT = 2 };
+// Each setting's values, then how many there are.
+enum : int32_t { ASPECT_4_3, ASPECT_16_9, ASPECT_16_10, ASPECT_21_9, ASPECT_COUNT };
+enum : int32_t { FILTER_NONE, FILTER_SCALE2X, FILTER_SCALE3X, FILTER_SCALE4X, FILTER_SCALE6X, FILTER_COUNT };
+enum : int32_t { TV_OFF, TV_SCANLINES, TV_CRT, TV_EFFECT_COUNT };
+enum : int32_t { COLOURS_BRIGHT, COLOURS_WARM, COLOURS_SOFT, COLOUR_MODE_COUNT };
 
 // The user's choices that outlive a run, kept in pimbly.cfg.
 struct Settings {
@@ -43,7 +45,7 @@ struct Settings {
     int32_t pad_menu = 8;
     int32_t pad_rewind = 9;
     int32_t stereo = 1;
-    int32_t colours = 0;
+    int32_t colours = COLOURS_BRIGHT;
     int32_t noflicker = 0;
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown, 0..2

@@ -1,18 +1,53 @@
-// Reading and writing the settings file, and the names the file and the
-// command line give to the settings' values. The record itself is with the
-// rest of the process-wide state.
+// The settings' rows: for every setting its line in pimbly.cfg, the values it
+// takes and the words for them. Reading and writing the file, the menu, the
+// hotkeys and the command line all go by these rows. The record itself is
+// with the rest of the process-wide state.
 #pragma once
+
+#include <cstdint>
 
 #include "core/process_state.h"
 
-// Texts of the aspect ratios and names of the filters, by index, as the
-// settings file and the command line spell them.
-extern const char* const ASPECT_TEXTS[4];
-extern const char* const FILTER_NAMES[5];
+// One value's words: as the file and the command line spell it (null when the
+// file holds the number) and as the player sees it.
+struct ValueName {
+    const char* in_file;
+    const char* shown;
+};
 
-// Index of an exact aspect text or filter name, or -1 when it is none of them.
+// What a number read from the file outside a setting's range becomes.
+enum class OutOfRange : uint8_t {
+    clamped,   // the nearer end of the range
+    defaulted, // the built-in default
+    flag,      // 1, unless it is 0
+};
+
+// A setting's default is its field's in a fresh Settings record.
+struct SettingRow {
+    const char* key; // the file's line is key=value
+    int32_t Settings::*field;
+    int32_t low, high; // the values it takes
+    OutOfRange out_of_range;
+    // For low..high, or null: the value is its number everywhere. When the
+    // file holds names, one it does not know leaves the setting as it is.
+    const ValueName* names;
+};
+
+// The row of the setting kept in `field`. Every field written to the file has one.
+const SettingRow& setting_row(int32_t Settings::*field);
+
+// The player's word for a setting's value, or null when it is shown as its
+// number (or is outside the range).
+const char* shown_value(const SettingRow& row, int32_t value);
+
+// Index of an exact aspect text or filter name, as the file and the command
+// line spell them, or -1 when it is none of them.
 int aspect_from_text(const char* text);
 int filter_from_name(const char* name);
+
+// The file's text for the aspect or filter setting's value; the default's
+// text for a value outside the range.
+const char* file_name(const SettingRow& row, int32_t value);
 
 // Picture width for an aspect index: 256, 432, 384 or 560.
 int picture_width_for(int32_t aspect);
