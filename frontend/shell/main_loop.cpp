@@ -67,7 +67,7 @@ void apply_effects(EffectFlags& effects)
     if (effects.fullscreen_changed)
         set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
                        240 * start_options.window_scale);
-    effects.aspect_changed = effects.fullscreen_changed = effects.picture_changed = false;
+    effects.aspect_changed = effects.fullscreen_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
