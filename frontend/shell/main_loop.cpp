@@ -92,7 +92,7 @@ void rewind(int steps)
 void present(Texture& t, LoopMode mode, bool input_display)
 {
     run_ahead(mode == LoopMode::running ? settings.runahead : 0);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);

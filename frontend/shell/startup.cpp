@@ -135,7 +135,7 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
         } else if (is("--colours", true)) {
             int n = to_int(argv[++i]) % COLOUR_MODE_COUNT;
             settings.colours = n < 0 ? n + COLOUR_MODE_COUNT : n;
-            rebuild_palette();
+            rebuild_palette(settings.colours);
         } else if (is("--aspect", true)) {
             int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
@@ -195,7 +195,7 @@ int run_windowed()
     open_first_controller();
     if (!start_options.mute)
         open_audio_device();
-    apu_apply_settings();
+    apply_audio_settings(settings);
     input.touch_visible = getenv("PMB_TOUCH") != nullptr;
     if (start_options.installed_demo)
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
@@ -237,7 +237,7 @@ int pimbly_main(int argc, char** argv)
     const UserFolders folders = user_folders(base);
     choose_folders(base, folders);
     load_settings(argc, argv);
-    rebuild_palette();
+    rebuild_palette(settings.colours);
 
     if (!parse_command_line(argc, argv, start_options)) {
         print_usage();

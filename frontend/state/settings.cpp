@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/apu.h"
 #include "core/file_replace.h"
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/run_ahead.h"
@@ -97,6 +98,13 @@ int picture_width_for(int32_t aspect)
     static const int widths[ASPECT_COUNT] = {256, 432, 384, 560};
     return aspect >= 0 && aspect < ASPECT_COUNT ? widths[aspect] : widths[ASPECT_16_9];
 }
+
+PictureChoices picture_choices(const Settings& s)
+{
+    return {s.picture_width, s.extras != 0, s.debug_overlay != 0};
+}
+
+void apply_audio_settings(const Settings& s) { apu_set_levels(s.music, s.sfx, s.stereo != 0); }
 
 static void settings_file_path(char* path, size_t size)
 {

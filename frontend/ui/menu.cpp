@@ -110,7 +110,7 @@ struct MainItem {
     void (*act)(EffectFlags&) = nullptr;          // Return on an item without a setting
 };
 
-void apply_audio(EffectFlags&) { apu_apply_settings(); }
+void apply_audio(EffectFlags&) { apply_audio_settings(settings); }
 
 const char* slot_note(int32_t slot) { return slot_used(slot) ? "used" : "empty"; }
 
@@ -148,7 +148,7 @@ const MainItem MAIN_PAGE[] = {
      .changed = [](EffectFlags& effects) { effects.aspect_changed = true; }},
     {.label = "Upscale     ", .setting = &Settings::filter},
     {.label = "Sharp pixels ", .setting = &Settings::sharp},
-    {.label = "Colours     ", .setting = &Settings::colours, .changed = [](EffectFlags&) { rebuild_palette(); }},
+    {.label = "Colours     ", .setting = &Settings::colours, .changed = [](EffectFlags&) { rebuild_palette(settings.colours); }},
     {.label = "TV effect   ", .setting = &Settings::scanlines},
     {.label = "Flicker     ",
      .setting = &Settings::noflicker,

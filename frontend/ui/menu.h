@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/process_state.h"
+#include "frontend/state/settings.h"
 
 // Requests from the menu and the hotkeys to the main loop, which acts on them
 // and clears them.

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "core/process_state.h"
 #include "frontend/shell/startup.h"
+#include "frontend/state/settings.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 

@@ -40,7 +40,7 @@ protected:
         cheats = Cheats{};
         ppu_set_no_flicker(false);
         settings.colours = 0;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         // A game reset replaces the Console; the fixture frees the one in use.
         c = console;
         StateFixture::TearDown();
