@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
 #include "game/camera.h"
+#include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
@@ -82,7 +82,7 @@ void render_other(int width)
     const RenderMode mode = choose_other_mode(width);
     wide_view.mode = mode;
 
-    if (std::getenv("PMB_PATHDBG"))
+    if (env_switches.path_debug)
         std::fprintf(stderr, "path room=%d map=%d lvl=%d\n", mode == RenderMode::room,
                      mode == RenderMode::world_map, ram(RAM_LEVEL));
     if (mode == RenderMode::screen)

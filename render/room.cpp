@@ -1,10 +1,10 @@
 #include "render/room.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
 #include "game/camera.h"
+#include "game/env_switches.h"
 #include "game/game_memory.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
@@ -148,7 +148,7 @@ RoomResult render_room()
     edge_synthesis.fill_metatile = -1;
 
     const int matches = count_room_matches(centre);
-    if (std::getenv("PMB_ROOMDBG"))
+    if (env_switches.room_debug)
         run_debug_sweep(centre);
 
     if (matches < ROOM_MATCHES_NEEDED)

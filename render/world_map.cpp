@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/tile.h"
@@ -654,8 +654,8 @@ bool render_world_map()
         for (int c = 0; c < COLUMNS; ++c)
             map.grass_like[r][c] = uint8_t(tile_matches(c, r, map.grass_tile, map.grass_pal, map.pattern_base));
 
-    find_blobs(std::getenv("PMB_MAPDBG") != nullptr);
-    print_debug_dumps(std::getenv("PMB_MAPDBG2") != nullptr, std::getenv("PMB_MAPDBG") != nullptr);
+    find_blobs(env_switches.map_debug);
+    print_debug_dumps(env_switches.map_cells_debug, env_switches.map_debug);
 
     std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
     std::memset(map.occupied, 0, sizeof map.occupied);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
@@ -689,9 +690,8 @@ void extend_scene(int c)
         repair_intrusions(band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
+            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
     } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
         for (const SideBand& band : bands)
             mirror_fill(pic, band);

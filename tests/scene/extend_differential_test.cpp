@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/picture_hold.h"
@@ -520,9 +521,8 @@ void extend_scene(int c)
         repair_intrusions(band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
+            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
     } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
         for (const SideBand& band : bands)
             mirror_fill(band);

@@ -16,6 +16,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
@@ -824,7 +825,7 @@ TEST_F(MenuTest, EventsThatOpenTheMenuOnItsFirstItem)
         {"focus lost, touch shown", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), true, true},
         {"focus lost, no touch", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), false, false},
     };
-    unsetenv("PMB_TOUCH");
+    env_switches.touch = false;
     for (const Case& k : cases) {
         menu_state = MenuState{};
         menu_state.main_cursor = 5;
