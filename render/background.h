@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/picture_choices.h"
+
 // What lies beyond the map's left and right edges. Off (level mode): nothing,
 // the backdrop shows. On (room mode): the edge column repeats, except beside
 // open fill, where the room's fill metatile is synthesised, sprinkled in the
@@ -30,8 +32,9 @@ extern ShimmerList shimmer_list;
 uint8_t map_byte(int row, int column);
 
 // Fills the wide frame with the backdrop and draws every visible metatile of
-// the level map at the current view, and beyond the map's sides what `edges` says.
-void render_background(const EdgeSynthesis& edges = EdgeSynthesis{});
+// the level map at the current view, listing the heat-shimmer metatiles when
+// the extras are on, and beyond the map's sides what `edges` says.
+void render_background(const PictureChoices& choices, const EdgeSynthesis& edges = EdgeSynthesis{});
 
 // Forgets the heat-shimmer positions collected by the last background render.
 void clear_shimmer_list();

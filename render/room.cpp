@@ -1,10 +1,12 @@
 #include "render/room.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
+#include "game/camera.h"
+#include "game/env_switches.h"
 #include "game/game_memory.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/wide_frame.h"
@@ -12,31 +14,15 @@
 
 namespace {
 
-constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-
 // The fill metatile is the most common one of the map's top rows.
 constexpr int FILL_ROWS = 4;
 
 uint8_t ram(uint16_t address) { return read_work_ram(console, address); }
 
-// A camera coordinate in pixels from its quarter-pixel bytes, as rooms keep
-// it: never negative, so no sign is taken.
-int32_t room_camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
-{
-    return (ram(high) * 64 + (ram(low) >> 2)) - ram(offset);
-}
-
 void place_room_view(int centre)
 {
-    int32_t cx = 0, cy = 0;
-    if (ram(RAM_OBJ_ACTIVE)) {
-        cx = room_camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
-        cy = room_camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
-            cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
-            cy -= 256;
-    }
+    const Camera camera = read_camera(console);
+    int32_t cx = camera.x, cy = camera.y;
     // A camera outside the room is a transient of the game's; the room's
     // top-left screen is the one that is shown.
     if (cx < 0 || cx > 16 * wide_view.map_width - 256)
@@ -93,7 +79,7 @@ void find_sky_candidates(EdgeSynthesis& e)
 }
 
 // The sweep, and the room it leaves drawn, only repeat the edge columns.
-void run_debug_sweep(int centre)
+void run_debug_sweep(int centre, const PictureChoices& choices)
 {
     EdgeSynthesis repeat_edges;
     repeat_edges.on = true;
@@ -102,12 +88,12 @@ void run_debug_sweep(int centre)
         for (int dx = -16; dx <= 16; dx += 8) {
             wide_view.view_x = view_x + dx;
             wide_view.view_y = view_y + dy;
-            render_background(repeat_edges);
+            render_background(choices, repeat_edges);
             std::fprintf(stderr, "dy %d dx %d match %d/%d\n", dy, dx, count_room_matches(centre), ROOM_SAMPLES);
         }
     wide_view.view_x = view_x;
     wide_view.view_y = view_y;
-    render_background(repeat_edges);
+    render_background(choices, repeat_edges);
 }
 
 } // namespace
@@ -133,22 +119,23 @@ int count_room_matches(int centre)
     return matches;
 }
 
-RoomResult render_room()
+RoomResult render_room(const PictureChoices& choices)
 {
     const int centre = centre_offset(wide_frame.width);
     wide_view.map_width = ram(RAM_MAP_WIDTH);
     wide_view.map_height = ram(RAM_MAP_HEIGHT);
     place_room_view(centre);
 
-    render_background(room_edges());
+    render_background(choices, room_edges());
 
     const int matches = count_room_matches(centre);
-    if (std::getenv("PMB_ROOMDBG"))
-        run_debug_sweep(centre);
+    if (env_switches.room_debug)
+        run_debug_sweep(centre, choices);
 
     if (matches < ROOM_MATCHES_NEEDED)
         return RoomResult::rejected;
-    if (ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP) {
+    // The night scene's room is only the backdrop of its picture.
+    if (ram(RAM_LEVEL) == LEVEL_NIGHT) {
         wide_view.room_background = true;
         return RoomResult::background;
     }

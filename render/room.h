@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/background.h"
+#include "render/picture_choices.h"
 
 enum class RoomResult {
     rejected,   // the rebuilt room does not match the PPU picture
@@ -21,7 +22,7 @@ constexpr int ROOM_MATCHES_NEEDED = 792;
 EdgeSynthesis room_edges();
 
 // Renders a one-screen room and checks it against the PPU picture.
-RoomResult render_room();
+RoomResult render_room(const PictureChoices& choices);
 
 // How many of the check's samples of the wide frame, with the PPU picture
 // centred at column `centre`, equal the PPU picture's pixels.

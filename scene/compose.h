@@ -4,8 +4,10 @@
 // and then the scene, so it sits above both.
 #pragma once
 
-// Composes the wide frame for the running Console at settings.picture_width.
-void render_wide_frame();
+#include "render/picture_choices.h"
+
+// Composes the wide frame for the running Console as the player chose.
+void render_wide_frame(const PictureChoices& choices);
 
 // Blacks out a frame whose PPU picture is (nearly) all dark, or, on other
 // frames, the side bands of rows that are dark across the whole picture.

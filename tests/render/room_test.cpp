@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "game/env_switches.h"
 #include "render/room.h"
 #include "scene/compose.h"
 #include "tests/render/map_fixture.h"
@@ -87,7 +87,7 @@ TEST_F(RoomTest, DecidesOnTheShareOfMatchingSamples)
         paint_ppu_from_map();
         spoil_samples(k.spoiled);
         wide_view.room_background = false;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.mode, k.mode) << k.level << " " << k.spoiled;
         EXPECT_EQ(wide_view.room_background, k.room_background) << k.level << " " << k.spoiled;
     }
@@ -109,7 +109,7 @@ TEST_F(RoomTest, AcceptedRoomContinuesTheMapAroundTheGamesOwnPicture)
 
     for (int width : {384, 432, 560}) {
         set_width(width);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         ASSERT_EQ(wide_view.mode, RenderMode::room) << width;
         const int c = centre();
         EXPECT_EQ(wide_view.view_x, -c);
@@ -143,9 +143,9 @@ TEST_F(RoomTest, LavaListedByARoomFrameIsGoneWhenTheFrameEnds)
     settings.extras = 1;
     for (int width : {256, 432}) {
         set_width(width);
-        render_background(); // the room's lava as room mode lists it
+        render_background(picture_choices(settings)); // the room's lava as room mode lists it
         ASSERT_GT(shimmer_list.count, 0);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.mode, width == 256 ? RenderMode::screen : RenderMode::room) << width;
         EXPECT_EQ(shimmer_list.count, 0) << width;
     }
@@ -177,7 +177,7 @@ TEST_F(RoomTest, CameraPlacesTheViewOrFallsBackToTheTopLeftScreen)
         cart->ram[0x05B4] = uint8_t(k.x_offset);
         cart->ram[0x05C4] = uint8_t(k.y_offset);
         cart->ram[0x0594] = uint8_t(k.flags);
-        render_room();
+        render_room(picture_choices(settings));
         EXPECT_EQ(wide_view.view_x, -centre()) << k.x << "," << k.y;
         EXPECT_EQ(wide_view.view_y, k.view_y) << k.x << "," << k.y;
     }
@@ -206,7 +206,7 @@ TEST_F(RoomTest, FillMetatileIsTheCommonestOfTheTopRows)
     set_cell(6, 0, 7);
     set_cell(6, 15, 8);
     paint_ppu_from_map();
-    render_room();
+    render_room(picture_choices(settings));
     for (int i = 0; i < 15; ++i) {
         EXPECT_EQ(room_cell(i, -3), room_cell(i, 0)) << i;
         EXPECT_EQ(room_cell(i, 18), room_cell(i, 15)) << i;
@@ -240,11 +240,11 @@ TEST_F(RoomTest, DebugSweepPrintsEveryShiftedViewAndDecidesOnTheUnshiftedOne)
     wide_view.palette_from_ppu = true;
     paint_ppu_from_map();
     spoil_samples(ROOM_SAMPLES - 792);
-    setenv("PMB_ROOMDBG", "1", 1);
+    env_switches.room_debug = true;
     ::testing::internal::CaptureStderr();
-    const RoomResult result = render_room();
+    const RoomResult result = render_room(picture_choices(settings));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    unsetenv("PMB_ROOMDBG");
+    env_switches.room_debug = false;
 
     EXPECT_EQ(result, RoomResult::accepted);
     int lines = 0;
