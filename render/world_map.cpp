@@ -8,6 +8,7 @@
 
 #include "core/process_state.h"
 #include "game/memory_map.h"
+#include "render/flood_fill.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 
@@ -66,7 +67,7 @@ struct Analysis {
     int variant_count;
     uint8_t edge_object[ROWS][COLUMNS];
     uint8_t occupied[2][ROWS][SIDE_MAP_COLUMNS];
-    CellPos queue[REGION_QUEUE];
+    FillCell queue[REGION_QUEUE];
     int centre, side_columns;
     uint8_t shade[WIDE_HEIGHT][FRAME_WIDTH];
 };
@@ -129,40 +130,24 @@ void draw_cell(int tile, int palette, int x, int y, bool flip_h = false, bool fl
 void draw_grass(int x, int y) { draw_cell(map.grass_tile, map.grass_pal, x, y); }
 
 // Breadth-first fill from (c, r) over the cells `accept` takes, marking each
-// taken cell in `visited` with `mark`; cells beyond `capacity` are marked but
-// not queued, and the fill is flagged as overflowed.
+// reached cell in `marks` with `mark`; cells beyond `capacity` are marked but
+// not queued, and the fill is flagged as overflowed. Which cells make the
+// capacity, and so what later fills find unmarked, follows from the order.
 template <typename Accept>
-Fill flood_fill(int c, int r, uint8_t (&visited)[ROWS][COLUMNS], uint8_t mark, int capacity, Accept accept)
+Fill fill_cells(int c, int r, uint8_t (&marks)[ROWS][COLUMNS], uint8_t mark, int capacity, Accept accept)
 {
-    static constexpr int STEP_C[4] = {1, -1, 0, 0}; // right, left, down, up
-    static constexpr int STEP_R[4] = {0, 0, 1, -1};
-    Fill fill{{c, r, c, r}, 1, false};
-    visited[r][c] = mark;
-    map.queue[0] = {uint8_t(c), uint8_t(r)};
-    for (int head = 0; head < fill.count; ++head) {
-        const CellPos at = map.queue[head];
-        for (int k = 0; k < 4; ++k) {
-            const int nc = at.c + STEP_C[k], nr = at.r + STEP_R[k];
-            if (nc < 0 || nc >= COLUMNS || nr < 0 || nr >= ROWS || visited[nr][nc] || !accept(nc, nr))
-                continue;
-            visited[nr][nc] = mark;
-            if (fill.count >= capacity) {
-                fill.overflowed = true;
-                continue;
-            }
-            map.queue[fill.count++] = {uint8_t(nc), uint8_t(nr)};
-            if (nc < fill.box.x0) fill.box.x0 = nc;
-            if (nc > fill.box.x1) fill.box.x1 = nc;
-            if (nr < fill.box.y0) fill.box.y0 = nr;
-            if (nr > fill.box.y1) fill.box.y1 = nr;
-        }
-    }
-    return fill;
+    FloodFill f{&marks[0][0], COLUMNS, COLUMNS, ROWS, map.queue, capacity, mark};
+    fill_reach(f, c, r);
+    Box box{c, r, c, r};
+    flood_fill<FillOrder::oldest_first>(f, accept, [&](int x, int y) {
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    });
+    return Fill{box, f.count, f.overflowed};
 }
 
 Fill fill_scenery(int c, int r, uint8_t (&visited)[ROWS][COLUMNS])
 {
-    return flood_fill(c, r, visited, 1, BLOB_QUEUE, [](int nc, int nr) { return nr >= FIRST_ROW && is_scenery(nc, nr); });
+    return fill_cells(c, r, visited, 1, BLOB_QUEUE, [](int nc, int nr) { return nr >= FIRST_ROW && is_scenery(nc, nr); });
 }
 
 void read_nametable()
@@ -348,7 +333,7 @@ void mark_edge_objects()
                     (side == RIGHT && d == 1 && b.x1 != COLUMNS - 1))
                     continue;
                 for (int k = 0; k < fill.count; ++k)
-                    map.edge_object[map.queue[k].r][map.queue[k].c] = 1;
+                    map.edge_object[map.queue[k].y][map.queue[k].x] = 1;
             }
         }
 }
@@ -468,7 +453,7 @@ void continue_edge_regions()
         for (int r = FIRST_ROW + 1; r < ROWS; ++r) {
             if (region[r][edge] || map.grass_like[r][edge] || is_path(edge, r) || map.edge_object[r][edge])
                 continue;
-            const Fill fill = flood_fill(edge, r, region, ++id, REGION_QUEUE, [&](int nc, int nr) {
+            const Fill fill = fill_cells(edge, r, region, ++id, REGION_QUEUE, [&](int nc, int nr) {
                 return nr >= FIRST_ROW + 1 && nc >= first && nc <= last && !is_grass_tile(nc, nr) && !is_path(nc, nr);
             });
             const Box& b = fill.box;

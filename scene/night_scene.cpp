@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game/frame_runner.h"
+#include "render/flood_fill.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 
@@ -171,7 +172,7 @@ void refill_silhouette(int c, bool right, const Horizon& h, uint32_t sky)
 
 constexpr int HOLE_MAX_BAND = 256, HOLE_MAX_ROWS = MAX_SILHOUETTE_ROWS + 1;
 uint8_t hole_seen[HOLE_MAX_ROWS][HOLE_MAX_BAND];
-int16_t hole_stack[HOLE_MAX_ROWS * HOLE_MAX_BAND][2];
+FillCell hole_cells[HOLE_MAX_ROWS * HOLE_MAX_BAND];
 
 // Fills the sky-coloured holes of at most MAX_HOLE pixels that the
 // continued outline encloses: regions that reach neither the open sky above
@@ -181,39 +182,26 @@ void fill_holes(int c, int top, int bottom, uint32_t sky, uint32_t outline)
     const int x0 = c + 256, width = std::min(wide_frame.width - x0, HOLE_MAX_BAND);
     const int rows = std::min(bottom - top, HOLE_MAX_ROWS);
     std::memset(hole_seen, 0, sizeof hole_seen);
+    FloodFill f{&hole_seen[0][0], HOLE_MAX_BAND, width, rows, hole_cells, HOLE_MAX_ROWS * HOLE_MAX_BAND};
+    const auto is_sky = [&](int x, int r) { return *wide_pixel(x0 + x, top + r) == sky; };
     for (int r = 0; r < rows; ++r)
         for (int x = 0; x < width; ++x) {
-            if (hole_seen[r][x] || *wide_pixel(x0 + x, top + r) != sky)
+            if (hole_seen[r][x] || !is_sky(x, r))
                 continue;
-            int size = 0, top_of_stack = 0;
+            int size = 0;
             bool open = false;
-            int16_t region[MAX_HOLE][2];
-            hole_seen[r][x] = 1;
-            hole_stack[top_of_stack][0] = int16_t(x);
-            hole_stack[top_of_stack++][1] = int16_t(r);
-            while (top_of_stack > 0) {
-                const int px = hole_stack[--top_of_stack][0], pr = hole_stack[top_of_stack][1];
-                if (size < MAX_HOLE) {
-                    region[size][0] = int16_t(px);
-                    region[size][1] = int16_t(pr);
-                }
+            FillCell region[MAX_HOLE];
+            fill_reach(f, x, r);
+            flood_fill<FillOrder::newest_first>(f, is_sky, [&](int px, int pr) {
+                if (size < MAX_HOLE)
+                    region[size] = {int16_t(px), int16_t(pr)};
                 ++size;
                 open = open || pr == 0 || px == width - 1;
-                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (const auto& s : steps) {
-                    const int nx = px + s[0], nr = pr + s[1];
-                    if (nx < 0 || nx >= width || nr < 0 || nr >= rows || hole_seen[nr][nx] ||
-                        *wide_pixel(x0 + nx, top + nr) != sky)
-                        continue;
-                    hole_seen[nr][nx] = 1;
-                    hole_stack[top_of_stack][0] = int16_t(nx);
-                    hole_stack[top_of_stack++][1] = int16_t(nr);
-                }
-            }
+            });
             if (open || size > MAX_HOLE)
                 continue;
             for (int k = 0; k < size; ++k)
-                put(x0 + region[k][0], top + region[k][1], outline);
+                put(x0 + region[k].x, top + region[k].y, outline);
         }
 }
 
@@ -349,7 +337,7 @@ constexpr int BALL_X0 = 8, BALL_X1 = 141, BALL_Y0 = 8, BALL_Y1 = 109;
 constexpr int BALL_W = BALL_X1 - BALL_X0 + 1, BALL_H = BALL_Y1 - BALL_Y0 + 1;
 constexpr int BALL_MIN = 12, BALL_MAX = 40;
 uint8_t ball_seen[BALL_H][BALL_W];
-int16_t ball_stack[BALL_H * BALL_W][2];
+FillCell ball_cells[BALL_H * BALL_W];
 
 bool ball_like(uint32_t p)
 {
@@ -368,26 +356,17 @@ Blob grow_blob(int sx, int sy)
 {
     Blob b = {sx, sy, sx, sy, 0, 0};
     ColourHistogram<8> colours;
-    int top = 0;
-    ball_seen[sy - BALL_Y0][sx - BALL_X0] = 1;
-    ball_stack[top][0] = int16_t(sx);
-    ball_stack[top++][1] = int16_t(sy);
-    while (top > 0) {
-        const int x = ball_stack[--top][0], y = ball_stack[top][1];
-        ++b.pixels;
-        colours.add(picture(x, y));
-        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& s : steps) {
-            const int nx = x + s[0], ny = y + s[1];
-            if (nx < BALL_X0 || nx > BALL_X1 || ny < BALL_Y0 || ny > BALL_Y1 || ball_seen[ny - BALL_Y0][nx - BALL_X0] ||
-                !ball_like(picture(nx, ny)))
-                continue;
-            ball_seen[ny - BALL_Y0][nx - BALL_X0] = 1;
-            ball_stack[top][0] = int16_t(nx);
-            ball_stack[top++][1] = int16_t(ny);
-        }
-    }
+    FloodFill f{&ball_seen[0][0], BALL_W, BALL_W, BALL_H, ball_cells, BALL_W * BALL_H};
+    fill_reach(f, sx - BALL_X0, sy - BALL_Y0);
+    // Depth first: a tie between the ball's colours goes to the one this order meets first.
+    flood_fill<FillOrder::newest_first>(
+        f, [](int x, int y) { return ball_like(picture(BALL_X0 + x, BALL_Y0 + y)); },
+        [&](int fx, int fy) {
+            const int x = BALL_X0 + fx, y = BALL_Y0 + fy;
+            ++b.pixels;
+            colours.add(picture(x, y));
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        });
     b.colour = colours.most_frequent();
     return b;
 }
