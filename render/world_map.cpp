@@ -9,6 +9,7 @@
 #include "core/process_state.h"
 #include "game/memory_map.h"
 #include "render/flood_fill.h"
+#include "render/hash_mix.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 
@@ -289,6 +290,12 @@ void find_variants()
         }
 }
 
+// The pick for side column i of cell row r, the same wherever the side is filled.
+uint32_t side_cell_hash(int side, int i, int r)
+{
+    return hash_mix((uint32_t(i) * 0x9E3779B1u) ^ (uint32_t(r) * 40503u), MIX_SCATTER, uint32_t(side) * 977u);
+}
+
 void draw_variant(uint32_t h, int x, int y)
 {
     const CellPos v = map.variants[h % uint32_t(map.variant_count)];
@@ -306,13 +313,7 @@ void draw_side_grass()
                     draw_grass(x, y);
                     continue;
                 }
-                uint32_t h = (uint32_t(i) * 0x9E3779B1u) ^ (uint32_t(r) * 40503u);
-                h ^= h >> 13;
-                if (side == RIGHT)
-                    h ^= 0x3D1u;
-                h *= 0x5BD1E995u;
-                h ^= h >> 15;
-                draw_variant(h, x, y);
+                draw_variant(side_cell_hash(side, i, r), x, y);
             }
 }
 
@@ -471,11 +472,7 @@ void continue_edge_regions()
                     if (region[y][c] == id) {
                         draw_cell(map.tile[y][c], map.pal[y][c], x, 8 * y);
                     } else if (map.variant_count > 20) {
-                        const uint32_t hi = uint32_t(i) * 0x9E3779B1u, hr = uint32_t(y) * 40503u;
-                        uint32_t h = hi ^ hr ^ (uint32_t(side) * 977u) ^ (hr >> 13) ^ (hi >> 13);
-                        h *= 0x5BD1E995u;
-                        h ^= h >> 15;
-                        draw_variant(h, x, 8 * y);
+                        draw_variant(side_cell_hash(side, i, y), x, 8 * y);
                     } else {
                         draw_grass(x, 8 * y);
                     }
@@ -503,10 +500,7 @@ void scatter_blobs()
         for (uint32_t band = 0; band < 8; ++band) {
             const uint32_t bs = (band * 19349663u) ^ seed;
             for (uint32_t attempt = 0; attempt < 16; ++attempt) {
-                uint32_t h = (attempt * 73856093u) ^ bs;
-                h ^= h >> 13;
-                h *= 0x5BD1E995u;
-                h ^= h >> 15;
+                const uint32_t h = hash_mix((attempt * 73856093u) ^ bs, MIX_SCATTER);
                 if ((h & 6) == 0)
                     continue;
                 const Box& b = map.blobs[(h >> 4) % uint32_t(map.blob_count)];

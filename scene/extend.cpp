@@ -9,6 +9,7 @@
 #include "core/process_state.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
+#include "render/hash_mix.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
@@ -341,10 +342,7 @@ int cloud_bank_top(int side, int k, int yc)
 {
     float top = float(yc) + (k < 24 ? float(k) / 4.0f : 6.0f);
     for (uint32_t i = 0; i < 8; ++i) {
-        uint32_t h = ((i + 1) * 0x9E3779B1u) ^ (uint32_t(side + 1) * 40503u);
-        h ^= h >> 13;
-        h *= 0x5BD1E995u;
-        h ^= h >> 15;
+        const uint32_t h = hash_mix(((i + 1) * 0x9E3779B1u) ^ (uint32_t(side + 1) * 40503u), MIX_SCATTER);
         const int r = int((h >> 5) % 12) + 12;
         const int centre = 30 + 46 * int(i) + int(h % 17);
         const int d = k - centre;
@@ -611,9 +609,7 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
     const int first = band.first_column(), end = first + band.width;
     for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
         for (int x0 = first; x0 < end; x0 += 14) {
-            uint32_t h = (uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u);
-            h = ((h >> 15) ^ h ^ salt) * 0x2C1B3C6Du;
-            h ^= h >> 12;
+            const uint32_t h = hash_mix((uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u), MIX_SKY, salt);
             if (h % 4 != 0)
                 continue;
             const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);

@@ -10,6 +10,7 @@
 
 #include "game/frame_runner.h"
 #include "render/flood_fill.h"
+#include "render/hash_mix.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 
@@ -436,10 +437,7 @@ bool deep_blue(uint32_t p) { return blue(p) > 150 && red(p) <= 89 && green(p) <=
 void shooting_star()
 {
     const uint32_t n = frame_counter;
-    uint32_t h = (n / SHOOTING_PERIOD) * 0x9E3779B1u;
-    h ^= h >> 15;
-    h *= 0x85EBCA77u;
-    h ^= h >> 13;
+    const uint32_t h = hash_mix((n / SHOOTING_PERIOD) * 0x9E3779B1u, MIX_OUTLINE);
     if (h % 3 == 0)
         return;
     const int start = int((h >> 8) % 180) + 40;

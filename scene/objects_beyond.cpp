@@ -11,6 +11,7 @@
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
+#include "render/hash_mix.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
@@ -232,9 +233,9 @@ float cloud_edge(bool top, int row, int l, uint32_t h)
 {
     float edge = float(top ? row + 7 : row - 7);
     for (int i = 0; i < 7; ++i) {
-        const uint32_t g = (h ^ (h >> 15)) * 0x85EBCA77u;
-        const int r = int(((g >> 8) ^ (g >> 21)) % (top ? 10 : 9)) + (top ? 6 : 5);
-        const int centre = (top ? 26 : 24) * i + int((g ^ (g >> 13)) % (top ? 15 : 13));
+        const uint32_t g = hash_mix(h, MIX_OUTLINE);
+        const int r = int((g >> 8) % (top ? 10 : 9)) + (top ? 6 : 5);
+        const int centre = (top ? 26 : 24) * i + int(g % (top ? 15 : 13));
         const int d = l - centre;
         if (std::abs(d) < r) {
             const float bump = std::sqrt(float(r * r - d * d));
