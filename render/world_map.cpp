@@ -10,6 +10,7 @@
 #include "game/memory_map.h"
 #include "render/flood_fill.h"
 #include "render/hash_mix.h"
+#include "render/side.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 
@@ -33,7 +34,6 @@ constexpr int BRIGHT_LUMA = 2001;
 constexpr int DARK_LUMA = 100;
 constexpr int MIN_LINE_ROWS = 24;
 
-enum Side { LEFT = 0, RIGHT = 1 };
 enum Shade : uint8_t { OTHER = 0, DARK = 1, BRIGHT = 2 };
 
 struct Box {
@@ -115,13 +115,13 @@ bool is_grass_tile(int c, int r) { return map.tile[r][c] == map.grass_tile; }
 bool is_scenery(int c, int r) { return !is_grass_tile(c, r) && (map.pal[r][c] == 1 || map.pal[r][c] == 2); }
 
 // Distance d from the edge of a side, as a screen column.
-int edge_column(int side, int d) { return side == LEFT ? d : COLUMNS - 1 - d; }
+int edge_column(Side side, int d) { return side == Side::left ? d : COLUMNS - 1 - d; }
 
-int side_column_x(int side, int i) { return side == LEFT ? map.centre - 8 - 8 * i : map.centre + 256 + 8 * i; }
+int side_column_x(Side side, int i) { return side == Side::left ? map.centre - 8 - 8 * i : map.centre + 256 + 8 * i; }
 
 // Side column i in the side's occupancy map, whose column 0 is the left
 // side's outermost column and the right side's innermost one.
-int occupancy_column(int side, int i) { return side == LEFT ? map.side_columns - 1 - i : i; }
+int occupancy_column(Side side, int i) { return side == Side::left ? map.side_columns - 1 - i : i; }
 
 void draw_cell(int tile, int palette, int x, int y, bool flip_h = false, bool flip_v = false)
 {
@@ -291,7 +291,7 @@ void find_variants()
 }
 
 // The pick for side column i of cell row r, the same wherever the side is filled.
-uint32_t side_cell_hash(int side, int i, int r)
+uint32_t side_cell_hash(Side side, int i, int r)
 {
     return hash_mix((uint32_t(i) * 0x9E3779B1u) ^ (uint32_t(r) * 40503u), MIX_SCATTER, uint32_t(side) * 977u);
 }
@@ -305,7 +305,7 @@ void draw_variant(uint32_t h, int x, int y)
 void draw_side_grass()
 {
     const bool varied = map.variant_count >= MIN_VARIANTS && map.level != 0;
-    for (int side = LEFT; side <= RIGHT; ++side)
+    for (const Side side : BOTH_SIDES)
         for (int i = 0; i < map.side_columns; ++i)
             for (int r = 0; r < ROWS; ++r) {
                 const int x = side_column_x(side, i), y = 8 * r;
@@ -322,7 +322,7 @@ void mark_edge_objects()
 {
     static uint8_t visited[ROWS][COLUMNS];
     std::memset(visited, 0, sizeof visited);
-    for (int side = LEFT; side <= RIGHT; ++side)
+    for (const Side side : BOTH_SIDES)
         for (int d = 0; d < 2; ++d) {
             const int c = edge_column(side, d);
             for (int r = FIRST_ROW; r < ROWS; ++r) {
@@ -331,7 +331,7 @@ void mark_edge_objects()
                 const Fill fill = fill_scenery(c, r, visited);
                 const Box& b = fill.box;
                 if (fill.overflowed || b.x1 - b.x0 > 5 || b.y1 - b.y0 > 5 ||
-                    (side == RIGHT && d == 1 && b.x1 != COLUMNS - 1))
+                    (side == Side::right && d == 1 && b.x1 != COLUMNS - 1))
                     continue;
                 for (int k = 0; k < fill.count; ++k)
                     map.edge_object[map.queue[k].y][map.queue[k].x] = 1;
@@ -341,7 +341,7 @@ void mark_edge_objects()
 
 // The most common tile-and-palette pair among the side's six outermost columns
 // that is neither grass palette nor path; -1 when there is none.
-int edge_key(int side)
+int edge_key(Side side)
 {
     int counts[256 * 4];
     std::memset(counts, 0, sizeof counts);
@@ -359,8 +359,8 @@ int edge_key(int side)
     return best;
 }
 
-// The smallest period 2, 4, 6 or 8 of the row's cells at the edge; 0 when none fits.
-int edge_period(int side, int r)
+// The smallest period 2, 4, 6 or 8, in cells, of cell row r at the side's edge; 0 when none fits.
+int edge_cell_period(Side side, int r)
 {
     for (int p = 2; p <= 8; p += 2) {
         bool fits = true;
@@ -374,7 +374,7 @@ int edge_period(int side, int r)
     return 0;
 }
 
-void continue_periodic_row(int side, int r, int p)
+void continue_periodic_row(Side side, int r, int p)
 {
     int n = 16;
     for (int d = 0; d < 16; ++d) {
@@ -389,15 +389,15 @@ void continue_periodic_row(int side, int r, int p)
         u = 8 - (8 % p);
     const int unit = u > p && !is_path(edge_column(side, 0), r) ? u : p;
     for (int i = 0; i < map.side_columns; ++i) {
-        const int c = side == LEFT ? unit - 1 - i % unit : COLUMNS - unit + i % unit;
+        const int c = side == Side::left ? unit - 1 - i % unit : COLUMNS - unit + i % unit;
         draw_cell(map.tile[r][c], map.pal[r][c], side_column_x(side, i), 8 * r);
-        map.occupied[side][r][occupancy_column(side, i)] = 1;
+        map.occupied[int(side)][r][occupancy_column(side, i)] = 1;
     }
 }
 
 // Mirrors the row's cells up to the first grass or path outwards; along the
 // map's top edge the same cells also go upside down above the analysed rows.
-void mirror_row(int side, int r, bool top_run, int key)
+void mirror_row(Side side, int r, bool top_run, int key)
 {
     int run = 8;
     for (int d = 0; d < 8; ++d) {
@@ -423,7 +423,7 @@ void mirror_row(int side, int r, bool top_run, int key)
 
 void continue_rows()
 {
-    for (int side = LEFT; side <= RIGHT; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const int key = edge_key(side);
         bool top_run = true;
         for (int r = FIRST_ROW; r < ROWS; ++r) {
@@ -434,7 +434,7 @@ void continue_rows()
             }
             if (map.edge_object[r][edge])
                 continue;
-            if (const int p = edge_period(side, r))
+            if (const int p = edge_cell_period(side, r))
                 continue_periodic_row(side, r, p);
             else if (!is_path(edge, r))
                 mirror_row(side, r, top_run, key);
@@ -446,9 +446,9 @@ void continue_rows()
 void continue_edge_regions()
 {
     static uint8_t region[ROWS][COLUMNS];
-    for (int side = LEFT; side <= RIGHT; ++side) {
+    for (const Side side : BOTH_SIDES) {
         std::memset(region, 0, sizeof region);
-        const int first = side == LEFT ? 0 : 17, last = side == LEFT ? 14 : 31;
+        const int first = side == Side::left ? 0 : 17, last = side == Side::left ? 14 : 31;
         const int edge = edge_column(side, 0);
         uint8_t id = 0;
         for (int r = FIRST_ROW + 1; r < ROWS; ++r) {
@@ -467,7 +467,7 @@ void continue_edge_regions()
                 if (region[y][edge] != id && !map.grass_like[y][edge])
                     continue;
                 for (int i = 0; i < map.side_columns; ++i) {
-                    const int c = side == LEFT ? b.x1 - i % b.w() : b.x0 + i % b.w();
+                    const int c = side == Side::left ? b.x1 - i % b.w() : b.x0 + i % b.w();
                     const int x = side_column_x(side, i);
                     if (region[y][c] == id) {
                         draw_cell(map.tile[y][c], map.pal[y][c], x, 8 * y);
@@ -476,18 +476,18 @@ void continue_edge_regions()
                     } else {
                         draw_grass(x, 8 * y);
                     }
-                    map.occupied[side][y][occupancy_column(side, i)] = 1;
+                    map.occupied[int(side)][y][occupancy_column(side, i)] = 1;
                 }
             }
         }
     }
 }
 
-bool rectangle_free(int side, int x, int y, int w, int h)
+bool rectangle_free(Side side, int x, int y, int w, int h)
 {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (map.occupied[side][j][i])
+            if (map.occupied[int(side)][j][i])
                 return false;
     return true;
 }
@@ -495,8 +495,8 @@ bool rectangle_free(int side, int x, int y, int w, int h)
 void scatter_blobs()
 {
     const int room = map.centre / 8;
-    for (int side = LEFT; side <= RIGHT; ++side) {
-        const uint32_t seed = uint32_t(side + 1) * 83492791u;
+    for (const Side side : BOTH_SIDES) {
+        const uint32_t seed = (uint32_t(side) + 1) * 83492791u;
         for (uint32_t band = 0; band < 8; ++band) {
             const uint32_t bs = (band * 19349663u) ^ seed;
             for (uint32_t attempt = 0; attempt < 16; ++attempt) {
@@ -509,11 +509,11 @@ void scatter_blobs()
                     continue;
                 for (int j = 0; j < b.h(); ++j)
                     for (int i = 0; i < b.w(); ++i) {
-                        map.occupied[side][y + j][x + i] = 1;
+                        map.occupied[int(side)][y + j][x + i] = 1;
                         const int c = b.x0 + i, r = b.y0 + j;
                         if (is_grass_tile(c, r) || is_path(c, r))
                             continue;
-                        const int px = side == LEFT ? (map.centre & 7) + 8 * (x + i) : map.centre + 256 + 8 * (x + i);
+                        const int px = side == Side::left ? (map.centre & 7) + 8 * (x + i) : map.centre + 256 + 8 * (x + i);
                         draw_cell(map.tile[r][c], map.pal[r][c], px, 8 * (y + j));
                     }
             }
