@@ -111,7 +111,7 @@ void draw_metatile(int k, int x, int y, uint32_t backdrop)
     const int attribute_class = read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F;
     const int palette = read_work_ram(console, RAM_CLASS_PALETTE + attribute_class) & 3;
     const auto tile = [&](uint16_t table, int tx, int ty) {
-        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, false, false, false, false);
+        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, TILE_BACKGROUND);
     };
     tile(CRAM_METATILE_TOP_LEFT, x, y);
     tile(CRAM_METATILE_TOP_RIGHT, x + 8, y);

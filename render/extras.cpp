@@ -262,6 +262,6 @@ void level_5c_overlay(int centre)
             // While it moves with the game the PPU picture already shows the tiles inside it.
             if (tile == 0 || (shift == 0 && s.following && relative >= 8 && relative <= 248))
                 continue;
-            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, true, false, false, false);
+            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, TILE_SPRITE);
         }
 }

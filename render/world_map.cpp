@@ -123,9 +123,9 @@ int side_column_x(Side side, int i) { return side == Side::left ? map.centre - 8
 // side's outermost column and the right side's innermost one.
 int occupancy_column(Side side, int i) { return side == Side::left ? map.side_columns - 1 - i : i; }
 
-void draw_cell(int tile, int palette, int x, int y, bool flip_h = false, bool flip_v = false)
+void draw_cell(int tile, int palette, int x, int y, TileFlags flips = TILE_BACKGROUND)
 {
-    draw_tile(map.pattern_base + 16 * tile, palette, x, y, false, flip_h, flip_v, false);
+    draw_tile(map.pattern_base + 16 * tile, palette, x, y, flips);
 }
 
 void draw_grass(int x, int y) { draw_cell(map.grass_tile, map.grass_pal, x, y); }
@@ -411,12 +411,12 @@ void mirror_row(Side side, int r, bool top_run, int key)
     for (int i = 0; i < n; ++i) {
         const int c = edge_column(side, i);
         const int x = side_column_x(side, i);
-        draw_cell(map.tile[r][c], map.pal[r][c], x, 8 * r, true);
+        draw_cell(map.tile[r][c], map.pal[r][c], x, 8 * r, TILE_FLIP_H);
         if (r < 20 && top_run) {
             if (map.pal[r][c] != map.grass_pal && key >= 0)
-                draw_cell(key / 4, key & 3, x, 152 - 8 * r, true, true);
+                draw_cell(key / 4, key & 3, x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
             else
-                draw_cell(map.tile[r][c], map.pal[r][c], x, 152 - 8 * r, true, true);
+                draw_cell(map.tile[r][c], map.pal[r][c], x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
         }
     }
 }
