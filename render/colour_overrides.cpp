@@ -58,7 +58,7 @@ uint8_t index_at(int x, int y) { return console->index_frame[y * FRAME_WIDTH + x
 void analyse_window()
 {
     std::memset(window.visited, 0, sizeof window.visited);
-    FloodFill f{&window.visited[0][0], WINDOW_W, WINDOW_W, WINDOW_H, window.cells, WINDOW_W * WINDOW_H};
+    FloodFill f{grid_marks(window.visited), WINDOW_W, WINDOW_W, WINDOW_H, window.cells, WINDOW_W * WINDOW_H};
     const auto in_frame = [](int x, int y) { return frame_colour(index_at(WINDOW_X0 + x, WINDOW_Y0 + y)); };
     const auto seed = [&](int x, int y) {
         if (!fill_mark(f, x, y) && in_frame(x, y))

@@ -3,6 +3,7 @@
 // fill allocates nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct FillCell {
@@ -24,6 +25,14 @@ struct FloodFill {
     int count = 0;           // cells put in `cells`
     bool overflowed = false; // a reached cell found `cells` full
 };
+
+// A grid of marks as the flat array a fill reads: the whole grid, not its
+// first row, so that the optimiser sees every row within reach.
+template <size_t Rows, size_t Columns>
+uint8_t* grid_marks(uint8_t (&grid)[Rows][Columns])
+{
+    return reinterpret_cast<uint8_t*>(&grid);
+}
 
 inline uint8_t& fill_mark(const FloodFill& f, int x, int y) { return f.marks[y * f.stride + x]; }
 

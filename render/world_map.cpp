@@ -137,7 +137,7 @@ void draw_grass(int x, int y) { draw_cell(map.grass_tile, map.grass_pal, x, y); 
 template <typename Accept>
 Fill fill_cells(int c, int r, uint8_t (&marks)[ROWS][COLUMNS], uint8_t mark, int capacity, Accept accept)
 {
-    FloodFill f{&marks[0][0], COLUMNS, COLUMNS, ROWS, map.queue, capacity, mark};
+    FloodFill f{grid_marks(marks), COLUMNS, COLUMNS, ROWS, map.queue, capacity, mark};
     fill_reach(f, c, r);
     Box box{c, r, c, r};
     flood_fill<FillOrder::oldest_first>(f, accept, [&](int x, int y) {

@@ -178,7 +178,7 @@ void fill_holes(const SideBand& right, int top, int bottom, uint32_t sky, uint32
     const int x0 = right.first_column(), width = std::min(right.width, HOLE_MAX_BAND);
     const int rows = std::min(bottom - top, HOLE_MAX_ROWS);
     std::memset(hole_seen, 0, sizeof hole_seen);
-    FloodFill f{&hole_seen[0][0], HOLE_MAX_BAND, width, rows, hole_cells, HOLE_MAX_ROWS * HOLE_MAX_BAND};
+    FloodFill f{grid_marks(hole_seen), HOLE_MAX_BAND, width, rows, hole_cells, HOLE_MAX_ROWS * HOLE_MAX_BAND};
     const auto is_sky = [&](int x, int r) { return *wide_pixel(x0 + x, top + r) == sky; };
     for (int r = 0; r < rows; ++r)
         for (int x = 0; x < width; ++x) {
@@ -352,7 +352,7 @@ Blob grow_blob(int sx, int sy)
 {
     Blob b = {sx, sy, sx, sy, 0, 0};
     ColourHistogram<8> colours;
-    FloodFill f{&ball_seen[0][0], BALL_W, BALL_W, BALL_H, ball_cells, BALL_W * BALL_H};
+    FloodFill f{grid_marks(ball_seen), BALL_W, BALL_W, BALL_H, ball_cells, BALL_W * BALL_H};
     fill_reach(f, sx - BALL_X0, sy - BALL_Y0);
     // Depth first: a tie between the ball's colours goes to the one this order meets first.
     flood_fill<FillOrder::newest_first>(
