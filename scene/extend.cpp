@@ -113,6 +113,8 @@ struct StripRow {
     uint8_t lengths[STRIP];
 };
 
+// Per side, indexed by int(Side). The counting loops walk the index itself:
+// converting a Side at every access there cost them instructions.
 struct EdgeStrips {
     StripRow rows[2][WIDE_HEIGHT];
     uint32_t colours[STRIP_IDS];
@@ -156,9 +158,9 @@ bool number_edge_strips(const Picture& pic)
 
 // Of the colours of row y, the one counted most often in the window whose
 // counts are given; a tie goes to the colour seen first in the window.
-uint32_t window_winner(Side side, int y, const int16_t counts[STRIP_IDS])
+uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
 {
-    const StripRow& row = edge_strips.rows[int(side)][y];
+    const StripRow& row = edge_strips.rows[side][y];
     if (row.runs == 1) // the row's only colour
         return edge_strips.colours[row.ids[0]];
     int best = 0;
@@ -176,7 +178,7 @@ uint32_t window_winner(Side side, int y, const int16_t counts[STRIP_IDS])
         if (counts[row.ids[i]] == best)
             tied[row.ids[i]] = mark;
     for (int r = y < 24 ? y % 2 : y - 24; r <= std::min(WIDE_HEIGHT - 1, y + 24); r += 2) {
-        const StripRow& seen = edge_strips.rows[int(side)][r];
+        const StripRow& seen = edge_strips.rows[side][r];
         for (int i = 0; i < seen.runs; ++i)
             if (tied[seen.ids[i]] == mark)
                 return edge_strips.colours[seen.ids[i]];
@@ -187,10 +189,10 @@ uint32_t window_winner(Side side, int y, const int16_t counts[STRIP_IDS])
 void find_flat_fill_colours(const Picture& pic)
 {
     const bool numbered = number_edge_strips(pic);
-    for (const Side side : BOTH_SIDES) {
+    for (int side = 0; side < 2; ++side) {
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
-                edge_strips.dominant[int(side)][y] = dominant_edge_colour(y, edge_strip(side, STRIP), STRIP);
+                edge_strips.dominant[side][y] = dominant_edge_colour(y, edge_strip(BOTH_SIDES[side], STRIP), STRIP);
             continue;
         }
         for (int parity = 0; parity < 2; ++parity) {
@@ -199,7 +201,7 @@ void find_flat_fill_colours(const Picture& pic)
             auto put_in = [&](int r) {
                 if (r >= WIDE_HEIGHT)
                     return;
-                const StripRow& row = edge_strips.rows[int(side)][r];
+                const StripRow& row = edge_strips.rows[side][r];
                 for (int i = 0; i < row.runs; ++i) {
                     int16_t& count = counts[row.ids[i]];
                     distinct += count == 0;
@@ -209,7 +211,7 @@ void find_flat_fill_colours(const Picture& pic)
             auto take_out = [&](int r) {
                 if (r < 0)
                     return;
-                const StripRow& row = edge_strips.rows[int(side)][r];
+                const StripRow& row = edge_strips.rows[side][r];
                 for (int i = 0; i < row.runs; ++i) {
                     int16_t& count = counts[row.ids[i]];
                     count = int16_t(count - row.lengths[i]);
@@ -219,9 +221,9 @@ void find_flat_fill_colours(const Picture& pic)
             for (int r = parity; r <= parity + 24; r += 2)
                 put_in(r);
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
-                edge_strips.dominant[int(side)][y] = distinct <= COUNTED_COLOURS
+                edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
-                                                    : dominant_edge_colour(y, edge_strip(side, STRIP), STRIP);
+                                                    : dominant_edge_colour(y, edge_strip(BOTH_SIDES[side], STRIP), STRIP);
                 put_in(y + 26);
                 take_out(y - 24);
             }
