@@ -1,10 +1,10 @@
 #include "game/frame_runner.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "audio/apu.h"
 #include "core/cpu.h"
+#include "game/env_switches.h"
 #include "game/memory_map.h"
 
 Cheats cheats;
@@ -98,7 +98,8 @@ void run_game_frame(Console* c)
     if (cheats.infinite_health)
         c->ram[RAM_HEALTH] = INFINITE_HEALTH_VALUE;
     ++frame_counter;
-    apply_debug_poke(c, frame_counter, std::getenv("PMB_POKE"));
+    if (env_switches.poke)
+        apply_debug_poke(c, frame_counter, env_switches.poke->c_str());
     run_frame(c);
     apu_run(c->cycles);
     update_slider_tracker(slider_tracker, c->ram[RAM_SLIDER_SOURCE]);

@@ -16,8 +16,6 @@ ShimmerList shimmer_list;
 
 namespace {
 
-constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
-
 constexpr uint8_t BEHAVIOUR_GOLD = 0x30;
 constexpr uint8_t BEHAVIOUR_SHIMMER = 0x2C;
 

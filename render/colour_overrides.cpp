@@ -5,6 +5,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/flood_fill.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-constexpr int LEVEL_STAR_SCREEN = 0x5B;
-constexpr int LEVEL_SKIN_FIRST = 0x55, LEVEL_SKIN_LAST = 0x58;
-constexpr int SKIN_ENTRY = 6;      // the background entry that holds their skin colour
+constexpr int SKIN_ENTRY = 6;      // the background entry that holds a one-colour screen's figure's skin
 constexpr uint8_t SKIN_INDEX = 0x18;
 
 // The window: a rectangle of the picture whose frame ($08/$18 pixels joined
@@ -106,10 +105,21 @@ bool white_point(int x, int y)
 // What decides the overrides beside the pixel itself: the same for the whole
 // frame, so a row of pixels looks it up once.
 struct FrameRules {
-    int level;
-    bool one_colour; // levels $55..$5B
+    bool one_colour;
+    bool star_screen;
+    uint32_t figure_skin; // 0: no figure
     bool window;
 };
+
+uint32_t figure_skin_colour(FigureSkin skin)
+{
+    switch (skin) {
+    case FigureSkin::light: return SKIN_LIGHT_COLOUR;
+    case FigureSkin::dark: return SKIN_DARK_COLOUR;
+    case FigureSkin::none: break;
+    }
+    return 0;
+}
 
 FrameRules frame_rules()
 {
@@ -117,7 +127,8 @@ FrameRules frame_rules()
     if (!window.analysed || window.analysed_at != frame_counter) [[unlikely]]
         refresh_window();
     const int level = console->ram[RAM_LEVEL];
-    return {level, level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN, window.on};
+    return {level_is_one_colour_screen(level), level == LEVEL_STAR_SCREEN,
+            figure_skin_colour(one_colour_screen_figure(level)), window.on};
 }
 
 // The colour palette entry c shows as skin, 0 when it shows none: entries
@@ -169,10 +180,10 @@ inline uint32_t colour_at(const FrameRules& rules, int x, int y)
     if (const uint32_t skin = skin_colour(c))
         return skin;
     if (rules.one_colour) {
-        if (rules.level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
+        if (rules.star_screen && c > 16 && c < 20)
             return one_colour_dominant;
-        if (rules.level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
-            return rules.level == 0x55 || rules.level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
+        if (rules.figure_skin && c == SKIN_ENTRY && i == SKIN_INDEX)
+            return rules.figure_skin;
     }
     if (rules.window) {
         if (i == WINDOW_WHITE_INDEX && y >= WHITE_FIRST_ROW && y <= WHITE_LAST_ROW && white_point(x, y))

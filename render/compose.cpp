@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
+#include "game/camera.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/extras.h"
@@ -17,9 +19,6 @@ WideView wide_view;
 
 namespace {
 
-constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-constexpr int LEVEL_SLIDER = 0x5C;
-
 // Darkness test: every second pixel of PPU columns 8..254 and rows 0..238.
 constexpr int DARK_LUMA = 40;
 constexpr int LEVEL_DARK_SAMPLES = 14732;
@@ -29,28 +28,11 @@ constexpr int ALL_DARK_SAMPLES = ROW_SAMPLES * (WIDE_HEIGHT / 2);
 
 uint8_t ram(uint16_t address) { return console->ram[address]; }
 
-// A camera coordinate in pixels from its quarter-pixel high and low bytes,
-// which hold a signed 16-bit position.
-int32_t camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
-{
-    int32_t v = (ram(high) << 8) | ram(low);
-    int32_t c = v >> 2;
-    if (v >= 0x8000)
-        c -= 0x4000;
-    return c - ram(offset);
-}
-
 void place_level_view(int width)
 {
-    if (ram(RAM_OBJ_ACTIVE)) {
-        int32_t cx = camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
-        int32_t cy = camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
-            cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
-            cy -= 256;
-        wide_view.cam_x = cx;
-        wide_view.cam_y = cy;
+    if (const Camera camera = read_camera(console); camera.active) {
+        wide_view.cam_x = camera.x;
+        wide_view.cam_y = camera.y;
     }
 
     // A camera y well outside the map is a transient of the game's own; keep the last good one.
@@ -100,7 +82,7 @@ void render_other(int width)
     const RenderMode mode = choose_other_mode(width);
     wide_view.mode = mode;
 
-    if (std::getenv("PMB_PATHDBG"))
+    if (env_switches.path_debug)
         std::fprintf(stderr, "path room=%d map=%d lvl=%d\n", mode == RenderMode::room,
                      mode == RenderMode::world_map, ram(RAM_LEVEL));
     if (mode == RenderMode::screen)
@@ -164,8 +146,8 @@ void darkness_fallback(bool level_frame)
         black_out(centre);
         return;
     }
-    if (level_frame || width < MIN_SIDE_BAND_WIDTH || ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP ||
-        ram(RAM_LEVEL) == LEVEL_SLIDER)
+    // The night scene and the slider keep their bands on rows dark across the picture.
+    if (level_frame || width < MIN_SIDE_BAND_WIDTH || ram(RAM_LEVEL) == LEVEL_NIGHT || ram(RAM_LEVEL) == LEVEL_SLIDER)
         return;
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         if (!row_is_dark(y))

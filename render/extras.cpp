@@ -6,6 +6,7 @@
 
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/compose.h"
@@ -167,7 +168,6 @@ void draw_cloud(const Cloud& cloud, int width)
 
 // ---- Level $5C ----
 
-constexpr int LEVEL_SLIDER = 0x5C;
 constexpr int SLIDER_SHOWN_FROM = -400;
 constexpr int SLIDE_IN_FRAMES = 88;
 constexpr int SLIDER_TOP = 129;

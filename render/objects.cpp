@@ -1,7 +1,5 @@
 #include "render/objects.h"
 
-#include <initializer_list>
-
 #include "core/process_state.h"
 #include "game/game_memory.h"
 #include "render/compose.h"
@@ -9,9 +7,7 @@
 
 namespace {
 
-constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
 constexpr uint8_t ATTR_PALETTE = 0x03;
-constexpr uint8_t ATTR_LAYER = 0x0C;
 constexpr uint8_t LIST_END = 0x80;
 constexpr uint8_t LIST_PALETTE_CHANGE = 0x81;
 constexpr int SPRITE_PATTERNS = 0x1000;
@@ -106,11 +102,11 @@ int objects_to_draw(const Console* c, int32_t view_x, int32_t view_y, ObjectPlac
     if (!(read_work_ram(c, RAM_PPU_MASK_COPY) & MASK_SPRITES_SHOWN))
         return 0;
     int count = 0;
-    // Layer 8 is never drawn; within a layer the lower slots end up on top.
-    for (const int layer : {0, 4, 12}) {
+    // Within a layer the lower slots end up on top.
+    for (const int layer : OBJ_LAYERS_DRAWN) {
         for (int s = OBJECT_SLOTS - 1; s >= 0; --s) {
             const uint8_t type = slot_byte(c, RAM_OBJ_LAYOUT, s);
-            if (type == 0 || (slot_byte(c, RAM_OBJ_FLAGS, s) & ATTR_LAYER) != layer)
+            if (type == 0 || (slot_byte(c, RAM_OBJ_FLAGS, s) & OBJ_FLAGS_LAYER) != layer)
                 continue;
             out[count++] = ObjectPlacement{s,
                                            type,

@@ -1,10 +1,12 @@
 #include "render/room.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
+#include "game/camera.h"
+#include "game/env_switches.h"
 #include "game/game_memory.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/compose.h"
@@ -14,35 +16,15 @@
 
 namespace {
 
-constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-constexpr int LEVEL_SLIDE_IN_FIRST = 0x44;
-constexpr int LEVEL_SLIDE_IN_LAST = 0x4B;
-constexpr int LEVEL_CLOUDS = 0x47;
-constexpr int LEVEL_SUNBURST = 0x4B;
-
 // The fill metatile is the most common one of the map's top rows.
 constexpr int FILL_ROWS = 4;
 
 uint8_t ram(uint16_t address) { return read_work_ram(console, address); }
 
-// A camera coordinate in pixels from its quarter-pixel bytes, as rooms keep
-// it: never negative, so no sign is taken.
-int32_t room_camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
-{
-    return (ram(high) * 64 + (ram(low) >> 2)) - ram(offset);
-}
-
 void place_room_view(int centre)
 {
-    int32_t cx = 0, cy = 0;
-    if (ram(RAM_OBJ_ACTIVE)) {
-        cx = room_camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
-        cy = room_camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
-            cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
-            cy -= 256;
-    }
+    const Camera camera = read_camera(console);
+    int32_t cx = camera.x, cy = camera.y;
     // A camera outside the room is a transient of the game's; the room's
     // top-left screen is the one that is shown.
     if (cx < 0 || cx > 16 * wide_view.map_width - 256)
@@ -128,14 +110,14 @@ void finish_room(int centre)
     const int level = ram(RAM_LEVEL);
     build_sprite_free_picture();
     sprite_free.substitute_on = false;
-    levels_44_4b_flag = level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST;
+    levels_44_4b_flag = objects_enter_from_the_sides(level);
     draw_objects_beyond_picture(centre);
     levels_44_4b_flag = false;
     paste_ppu_picture(centre, 8);
     repair_seams();
-    if (level == LEVEL_CLOUDS)
+    if (level == LEVEL_CLOUD_ROOM)
         continue_clouds_level_47(centre);
-    else if (level == LEVEL_SUNBURST)
+    else if (level == LEVEL_SUNBURST_ROOM)
         continue_sunburst_level_4b(centre);
 }
 
@@ -166,12 +148,13 @@ RoomResult render_room()
     edge_synthesis.fill_metatile = -1;
 
     const int matches = count_room_matches(centre);
-    if (std::getenv("PMB_ROOMDBG"))
+    if (env_switches.room_debug)
         run_debug_sweep(centre);
 
     if (matches < ROOM_MATCHES_NEEDED)
         return RoomResult::rejected;
-    if (ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP) {
+    // The night scene's room is only the backdrop of its picture.
+    if (ram(RAM_LEVEL) == LEVEL_NIGHT) {
         wide_view.room_background = true;
         return RoomResult::background;
     }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/flood_fill.h"
 #include "render/hash_mix.h"
@@ -213,9 +214,9 @@ void find_blobs(bool debug)
             const Box& b = fill.box;
             if (debug)
                 std::fprintf(stderr, " cand %d,%d %dx%d ok=%d\n", b.x0, b.y0, b.w(), b.h(), !fill.overflowed);
-            if (fill.overflowed || (map.level != 0 && structural(b)))
+            if (fill.overflowed || (map.level != LEVEL_FIRST && structural(b)))
                 continue;
-            if (b.w() == 1 && map.level == 0)
+            if (b.w() == 1 && map.level == LEVEL_FIRST)
                 continue;
             if (b.h() < 2 || b.w() > MAX_BLOB_WIDTH || b.h() > MAX_BLOB_HEIGHT || b.x0 < 1 || b.x1 > COLUMNS - 2)
                 continue;
@@ -304,7 +305,7 @@ void draw_variant(uint32_t h, int x, int y)
 
 void draw_side_grass()
 {
-    const bool varied = map.variant_count >= MIN_VARIANTS && map.level != 0;
+    const bool varied = map.variant_count >= MIN_VARIANTS && map.level != LEVEL_FIRST;
     for (const Side side : BOTH_SIDES)
         for (int i = 0; i < map.side_columns; ++i)
             for (int r = 0; r < ROWS; ++r) {
@@ -317,7 +318,7 @@ void draw_side_grass()
             }
 }
 
-// Small scenery cut by the screen edge, which the level-0 map covers with grass.
+// Small scenery cut by the screen edge, which the first level's map covers with grass.
 void mark_edge_objects()
 {
     static uint8_t visited[ROWS][COLUMNS];
@@ -632,17 +633,17 @@ bool render_world_map()
         for (int c = 0; c < COLUMNS; ++c)
             map.grass_like[r][c] = uint8_t(tile_matches(c, r, map.grass_tile, map.grass_pal, map.pattern_base));
 
-    find_blobs(std::getenv("PMB_MAPDBG") != nullptr);
-    print_debug_dumps(std::getenv("PMB_MAPDBG2") != nullptr, std::getenv("PMB_MAPDBG") != nullptr);
+    find_blobs(env_switches.map_debug);
+    print_debug_dumps(env_switches.map_cells_debug, env_switches.map_debug);
 
     std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
     std::memset(map.occupied, 0, sizeof map.occupied);
     find_variants();
     draw_side_grass();
     std::memset(map.edge_object, 0, sizeof map.edge_object);
-    if (map.level == 0 && map.blob_count > 0)
+    if (map.level == LEVEL_FIRST && map.blob_count > 0)
         mark_edge_objects();
-    if (map.level != 0) {
+    if (map.level != LEVEL_FIRST) {
         continue_rows();
         continue_edge_regions();
     }

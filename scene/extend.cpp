@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
 #include "render/hash_mix.h"
@@ -18,11 +20,6 @@
 #include "scene/sprite_free.h"
 
 namespace {
-
-constexpr int LEVEL_ARENA = 0x46;
-constexpr int LEVEL_NIGHT = 0x54;
-constexpr int LEVEL_ONE_COLOUR_FIRST = 0x55;
-constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
 
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
@@ -672,7 +669,7 @@ void extend_scene(int c)
         return;
     }
     const int level = console->ram[RAM_LEVEL];
-    if (level >= LEVEL_ONE_COLOUR_FIRST && level <= LEVEL_ONE_COLOUR_LAST) {
+    if (level_is_one_colour_screen(level)) {
         sprite_free.substitute_on = false;
         extend_one_colour_screen(c);
         return;
@@ -689,9 +686,8 @@ void extend_scene(int c)
         repair_intrusions(band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
+            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
     } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
         for (const SideBand& band : bands)
             mirror_fill(pic, band);

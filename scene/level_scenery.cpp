@@ -4,6 +4,7 @@
 
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
@@ -12,7 +13,6 @@ uint32_t one_colour_dominant = 0;
 
 namespace {
 
-constexpr int LEVEL_STAR_SCREEN = 0x5B;
 constexpr uint8_t STAR_TILE_FIRST = 0xA0, STAR_TILE_LAST = 0xAF;
 constexpr int OAM_HIDDEN_Y = 239; // sprites from this Y on are off screen
 constexpr int STAR_CENTRE_LAST_Y = 234;

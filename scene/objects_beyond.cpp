@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "core/process_state.h"
+#include "game/camera.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
@@ -19,10 +19,11 @@
 
 namespace {
 
-constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
-constexpr uint8_t ATTR_LAYER = 0x0C;
-constexpr uint8_t CAMERA_Y_SCREEN_BACK = 0x01;
-constexpr uint8_t CAMERA_UNUSABLE = 0x12;
+// A camera with either flag is passed over and the last one taken kept: one
+// screen further left, or bit 4.
+constexpr uint8_t CAMERA_UNUSABLE = OBJ_FLAG_CAMERA_X_SCREEN_LEFT | 0x10;
+// A world y read as an unsigned word: one above the world's top lies this far below it.
+constexpr int UNSIGNED_Y_WRAP = 0x4000;
 // An object is drawn beyond the picture for this many frames after it left the screen.
 constexpr uint32_t LINGER_FRAMES = 600;
 // A move further than this between frames is a new object in the slot.
@@ -60,18 +61,15 @@ uint8_t slot_ram(uint16_t table, int slot) { return ram(uint16_t(table + slot));
 // The camera's world position; false when there is none to draw against.
 bool find_camera(int& cx, int& cy)
 {
-    if (!ram(RAM_OBJ_ACTIVE)) {
+    const Camera camera = read_camera(console);
+    if (!camera.active) {
         cx = cy = 0;
         return true;
     }
-    const int offset = ram(RAM_OBJ_X_OFFSET);
-    const uint8_t flags = ram(RAM_OBJ_FLAGS);
-    const int x = ram(RAM_OBJ_X_HI) * 64 + ram(RAM_OBJ_X_LO) / 4;
-    if (offset >= 16 && offset <= 240 && !(flags & CAMERA_UNUSABLE) && !(ram(RAM_OBJ_X_HI) & 0x80) && x >= offset) {
-        state.camera_x = x - offset;
-        state.camera_y = ram(RAM_OBJ_Y_HI) * 64 + ram(RAM_OBJ_Y_LO) / 4 - ram(RAM_OBJ_Y_OFFSET);
-        if (flags & CAMERA_Y_SCREEN_BACK)
-            state.camera_y -= 256;
+    if (camera.x_offset >= 16 && camera.x_offset <= 240 && !(camera.flags & CAMERA_UNUSABLE) && camera.x >= 0) {
+        state.camera_x = camera.x;
+        // Slot y positions are read here as unsigned words (see track_slot); so is the camera's.
+        state.camera_y = camera.y + (camera.y_negative ? UNSIGNED_Y_WRAP : 0);
         state.have_camera = true;
     }
     cx = state.camera_x;
@@ -204,9 +202,9 @@ void draw_objects_beyond_picture(int c)
     wide_view.view_x = cx - c;
     wide_view.view_y = cy;
     std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
-    for (const int layer : {0, 4, 12})
+    for (const int layer : OBJ_LAYERS_DRAWN)
         for (int s = OBJECT_SLOTS - 1; s >= 0; --s)
-            if (slot_ram(RAM_OBJ_LAYOUT, s) && (slot_ram(RAM_OBJ_FLAGS, s) & ATTR_LAYER) == layer)
+            if (slot_ram(RAM_OBJ_LAYOUT, s) && (slot_ram(RAM_OBJ_FLAGS, s) & OBJ_FLAGS_LAYER) == layer)
                 track_slot(s, cx, c);
     wide_view.view_x = saved_x;
     wide_view.view_y = saved_y;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
@@ -239,8 +239,8 @@ void build_sprite_free_picture()
             paint_out_row(y);
     sprite_free.substitute_on = true;
 
-    if (const char* path = std::getenv("PMB_BGPICDUMP"))
-        write_bmp(path, sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    if (env_switches.sprite_free_dump)
+        write_bmp(env_switches.sprite_free_dump->c_str(), sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 void forget_scenery()

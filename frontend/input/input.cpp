@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
@@ -13,6 +12,7 @@
 #include "frontend/state/settings.h"
 #include "frontend/ui/setting_names.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
 
 InputState input;
 
@@ -371,7 +371,7 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: finger(event.tfinger, effects); return;
     case SDL_CONTROLLERBUTTONDOWN:
-        input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+        input.touch_visible = env_switches.touch;
         controller_button(event.cbutton.button, effects);
         return;
     case SDL_KEYDOWN:

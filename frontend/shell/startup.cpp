@@ -14,6 +14,7 @@
 #include "frontend/input/input.h"
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/console_start.h"
+#include "frontend/shell/env_switches.h"
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
@@ -173,7 +174,7 @@ int run_windowed()
     if (!start_options.mute)
         open_audio_device();
     apu_apply_settings();
-    input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+    input.touch_visible = env_switches.touch;
     if (start_options.installed_demo)
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
@@ -206,6 +207,7 @@ void choose_folders(const char* base, const UserFolders& folders)
 
 int pimbly_main(int argc, char** argv)
 {
+    env_switches = read_env_switches();
     char base[sizeof settings.base_path] = "";
     if (char* sdl_base = SDL_GetBasePath()) {
         snprintf(base, sizeof base, "%s", sdl_base);

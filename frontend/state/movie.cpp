@@ -16,7 +16,7 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
 #include "game/frame_runner.h"
-#include "game/memory_map.h"
+#include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "frontend/ui/toast.h"
 
@@ -112,7 +112,7 @@ void do_event(const MovieEvent& e)
 {
     switch (e.kind) {
     case MovieEventKind::rules: player.rules = e.rules; break;
-    case MovieEventKind::quibs: console->ram[RAM_QUIBS] = 0x99; break;
+    case MovieEventKind::quibs: give_99_quibs(console); break;
     case MovieEventKind::reset:
         // The image is the one the console already runs, so this cannot fail.
         start_console();

@@ -20,7 +20,8 @@
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
-#include "game/memory_map.h"
+#include "game/levels.h"
+#include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
 #include "render/picture_hold.h"
@@ -319,15 +320,15 @@ void cheats_key(SDL_Keycode key)
         break;
     case CHEAT_QUIBS:
         if (enter) {
-            console->ram[RAM_QUIBS] = 0x99; // binary-coded 99
+            give_99_quibs(console);
             note_movie_action(MovieEventKind::quibs);
             toast("99 quibs");
         }
         break;
     case CHEAT_LEVEL: {
-        // Off sits before level 0 in one ring of LAST_LEVEL + 2 values.
+        // Off sits before level 0 in one ring of LEVEL_COUNT + 1 values.
         const int step = key == SDLK_LEFT ? -1 : +1;
-        set_level_select(wrap(menu_state.level_select - LEVEL_SELECT_OFF + step, LAST_LEVEL + 2) + LEVEL_SELECT_OFF);
+        set_level_select(wrap(menu_state.level_select - LEVEL_SELECT_OFF + step, LEVEL_COUNT + 1) + LEVEL_SELECT_OFF);
         break;
     }
     case CHEAT_BACK:

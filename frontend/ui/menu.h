@@ -40,7 +40,6 @@ constexpr int MAIN_ITEMS = 22;
 constexpr int CHEAT_ITEMS = 5;
 constexpr int SETUP_ITEMS = 8;
 constexpr int LEVEL_SELECT_OFF = -1;
-constexpr int LAST_LEVEL = 92;
 
 // The menu's state, global and never saved.
 struct MenuState {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/console.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "tests/support/test_cart.h"
 
@@ -202,12 +202,12 @@ struct FrameRunnerState : ::testing::Test {
         cheats = {};
         slider_tracker = {};
         sprite_ages = {};
-        unsetenv("PMB_POKE");
+        env_switches.poke.reset();
     }
     void TearDown() override
     {
         cheats = {};
-        unsetenv("PMB_POKE");
+        env_switches.poke.reset();
     }
 };
 
@@ -222,7 +222,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     cheats.infinite_lives = true;
     cheats.infinite_health = true;
     std::string poke = std::to_string(start + 2) + ":" + std::to_string(start + 2) + ":77b=5";
-    setenv("PMB_POKE", poke.c_str(), 1);
+    env_switches.poke = poke;
     c->ram[0x057F] = 1;
     c->ram[0x0580] = 0;
     run_game_frame(c);

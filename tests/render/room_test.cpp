@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "game/env_switches.h"
 #include "render/room.h"
 #include "scene/sprite_free.h"
 #include "tests/render/map_fixture.h"
@@ -246,11 +246,11 @@ TEST_F(RoomTest, DebugSweepPrintsEveryShiftedViewAndDecidesOnTheUnshiftedOne)
     wide_view.palette_from_ppu = true;
     paint_ppu_from_map();
     spoil_samples(ROOM_SAMPLES - 792);
-    setenv("PMB_ROOMDBG", "1", 1);
+    env_switches.room_debug = true;
     ::testing::internal::CaptureStderr();
     const RoomResult result = render_room();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    unsetenv("PMB_ROOMDBG");
+    env_switches.room_debug = false;
 
     EXPECT_EQ(result, RoomResult::accepted);
     int lines = 0;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/picture_hold.h"
 #include "scene/colour_histogram.h"
@@ -32,11 +34,6 @@ Reached reached;
 
 int edge_period(int top, bool left);
 uint32_t dominant_edge_colour(int row, int x0, int w);
-
-constexpr int LEVEL_ARENA = 0x46;
-constexpr int LEVEL_NIGHT = 0x54;
-constexpr int LEVEL_ONE_COLOUR_FIRST = 0x55;
-constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
 
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
@@ -508,7 +505,7 @@ void extend_scene(int c)
         return;
     }
     const int level = console->ram[RAM_LEVEL];
-    if (level >= LEVEL_ONE_COLOUR_FIRST && level <= LEVEL_ONE_COLOUR_LAST) {
+    if (level_is_one_colour_screen(level)) {
         sprite_free.substitute_on = false;
         extend_one_colour_screen(c);
         return;
@@ -524,9 +521,8 @@ void extend_scene(int c)
         repair_intrusions(band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
+            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
     } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
         for (const SideBand& band : bands)
             mirror_fill(band);

@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "game/env_switches.h"
 #include "scene/extend.h"
 #include "scene/side_band.h"
 #include "tests/scene/scene_fixture.h"
@@ -130,12 +130,12 @@ TEST_F(ExtendTest, CloudBankOnTheArenaWithItsDebugLines)
             index(x, y) = uint8_t(y < 192 ? 30 + x % 8 : 44 + x % 16);
     fill(200, 0, 256, 120, 40); // the right side's top 120 rows are all sky
 
-    setenv("PMB_CLOUDDBG", "1", 1);
+    env_switches.cloud_debug = true;
     testing::internal::CaptureStderr();
     extend_scene(centre());
     extend_scene(centre());
     const std::string err = testing::internal::GetCapturedStderr();
-    unsetenv("PMB_CLOUDDBG");
+    env_switches.cloud_debug = false;
     char line[64];
     std::snprintf(line, sizeof line, "side 0 sky %06X yc 60\nside 1 sky %06X yc -1\n", colour(40), colour(40));
     EXPECT_EQ(err, std::string(line) + line);

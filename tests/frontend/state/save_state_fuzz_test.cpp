@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/compose.h"
 #include "tests/frontend/state_fixture.h"
@@ -17,7 +18,9 @@ namespace {
 using StateFuzz = StateFixture;
 
 constexpr int DEFAULT_INPUTS = 100;
-constexpr uint8_t SCENERY_LEVELS[] = {0x54, 0x55, 0x58, 0x5B, 0x5C};
+constexpr uint8_t SCENERY_LEVELS[] = {
+    LEVEL_NIGHT, LEVEL_ONE_COLOUR_FIRST, LEVEL_ONE_COLOUR_FIRST + 3, LEVEL_STAR_SCREEN, LEVEL_SLIDER,
+};
 constexpr uint32_t SEED = 0x5A7E5EED;
 
 // File ranges that hold counters, indices, registers and flags rather than

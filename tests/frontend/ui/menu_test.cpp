@@ -16,6 +16,8 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -652,7 +654,7 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
         for (bool waiting : {false, true})
             states.push_back({"setup", PAGE_SETUP, i, waiting && i < SETUP_ACTIONS, LEVEL_SELECT_OFF});
     for (int i = 0; i < CHEAT_ITEMS; ++i)
-        for (int level : {LEVEL_SELECT_OFF, 0, LAST_LEVEL})
+        for (int level : {LEVEL_SELECT_OFF, 0, LEVEL_COUNT - 1})
             states.push_back({"cheats", PAGE_CHEATS, i, false, level});
     const uint32_t text_colours[] = {TITLE, SELECTED, ITEM, HINT, COLOUR_WARNING};
     auto is_text = [&](uint32_t c) {
@@ -823,7 +825,7 @@ TEST_F(MenuTest, EventsThatOpenTheMenuOnItsFirstItem)
         {"focus lost, touch shown", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), true, true},
         {"focus lost, no touch", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), false, false},
     };
-    unsetenv("PMB_TOUCH");
+    env_switches.touch = false;
     for (const Case& k : cases) {
         menu_state = MenuState{};
         menu_state.main_cursor = 5;
