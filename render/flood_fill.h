@@ -55,16 +55,21 @@ inline void fill_reach(FloodFill& f, int x, int y)
 template <FillOrder Order, typename Accept, typename Take>
 void flood_fill(FloodFill& f, Accept accept, Take take)
 {
-    static constexpr int STEP_X[4] = {1, -1, 0, 0};
-    static constexpr int STEP_Y[4] = {0, 0, 1, -1};
+    const auto reach = [&](int x, int y) {
+        if (!fill_mark(f, x, y) && accept(x, y))
+            fill_reach(f, x, y);
+    };
     for (int head = 0; Order == FillOrder::oldest_first ? head < f.count : f.count > 0;) {
         const FillCell at = Order == FillOrder::oldest_first ? f.cells[head++] : f.cells[--f.count];
         take(at.x, at.y);
-        for (int k = 0; k < 4; ++k) {
-            const int x = at.x + STEP_X[k], y = at.y + STEP_Y[k];
-            if (x < 0 || x >= f.width || y < 0 || y >= f.height || fill_mark(f, x, y) || !accept(x, y))
-                continue;
-            fill_reach(f, x, y);
-        }
+        // A taken cell lies inside the grid: each step can leave it on one side only.
+        if (at.x + 1 < f.width)
+            reach(at.x + 1, at.y);
+        if (at.x > 0)
+            reach(at.x - 1, at.y);
+        if (at.y + 1 < f.height)
+            reach(at.x, at.y + 1);
+        if (at.y > 0)
+            reach(at.x, at.y - 1);
     }
 }
