@@ -503,15 +503,35 @@ void write_register(uint16_t address, uint8_t v)
 
 uint8_t dmc_read(uint16_t address) { return sample_source ? bus_read(sample_source, address) : 0; }
 
-void apu_apply_settings()
+void apu_set_levels(int32_t music, int32_t sfx, bool stereo)
 {
-    apu.music_volume = gain_from_setting(settings.music);
-    apu.effect_volume = gain_from_setting(settings.sfx);
-    apu.stereo = settings.stereo != 0;
+    apu.music_volume = gain_from_setting(music);
+    apu.effect_volume = gain_from_setting(sfx);
+    apu.stereo = stereo;
 }
+
+namespace {
+
+// The gains and the stereo flag are the player's, not the machine's: a reset
+// or a stored record leaves them as they were.
+struct Levels {
+    int32_t music_volume, effect_volume, stereo;
+};
+
+Levels current_levels() { return {apu.music_volume, apu.effect_volume, apu.stereo}; }
+
+void keep_levels(const Levels& levels)
+{
+    apu.music_volume = levels.music_volume;
+    apu.effect_volume = levels.effect_volume;
+    apu.stereo = levels.stereo;
+}
+
+} // namespace
 
 void apu_reset()
 {
+    const Levels levels = current_levels();
     std::memset(&apu, 0, sizeof apu);
     apu.pulse2.second_pulse = 1;
     apu.noise.noise_shift = 1;
@@ -522,7 +542,7 @@ void apu_reset()
     apu.sample_buffer = output_buffer;
     apu.sample_capacity = OUTPUT_CAPACITY;
     apu.dmc_reader = dmc_read;
-    apu_apply_settings();
+    keep_levels(levels);
 }
 
 void apu_install(Console* console)
@@ -570,6 +590,7 @@ void apu_resync(uint64_t cycle)
 
 void apu_restore(const void* image, uint64_t cycle)
 {
+    const Levels levels = current_levels();
     std::memcpy(&apu, image, sizeof apu);
     apu.sample_buffer = output_buffer;
     apu.sample_capacity = OUTPUT_CAPACITY;
@@ -583,7 +604,7 @@ void apu_restore(const void* image, uint64_t cycle)
     // running count would climb until it overflowed.
     if (!(apu.sample_clock >= 0.0 && apu.sample_clock < CYCLES_PER_SAMPLE))
         apu.sample_clock = 0.0;
-    apu_apply_settings();
+    keep_levels(levels);
     apu_resync(cycle);
 }
 

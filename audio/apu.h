@@ -188,7 +188,7 @@ struct ApuWriteCounts {
 };
 extern ApuWriteCounts apu_write_counts;
 
-// Power-on state; the gains and stereo flag come from the settings.
+// Power-on state, keeping the gains and the stereo flag.
 void apu_reset();
 
 // Reset the unit, make `console` the one the DMC reads samples from, and put
@@ -206,11 +206,13 @@ uint8_t apu_read_status(uint64_t cycle);
 // The DMC reader the unit installs: one byte through the installed Console's bus, 0 without one.
 uint8_t dmc_read(uint16_t address);
 
-// Recomputes the music and effect gains and the stereo flag from the settings.
-void apu_apply_settings();
+// The music and effect gains from their volumes in percent, and stereo or
+// mono. Zero, silent, until first set.
+void apu_set_levels(int32_t music, int32_t sfx, bool stereo);
 
 // Takes a stored record (APU_STATE_SIZE bytes) in place of the live one. The
-// process addresses it holds mean nothing here and are replaced; the unit
+// process addresses it holds mean nothing here and are replaced, and the
+// gains and the stereo flag stay as they are; the unit
 // continues from the given CPU cycle with an empty output buffer.
 void apu_restore(const void* image, uint64_t cycle);
 

@@ -23,8 +23,9 @@ bool start_demo()
         return false;
     settings = Settings{};
     settings.picture_width = picture_width_for(settings.aspect);
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     apu_install(console);
+    apply_audio_settings(settings);
     return true;
 }
 

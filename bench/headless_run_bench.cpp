@@ -11,6 +11,7 @@
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -41,8 +42,9 @@ bool start_busy()
     if (!console || !load(console, rom_image.data, rom_image.length))
         return false;
     settings = Settings{};
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     apu_install(console);
+    apply_audio_settings(settings);
     return true;
 }
 
@@ -110,7 +112,7 @@ void BM_HeadlessRun(benchmark::State& state)
     for (auto _ : state) {
         run_game_frame(console);
         apu.sample_count = 0;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     report(state);
@@ -125,7 +127,7 @@ void BM_SceneEmulation(benchmark::State& state)
         benchmark::DoNotOptimize(apu.sample_buffer[0]);
         apu.sample_count = 0;
     }
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     report(state);
 }
 
@@ -146,7 +148,7 @@ void BM_ScreenModeFrame(benchmark::State& state)
         return;
     settings.picture_width = int(state.range(1));
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     state.counters["mode"] = double(int(wide_view.mode));

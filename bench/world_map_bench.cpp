@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/demo_cartridge.h"
-#include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
 
@@ -18,7 +18,7 @@ void BM_WorldMapFrame(benchmark::State& state)
     play_to_world_map();
     settings.picture_width = int(state.range(0));
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     state.counters["world_map_mode"] = wide_view.mode == RenderMode::world_map ? 1 : 0;

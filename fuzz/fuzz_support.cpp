@@ -55,6 +55,7 @@ void start_demo_game(int frames)
     settings.picture_width = picture_width_for(settings.aspect);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     apu_install(console);
+    apply_audio_settings(settings);
     for (int i = 0; i < frames; ++i) {
         run_game_frame(console);
         apu.sample_count = 0;

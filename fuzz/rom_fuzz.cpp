@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 run_game_frame(c);
                 apu.sample_count = 0;
             }
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             apu_install(nullptr);
             console = nullptr;
             rom_image = RomImage{};

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             run_game_frame(console);
             apu.sample_count = 0;
         }
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
     } else {
         // A refused file leaves the game as it was.
         static Console now;

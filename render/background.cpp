@@ -104,7 +104,7 @@ void gold_recolour(int x, int y, uint32_t backdrop)
         }
 }
 
-void draw_metatile(int k, int x, int y, uint32_t backdrop)
+void draw_metatile(int k, int x, int y, uint32_t backdrop, const PictureChoices& choices)
 {
     const int attribute_class = read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F;
     const int palette = read_work_ram(console, RAM_CLASS_PALETTE + attribute_class) & 3;
@@ -119,12 +119,12 @@ void draw_metatile(int k, int x, int y, uint32_t backdrop)
     const uint8_t behaviour = read_cart_ram(console, CRAM_METATILE_BEHAVIOUR + k);
     if (behaviour == BEHAVIOUR_GOLD)
         gold_recolour(x, y, backdrop);
-    if (behaviour == BEHAVIOUR_SHIMMER && settings.extras && shimmer_list.count < SHIMMER_CAPACITY) {
+    if (behaviour == BEHAVIOUR_SHIMMER && choices.extras && shimmer_list.count < SHIMMER_CAPACITY) {
         shimmer_list.x[shimmer_list.count] = x;
         shimmer_list.y[shimmer_list.count] = y;
         ++shimmer_list.count;
     }
-    if (settings.debug_overlay && behaviour != 0 && y >= 0 && y < WIDE_HEIGHT) {
+    if (choices.debug_overlay && behaviour != 0 && y >= 0 && y < WIDE_HEIGHT) {
         uint32_t* row = wide_frame.pixels + y * wide_frame.width;
         for (int px = std::max(x, 0); px < std::min(x + 16, wide_frame.width); ++px)
             row[px] = DEBUG_MARK_COLOUR;
@@ -139,7 +139,7 @@ uint8_t map_byte(int row, int column)
     return cpu_map_read(pointer + column);
 }
 
-void render_background()
+void render_background(const PictureChoices& choices)
 {
     const int width = wide_frame.width;
     const uint32_t backdrop = palette_entry_colour(0);
@@ -156,7 +156,7 @@ void render_background()
         for (int j = first_column; j <= first_column + width / 16; ++j) {
             const int k = cell_metatile(i, j, map_width, map_height);
             if (k >= 0)
-                draw_metatile(k, 16 * j - wide_view.view_x, 16 * i - wide_view.view_y, backdrop);
+                draw_metatile(k, 16 * j - wide_view.view_x, 16 * i - wide_view.view_y, backdrop, choices);
         }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "render/picture_choices.h"
+
 // Columns beyond the map's edges, synthesised while a room is rendered: the
 // room's fill metatile, sprinkled in the upper rows with the isolated
 // metatiles (sky candidates) found in it.
@@ -31,8 +33,9 @@ extern ShimmerList shimmer_list;
 uint8_t map_byte(int row, int column);
 
 // Fills the wide frame with the backdrop and draws every visible metatile of
-// the level map at the current view.
-void render_background();
+// the level map at the current view, listing the heat-shimmer metatiles when
+// the extras are on.
+void render_background(const PictureChoices& choices);
 
 // Forgets the heat-shimmer positions collected by the last background render.
 void clear_shimmer_list();

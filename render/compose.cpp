@@ -58,13 +58,14 @@ void place_level_view(int width)
     wide_view.view_x = vx;
 }
 
-void render_level(int width)
+void render_level(const PictureChoices& choices)
 {
+    const int width = choices.width;
     wide_view.map_width = ram(RAM_MAP_WIDTH);
     wide_view.map_height = ram(RAM_MAP_HEIGHT);
     place_level_view(width);
-    render_background();
-    if (settings.extras) {
+    render_background(choices);
+    if (choices.extras) {
         heat_shimmer();
         star_twinkle();
     }
@@ -74,12 +75,13 @@ void render_level(int width)
     darkness_fallback(true);
 }
 
-void render_other(int width)
+void render_other(const PictureChoices& choices)
 {
+    const int width = choices.width;
     const int centre = centre_offset(width);
     wide_view.room_background = false;
     wide_view.palette_from_ppu = true;
-    const RenderMode mode = choose_other_mode(width);
+    const RenderMode mode = choose_other_mode(choices);
     wide_view.mode = mode;
 
     if (env_switches.path_debug)
@@ -87,7 +89,7 @@ void render_other(int width)
                      mode == RenderMode::world_map, ram(RAM_LEVEL));
     if (mode == RenderMode::screen)
         extend_scene(centre);
-    else if (mode == RenderMode::world_map && settings.extras)
+    else if (mode == RenderMode::world_map && choices.extras)
         draw_clouds();
     level_5c_overlay(centre);
     wide_view.palette_from_ppu = false;
@@ -111,18 +113,18 @@ void black_out(int centre)
 
 } // namespace
 
-void render_wide_frame()
+void render_wide_frame(const PictureChoices& choices)
 {
-    wide_frame.width = settings.picture_width;
+    wide_frame.width = choices.width;
     if (hold_wide_picture())
         return;
     if (is_scrolling_level()) {
         wide_view.mode = RenderMode::level;
-        render_level(wide_frame.width);
+        render_level(choices);
     } else {
         // The other modes read the PPU picture many times over.
         hold_ppu_colours();
-        render_other(wide_frame.width);
+        render_other(choices);
         release_ppu_colours();
     }
     // Room-mode renders list lava too; a frame of any mode leaves the list empty

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/picture_choices.h"
 #include "render/render_mode.h"
 
 // Renderer state kept between frames.
@@ -23,8 +24,8 @@ struct WideView {
 
 extern WideView wide_view;
 
-// Composes the wide frame for the running Console at settings.picture_width.
-void render_wide_frame();
+// Composes the wide frame for the running Console as the player chose.
+void render_wide_frame(const PictureChoices& choices);
 
 // Blacks out a frame whose PPU picture is (nearly) all dark, or, on other
 // frames, the side bands of rows that are dark across the whole picture.

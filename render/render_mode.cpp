@@ -17,16 +17,16 @@ bool is_scrolling_level()
     return ram(RAM_WORLD_MAP_FLAG) == 0 && ram(RAM_MAP_WIDTH) >= 17 && ram(RAM_MAP_HEIGHT) >= 15;
 }
 
-RenderMode choose_other_mode(int width)
+RenderMode choose_other_mode(const PictureChoices& choices)
 {
-    if (width < MIN_SIDE_BAND_WIDTH)
+    if (choices.width < MIN_SIDE_BAND_WIDTH)
         return RenderMode::screen;
     const bool background_shown = ram(RAM_PPU_MASK_COPY) & MASK_BACKGROUND_SHOWN;
     const bool world_map = ram(RAM_WORLD_MAP_FLAG) != 0;
     // The arena is widened from its picture, under a continued cloud bank.
     if (!world_map && ram(RAM_LEVEL) != LEVEL_ARENA && ram(RAM_MAP_WIDTH) >= 16 && ram(RAM_MAP_HEIGHT) >= 15 &&
         background_shown) {
-        switch (render_room()) {
+        switch (render_room(choices)) {
         case RoomResult::accepted: return RenderMode::room;
         case RoomResult::background: return RenderMode::screen;
         case RoomResult::rejected: break;

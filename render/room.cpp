@@ -81,26 +81,26 @@ void find_sky_candidates()
         }
 }
 
-void render_with_edge_synthesis()
+void render_with_edge_synthesis(const PictureChoices& choices)
 {
     edge_synthesis.on = true;
-    render_background();
+    render_background(choices);
     edge_synthesis.on = false;
 }
 
-void run_debug_sweep(int centre)
+void run_debug_sweep(int centre, const PictureChoices& choices)
 {
     const int32_t view_x = wide_view.view_x, view_y = wide_view.view_y;
     for (int dy = -48; dy <= 48; dy += 8)
         for (int dx = -16; dx <= 16; dx += 8) {
             wide_view.view_x = view_x + dx;
             wide_view.view_y = view_y + dy;
-            render_with_edge_synthesis();
+            render_with_edge_synthesis(choices);
             std::fprintf(stderr, "dy %d dx %d match %d/%d\n", dy, dx, count_room_matches(centre), ROOM_SAMPLES);
         }
     wide_view.view_x = view_x;
     wide_view.view_y = view_y;
-    render_with_edge_synthesis();
+    render_with_edge_synthesis(choices);
 }
 
 // The side bands are the rebuilt room; the centre is the game's own picture,
@@ -134,7 +134,7 @@ int count_room_matches(int centre)
     return matches;
 }
 
-RoomResult render_room()
+RoomResult render_room(const PictureChoices& choices)
 {
     const int centre = centre_offset(wide_frame.width);
     wide_view.map_width = ram(RAM_MAP_WIDTH);
@@ -144,12 +144,12 @@ RoomResult render_room()
     edge_synthesis.fill_metatile = find_fill_metatile();
     if (edge_synthesis.fill_metatile >= 0)
         find_sky_candidates();
-    render_with_edge_synthesis();
+    render_with_edge_synthesis(choices);
     edge_synthesis.fill_metatile = -1;
 
     const int matches = count_room_matches(centre);
     if (env_switches.room_debug)
-        run_debug_sweep(centre);
+        run_debug_sweep(centre, choices);
 
     if (matches < ROOM_MATCHES_NEEDED)
         return RoomResult::rejected;

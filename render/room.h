@@ -2,6 +2,8 @@
 // map, then checked against the PPU picture before it is shown.
 #pragma once
 
+#include "render/picture_choices.h"
+
 enum class RoomResult {
     rejected,   // the rebuilt room does not match the PPU picture
     accepted,   // the room is finished in the wide frame
@@ -14,7 +16,7 @@ constexpr int ROOM_SAMPLES = 40 * 36;
 constexpr int ROOM_MATCHES_NEEDED = 792;
 
 // Renders a one-screen room and checks it against the PPU picture.
-RoomResult render_room();
+RoomResult render_room(const PictureChoices& choices);
 
 // How many of the check's samples of the wide frame, with the PPU picture
 // centred at column `centre`, equal the PPU picture's pixels.

@@ -50,7 +50,7 @@ uint32_t nes_frame_pixels[FRAME_WIDTH * FRAME_HEIGHT];
 void compose_shown_frame(bool rewinding, bool nes_frame)
 {
     run_ahead(rewinding ? 0 : settings.runahead);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     if (nes_frame)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             nes_frame_pixels[i] = current_palette[console->index_frame[i] & 63];

@@ -5,6 +5,7 @@
 
 #include "audio/apu.h"
 #include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
 #include "game/rom_patches.h"
 
 RomImage rom_image;
@@ -21,6 +22,7 @@ bool start_console()
     destroy(console);
     console = fresh;
     apu_install(console);
+    apply_audio_settings(settings);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
@@ -317,6 +318,7 @@ bool play_movie(const char* path, std::string& error)
         std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
         copy_in(console, &image);
         apu_restore(player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        apply_audio_settings(settings);
     }
     result = MovieResult::none;
     mode = MovieMode::playing;

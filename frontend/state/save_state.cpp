@@ -130,7 +130,7 @@ SlotLoad load_slot(int n)
     }
     if (fread(&scratch_record, 1, CONSOLE_SIZE, f) != CONSOLE_SIZE) {
         fclose(f);
-        apu_apply_settings();
+        apply_audio_settings(settings);
         apu_resync(console->cycles);
         return SlotLoad::empty;
     }
@@ -150,6 +150,7 @@ SlotLoad load_slot(int n)
         apu_reset();
         apu_resync(console->cycles);
     }
+    apply_audio_settings(settings);
     return SlotLoad::loaded;
 }
 

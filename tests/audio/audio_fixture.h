@@ -12,7 +12,6 @@
 #include "audio/apu.h"
 #include "audio/mixer.h"
 #include "core/console.h"
-#include "frontend/state/settings.h"
 
 constexpr uint64_t FRAME_CYCLES = 29781;
 constexpr uint16_t MUSIC_PC = 0xC000;
@@ -22,15 +21,11 @@ class ApuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = settings;
-        settings.music = 100;
-        settings.sfx = 100;
-        settings.stereo = 0;
         apu_reset();
+        apu_set_levels(100, 100, false);
     }
     void TearDown() override
     {
-        settings = saved_;
         apu_install(nullptr);
         set_audio_hooks(nullptr, nullptr);
     }
@@ -59,7 +54,4 @@ protected:
             p = std::max(p, std::abs(int{v}));
         return p;
     }
-
-private:
-    Settings saved_;
 };

@@ -10,6 +10,7 @@
 #include "core/cpu.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/compose.h"
@@ -41,7 +42,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
         machine->ram[RAM_WORLD_MAP_FLAG] = 0;
         machine->ram[RAM_MAP_WIDTH] = uint8_t(rng() % 16); // no scrolling level, no room
         machine->ram[RAM_LEVEL] = levels[rng() % std::size(levels)];
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.mode, RenderMode::screen);
     }
     const int c = centre_offset(wide_frame.width);
@@ -61,7 +62,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
 {
     std::mt19937 rng(2026);
     std::vector<uint8_t> junk(record_size());
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     for (int mapper : {0, 1, 2, 4}) {
         RomSpec spec;
         spec.mapper = mapper;
@@ -157,7 +158,7 @@ TEST(OutsideInput, RandomRecordsPassingForTheWorldMapComposeSafely)
         }
         for (int width : {256, 384, 432, 560}) {
             settings.picture_width = width;
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             widened += wide_view.mode == RenderMode::world_map;
         }
     }

@@ -15,6 +15,7 @@
 #include "core/console.h"
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
@@ -62,7 +63,7 @@ struct DemoFrames : ::testing::Test {
         console = game;
         settings = Settings{};
         settings.picture_width = width;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         apu_install(game);
     }
 
@@ -73,7 +74,7 @@ struct DemoFrames : ::testing::Test {
         game->pad1_buttons = buttons;
         run_game_frame(game);
         apu.sample_count = 0;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
     }
     void frames(int n, uint8_t buttons = 0)
     {

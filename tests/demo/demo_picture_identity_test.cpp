@@ -110,7 +110,7 @@ TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
                 run_game_frame(game);
                 apu.sample_count = 0;
                 if (n >= scene.first_composed) {
-                    render_wide_frame();
+                    render_wide_frame(picture_choices(settings));
                     hash = fold_picture(hash);
                 }
             }
@@ -178,7 +178,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         console = machine;
         settings = Settings{};
         settings.picture_width = WIDTHS[w];
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         apu_install(machine);
         frame_counter = 0;
         uint64_t hash = 0xcbf29ce484222325ull;
@@ -190,7 +190,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
                 kept[i] = machine->ram[SCENE_BYTES[i]];
                 machine->ram[SCENE_BYTES[i]] = 0;
             }
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             for (int i = 0; i < 4; ++i)
                 machine->ram[SCENE_BYTES[i]] = kept[i];
             EXPECT_TRUE(WIDTHS[w] == 256 || wide_view.mode == RenderMode::screen)

@@ -121,7 +121,7 @@ TEST_F(BackgroundTest, BackgroundSwitchedOffLeavesOnlyTheBackdrop)
     set_map(40, 15, 2);
     cart->ram[0x0316] = 0x10;
     cart->ram[0x0323] = 0x0C;
-    render_background();
+    render_background(picture_choices(settings));
     const uint32_t backdrop = colour_of(0x0C);
     EXPECT_TRUE(std::all_of(wide_frame.pixels, wide_frame.pixels + 432 * 240, [&](uint32_t p) { return p == backdrop; }));
     EXPECT_TRUE(std::all_of(wide_frame.coverage, wide_frame.coverage + 432 * 240, [](uint8_t m) { return m == 0; }));
@@ -146,7 +146,7 @@ TEST_F(BackgroundTest, DrawsTheMapAtTheViewWithClassPalettes)
 
     wide_view.view_x = 37; // not a multiple of 16: partial metatiles at both sides
     wide_view.view_y = 5;
-    render_background();
+    render_background(picture_choices(settings));
     for (int j = 2; j < 29; ++j)
         EXPECT_EQ(cell_colour(3, j), metatile_colour(1 + j % 12)) << j;
     EXPECT_EQ(at(0, 16 * 3 - 5 + 4), metatile_colour(1 + 2 % 12)) << "the partly shown column on the left";
@@ -160,7 +160,7 @@ TEST_F(BackgroundTest, DrawsTheMapAtTheViewWithClassPalettes)
     set_map(17, 14, 4);
     wide_view.view_x = -80;
     wide_view.view_y = 0;
-    render_background();
+    render_background(picture_choices(settings));
     EXPECT_EQ(at(79, 100), colour_of(0));
     EXPECT_EQ(covered(79, 100), 0);
     EXPECT_EQ(at(80, 100), metatile_colour(4));
@@ -185,7 +185,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     };
     for (const Case& k : cases) {
         current_palette[1] = k.colour;
-        render_background();
+        render_background(picture_choices(settings));
         EXPECT_EQ(at(100, 100), k.expected) << std::hex << k.colour;
     }
 
@@ -195,7 +195,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     set_cell(2, 3, 2);
     wide_view.view_x = 8;
     settings.debug_overlay = 1;
-    render_background();
+    render_background(picture_choices(settings));
     ASSERT_EQ(shimmer_list.count, 1);
     EXPECT_EQ(shimmer_list.x[0], 16 * 3 - 8);
     EXPECT_EQ(shimmer_list.y[0], 32);
@@ -205,7 +205,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     EXPECT_EQ(at(0, 0), 0xFF00FFu) << "the gold metatile is marked too";
     clear_shimmer_list();
     settings.extras = 0;
-    render_background();
+    render_background(picture_choices(settings));
     EXPECT_EQ(shimmer_list.count, 0) << "no shimmer without extras";
 }
 
@@ -237,7 +237,7 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     edge_synthesis.sky_count = 2;
     edge_synthesis.sky[0] = SKY_A;
     edge_synthesis.sky[1] = SKY_B;
-    render_background();
+    render_background(picture_choices(settings));
 
     int sky_seen = 0;
     for (int i = 0; i < 14; ++i)
@@ -260,13 +260,13 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
 
     // Without a fill metatile the edge columns repeat; with the switch off the sides are backdrop.
     edge_synthesis.fill_metatile = -1;
-    render_background();
+    render_background(picture_choices(settings));
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(cell_colour(i, -3), cell_colour(i, 0)) << i;
     EXPECT_EQ(cell_colour(2, 19), metatile_colour(SKY_A));
     edge_synthesis.on = false;
     edge_synthesis.fill_metatile = FILL;
-    render_background();
+    render_background(picture_choices(settings));
     EXPECT_EQ(cell_colour(5, -3), colour_of(0));
     EXPECT_EQ(cell_colour(5, 18), colour_of(0));
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/background.h"
 #include "render/compose.h"

@@ -368,7 +368,7 @@ struct DrawnObjectsTest : ObjectsTest {
 TEST_F(DrawnObjectsTest, ObjectBeyondTheGamesScreenIsDrawnInTheSideArea)
 {
     set_object(3, TYPE, 0, 556 + 40, 180); // 40 pixels beyond the right edge of the game's screen
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     ASSERT_EQ(wide_view.mode, RenderMode::level);
     ASSERT_EQ(wide_view.view_x, 300 - 88);
     ASSERT_EQ(wide_view.view_y, 80);
@@ -405,7 +405,7 @@ TEST_F(DrawnObjectsTest, LayersAndSlotsDecideWhatIsOnTop)
             set_object(o.slot, TYPE, o.flags, 400, 150);
             set_palette_override(o.slot, o.palette);
         }
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         const uint32_t expected = k.palette < 0 ? current_palette[0x0F] : sprite_colour(k.palette);
         EXPECT_EQ(at(400 - 212, 70), expected) << "first slot " << k.objects[0].slot << " layer " << k.objects[0].flags;
     }
@@ -422,7 +422,7 @@ TEST_F(DrawnObjectsTest, LeftoverSpritesAreDrawnWithTheGamesSpritesSwitchedOff)
     ram(0x0209) = 0x12;
     ram(0x020A) = 0x03; // palette 3
     ram(0x020B) = 10;   // X, a wide-frame column as it is
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     EXPECT_EQ(at(10, 51), sprite_colour(3));
     EXPECT_EQ(at(10, 50), current_palette[0x0F]);
     EXPECT_EQ(at(400 - 212, 70), current_palette[0x0F]) << "the object pass follows the game's sprite switch";

@@ -6,6 +6,7 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
 #include "render/compose.h"

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"

@@ -162,7 +162,7 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         c->map.mmc3.prg_ram[CRAM_MAP_ROW_LO - 0x6000 + row] = uint8_t(address);
         c->map.mmc3.prg_ram[CRAM_MAP_ROW_HI - 0x6000 + row] = uint8_t(address >> 8);
     }
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     ASSERT_EQ(wide_view.mode, RenderMode::room);
     ASSERT_TRUE(save_slot(1));
     const std::vector<uint8_t> valid = read_bytes(slot_file(1));
@@ -192,14 +192,14 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         // A refused file changed nothing, so most of those need no frame.
         if (taken || i % 8 == 0) {
             run(1);
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
         }
         if (i % 8 == 0) {
             run(1);
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             // The levels with scenery of their own, from whatever the state holds.
             c->ram[0x077A] = SCENERY_LEVELS[(i / 8) % std::size(SCENERY_LEVELS)];
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             rewind_step();
         }
     }
