@@ -6,6 +6,7 @@
 #include "core/process_state.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
+#include "render/hash_mix.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
@@ -46,11 +47,7 @@ bool is_sky_candidate(const EdgeSynthesis& edges, int metatile)
 // Deterministic scatter of sky metatiles over the synthesised cells.
 uint32_t cell_hash(int row, int column)
 {
-    uint32_t h = (uint32_t(column) * 0x9E3779B1u + 0x08B35B68u) ^ (uint32_t(row) * 0x9E37u + 0x2F968Bu);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
+    return hash_mix((uint32_t(column) * 0x9E3779B1u + 0x08B35B68u) ^ (uint32_t(row) * 0x9E37u + 0x2F968Bu), MIX_SKY);
 }
 
 // The metatile synthesised for a cell beyond the map's edge, or -1 when the
@@ -111,7 +108,7 @@ void draw_metatile(int k, int x, int y, uint32_t backdrop, const PictureChoices&
     const int attribute_class = read_cart_ram(console, CRAM_METATILE_CLASS + k) & 0x0F;
     const int palette = read_work_ram(console, RAM_CLASS_PALETTE + attribute_class) & 3;
     const auto tile = [&](uint16_t table, int tx, int ty) {
-        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, false, false, false, false);
+        draw_tile(16 * read_cart_ram(console, table + k), palette, tx, ty, TILE_BACKGROUND);
     };
     tile(CRAM_METATILE_TOP_LEFT, x, y);
     tile(CRAM_METATILE_TOP_RIGHT, x + 8, y);

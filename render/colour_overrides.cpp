@@ -8,6 +8,7 @@
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
+#include "render/flood_fill.h"
 
 uint32_t one_colour_dominant = 0;
 
@@ -38,7 +39,7 @@ struct RecolourWindow {
     bool on = false;
     uint8_t visited[WINDOW_H][WINDOW_W];
     uint8_t mark[WINDOW_H][WINDOW_W]; // 0, 1 ($08 inside) or 2 ($18 inside)
-    uint16_t stack[WINDOW_W * WINDOW_H];
+    FillCell cells[WINDOW_W * WINDOW_H];
 };
 
 RecolourWindow window;
@@ -52,40 +53,26 @@ bool frame_colour(uint8_t index) { return index == 0x08 || index == 0x18; }
 
 uint8_t index_at(int x, int y) { return console->index_frame[y * FRAME_WIDTH + x] & 0x3F; }
 
-void push(int& top, int x, int y)
-{
-    if (window.visited[y][x] || !frame_colour(index_at(WINDOW_X0 + x, WINDOW_Y0 + y)))
-        return;
-    window.visited[y][x] = 1;
-    window.stack[top++] = uint16_t(y * WINDOW_W + x);
-}
-
 // Flood-fills the frame colours in from the rectangle's border; the frame
 // colours left untouched are the window's inside.
 void analyse_window()
 {
     std::memset(window.visited, 0, sizeof window.visited);
-    int top = 0;
+    FloodFill f{grid_marks(window.visited), WINDOW_W, WINDOW_W, WINDOW_H, window.cells, WINDOW_W * WINDOW_H};
+    const auto in_frame = [](int x, int y) { return frame_colour(index_at(WINDOW_X0 + x, WINDOW_Y0 + y)); };
+    const auto seed = [&](int x, int y) {
+        if (!fill_mark(f, x, y) && in_frame(x, y))
+            fill_reach(f, x, y);
+    };
     for (int x = 0; x < WINDOW_W; ++x) {
-        push(top, x, 0);
-        push(top, x, WINDOW_H - 1);
+        seed(x, 0);
+        seed(x, WINDOW_H - 1);
     }
     for (int y = 0; y < WINDOW_H; ++y) {
-        push(top, 0, y);
-        push(top, WINDOW_W - 1, y);
+        seed(0, y);
+        seed(WINDOW_W - 1, y);
     }
-    while (top > 0) {
-        const int at = window.stack[--top];
-        const int x = at % WINDOW_W, y = at / WINDOW_W;
-        if (x > 0)
-            push(top, x - 1, y);
-        if (x < WINDOW_W - 1)
-            push(top, x + 1, y);
-        if (y > 0)
-            push(top, x, y - 1);
-        if (y < WINDOW_H - 1)
-            push(top, x, y + 1);
-    }
+    flood_fill<FillOrder::newest_first>(f, in_frame, [](int, int) {});
     for (int y = 0; y < WINDOW_H; ++y)
         for (int x = 0; x < WINDOW_W; ++x) {
             const uint8_t i = index_at(WINDOW_X0 + x, WINDOW_Y0 + y);

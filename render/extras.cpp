@@ -9,6 +9,7 @@
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
+#include "render/hash_mix.h"
 #include "render/render_mode.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
@@ -83,10 +84,7 @@ bool grow_star_box(StarBox& b, uint32_t backdrop, int width)
 // Where in its own rhythm a star at world position (wx, wy) is this frame.
 uint32_t twinkle_phase(int32_t wx, int32_t wy)
 {
-    uint32_t h = (uint32_t(wx) * 73856093u) ^ (uint32_t(wy) * 19349663u);
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
+    const uint32_t h = hash_mix((uint32_t(wx) * 73856093u) ^ (uint32_t(wy) * 19349663u), MIX_SCATTER);
     const uint32_t period = h % 80 + 80;
     return (h % 211 + frame_counter) % period;
 }
@@ -263,6 +261,6 @@ void level_5c_overlay(int centre, const PictureColours& sprite_free)
             // While it moves with the game the PPU picture already shows the tiles inside it.
             if (tile == 0 || (shift == 0 && s.following && relative >= 8 && relative <= 248))
                 continue;
-            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, true, false, false, false);
+            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, TILE_SPRITE);
         }
 }

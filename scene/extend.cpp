@@ -10,6 +10,7 @@
 #include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
+#include "render/hash_mix.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
 #include "scene/colour_histogram.h"
@@ -52,7 +53,7 @@ bool strip_is_colourful(const PictureColours& pic, int top, int x0)
 
 bool strip_mirrors(const PictureColours& pic, int top, const SideBand& band)
 {
-    const int x0 = band.side == 0 ? 8 : 224;
+    const int x0 = edge_strip(band.side, 32);
     ColourHistogram<32> middle;
     middle.add_pixels(pic.row(top + 4) + x0, 32);
     const uint32_t dominant = middle.most_frequent();
@@ -69,7 +70,7 @@ bool strip_mirrors(const PictureColours& pic, int top, const SideBand& band)
 
     // A few colours whose outermost columns all match the row's own
     // dominant colour are better filled flat from the edge.
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = edge_strip(band.side, 4);
     for (int y = top; y < top + BAND_ROWS; ++y) {
         ColourHistogram<32> row;
         row.add_pixels(pic.row(y) + x0, 32);
@@ -100,6 +101,8 @@ struct StripRow {
     uint8_t lengths[STRIP];
 };
 
+// Per side, indexed by int(Side). The counting loops walk the index itself:
+// converting a Side at every access there cost them instructions.
 struct EdgeStrips {
     StripRow rows[2][WIDE_HEIGHT];
     uint32_t colours[STRIP_IDS];
@@ -108,18 +111,16 @@ struct EdgeStrips {
 
 EdgeStrips edge_strips;
 
-int strip_x0(int side) { return side == 0 ? 8 : 232; }
-
 bool number_edge_strips(const PictureColours& pic)
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
     std::memset(table, 0, sizeof table);
     int count = 0;
-    for (int side = 0; side < 2; ++side)
+    for (const Side side : BOTH_SIDES)
         for (int y = 0; y < WIDE_HEIGHT; ++y) {
-            const uint32_t* row = pic.row(y) + strip_x0(side);
-            StripRow& strip = edge_strips.rows[side][y];
+            const uint32_t* row = pic.row(y) + edge_strip(side, STRIP);
+            StripRow& strip = edge_strips.rows[int(side)][y];
             strip.runs = 0;
             for (int i = 0; i < STRIP;) {
                 const uint32_t colour = row[i];
@@ -177,9 +178,10 @@ void find_flat_fill_colours(const PictureColours& pic)
 {
     const bool numbered = number_edge_strips(pic);
     for (int side = 0; side < 2; ++side) {
+        const int x0 = edge_strip(BOTH_SIDES[side], STRIP);
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
-                edge_strips.dominant[side][y] = dominant_edge_colour(pic, y, strip_x0(side), STRIP);
+                edge_strips.dominant[side][y] = dominant_edge_colour(pic, y, x0, STRIP);
             continue;
         }
         for (int parity = 0; parity < 2; ++parity) {
@@ -210,7 +212,7 @@ void find_flat_fill_colours(const PictureColours& pic)
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
                 edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
-                                                    : dominant_edge_colour(pic, y, strip_x0(side), STRIP);
+                                                    : dominant_edge_colour(pic, y, x0, STRIP);
                 put_in(y + 26);
                 take_out(y - 24);
             }
@@ -218,9 +220,9 @@ void find_flat_fill_colours(const PictureColours& pic)
     }
 }
 
-int band_period(const PictureColours& pic, int top, bool left)
+int band_period(const PictureColours& pic, int top, Side side)
 {
-    const int x0 = left ? 8 : 192;
+    const int x0 = edge_strip(side, 64);
     for (const int period : {8, 16, 32}) {
         bool repeats = true;
         for (int y = top; y < top + BAND_ROWS && repeats; ++y) {
@@ -239,7 +241,7 @@ int band_period(const PictureColours& pic, int top, bool left)
 void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
 {
     uint32_t* out = frame_row(y) + band.first_column();
-    if (band.side == 1)
+    if (!band.left())
         for (int k = 0; k < band.width; k += n)
             std::copy_n(tile, std::min(n, band.width - k), out + k);
     else
@@ -252,23 +254,23 @@ void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
 void fill_band_row(const PictureColours& pic, int y, const SideBand& band, int period, bool mirror)
 {
     if (period) {
-        repeat_tile(y, band, pic.row(y) + (band.side == 0 ? 8 : 256 - period), period);
+        repeat_tile(y, band, pic.row(y) + edge_strip(band.side, period), period);
     } else if (mirror) {
         uint32_t tile[64]; // the strip's 32 columns from the edge inward and back
         for (int i = 0; i < 64; ++i)
             tile[i] = pic(band.inward(mirror_fold(i, 32)), y);
         repeat_tile(y, band, tile, 64);
     } else {
-        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[band.side][y]);
+        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[int(band.side)][y]);
     }
 }
 
 void fill_bands(const PictureColours& pic, int c)
 {
     find_flat_fill_colours(pic);
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
-        const int periods[2] = {band_period(pic, top, true), band_period(pic, top, false)};
+        const int periods[2] = {band_period(pic, top, Side::left), band_period(pic, top, Side::right)};
         bool mirrors[2];
         for (int s = 0; s < 2; ++s)
             mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
@@ -291,7 +293,7 @@ void copy_band_row(const SideBand& band, int from, int to)
 void repair_intrusions(const PictureColours& pic, const SideBand& band)
 {
     uint32_t edge[BANDS];
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = edge_strip(band.side, 4);
     for (int b = 0; b < BANDS; ++b) {
         ColourHistogram<16> h;
         for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
@@ -323,14 +325,11 @@ void repair_intrusions(const PictureColours& pic, const SideBand& band)
 
 // The bank's top edge at column step k: a slope from the picture's edge,
 // then eight round bumps at fixed pseudo-random places.
-int cloud_bank_top(int side, int k, int yc)
+int cloud_bank_top(Side side, int k, int yc)
 {
     float top = float(yc) + (k < 24 ? float(k) / 4.0f : 6.0f);
     for (uint32_t i = 0; i < 8; ++i) {
-        uint32_t h = ((i + 1) * 0x9E3779B1u) ^ (uint32_t(side + 1) * 40503u);
-        h ^= h >> 13;
-        h *= 0x5BD1E995u;
-        h ^= h >> 15;
+        const uint32_t h = hash_mix(((i + 1) * 0x9E3779B1u) ^ ((uint32_t(side) + 1) * 40503u), MIX_SCATTER);
         const int r = int((h >> 5) % 12) + 12;
         const int centre = 30 + 46 * int(i) + int(h % 17);
         const int d = k - centre;
@@ -348,7 +347,7 @@ void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_backg
     while (yc < 120 && pic(xe, yc) == sky)
         ++yc;
     if (debug)
-        std::fprintf(stderr, "side %d sky %06X yc %d\n", band.side, unsigned(sky), yc < 120 ? yc : -1);
+        std::fprintf(stderr, "side %d sky %06X yc %d\n", int(band.side), unsigned(sky), yc < 120 ? yc : -1);
     if (yc >= 120)
         return;
     const uint32_t outline = pic(xe, yc), fill = pic(xe, yc + 4);
@@ -365,7 +364,7 @@ void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_backg
         const int top = cloud_bank_top(band.side, k, yc);
         for (int y = 0; y <= yc + 15; ++y)
             frame_row(y)[x] = y < top ? sky : y == top ? outline : fill;
-        const int floor_x = band.side == 0 ? 23 - k % 16 : 240 + k % 16;
+        const int floor_x = band.left() ? 23 - k % 16 : 240 + k % 16;
         if (room_background) {
             for (int y = yc + 16; y < ground; ++y)
                 frame_row(y)[x] = fill;
@@ -376,7 +375,7 @@ void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_backg
                 frame_row(y)[x] = fill;
             const int m = mirror_fold(k, 64);
             for (int y = 160; y < 192; ++y)
-                frame_row(y)[x] = pic(band.side == 0 ? m : 255 - m, y);
+                frame_row(y)[x] = pic(band.left() ? m : 255 - m, y);
             for (int y = 192; y < WIDE_HEIGHT; ++y)
                 frame_row(y)[x] = pic(floor_x, y);
         }
@@ -464,7 +463,7 @@ int detail_row(const PictureColours& pic, const SideBand& band)
     }
 
     // The strip's first 80 and 32 columns, left to right.
-    const int strip80 = band.side == 0 ? 8 : 176, strip32 = band.side == 0 ? 8 : 224;
+    const int strip80 = edge_strip(band.side, 80), strip32 = edge_strip(band.side, 32);
     const auto uncommon = [&](uint32_t p) { return std::find(common, common + n, p) == common + n; };
     int detail = 0;
     while (detail < WIDE_HEIGHT && std::none_of(pic.row(detail) + strip80, pic.row(detail) + strip80 + 80, uncommon))
@@ -507,7 +506,7 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
             }
         } else {
             ColourHistogram<16> h;
-            const int outer = band.side == 0 ? 8 : 252;
+            const int outer = edge_strip(band.side, 4);
             for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
                 h.add_pixels(pic.row(r) + outer, 4);
             std::fill_n(row + band.first_column(), band.width, h.most_frequent());
@@ -596,9 +595,7 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
     const int first = band.first_column(), end = first + band.width;
     for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
         for (int x0 = first; x0 < end; x0 += 14) {
-            uint32_t h = (uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u);
-            h = ((h >> 15) ^ h ^ salt) * 0x2C1B3C6Du;
-            h ^= h >> 12;
+            const uint32_t h = hash_mix((uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u), MIX_SKY, salt);
             if (h % 4 != 0)
                 continue;
             const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);
@@ -620,13 +617,13 @@ void sky_and_stars(const PictureColours& pic, int c)
         night_scene_before_stars(pic, c, sky);
     if (star_patches.count == 0)
         return;
-    sprinkle_stars(side_band(c, 0), 0, sky);
-    sprinkle_stars(side_band(c, 1), 977, sky);
+    sprinkle_stars(side_band(c, Side::left), 0, sky);
+    sprinkle_stars(side_band(c, Side::right), 977, sky);
 }
 
 } // namespace
 
-int edge_period(const PictureColours& pic, int top, bool left) { return band_period(pic, top, left); }
+int edge_band_period(const PictureColours& pic, int top, Side side) { return band_period(pic, top, side); }
 
 uint32_t dominant_edge_colour(const PictureColours& pic, int row, int x0, int w)
 {
@@ -671,7 +668,7 @@ void extend_scene(int c)
         return;
     fill_bands(scenery, c);
 
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (const SideBand& band : bands)
         repair_intrusions(scenery, band);
 

@@ -5,16 +5,17 @@
 
 #include <cstdint>
 
+#include "render/side.h"
 #include "render/wide_frame.h"
 
 // Fills the side bands around the PPU picture centred at column `centre`
 // (0 at the 4:3 width) and pastes the picture itself.
 void extend_scene(int centre);
 
-// Horizontal repeat period (8, 16 or 32) of the 8-row band from row `top` in
-// the 64 edge columns of `pic` on the left (8..71) or right (192..255); 0
-// when the band repeats with none of them.
-int edge_period(const PictureColours& pic, int top, bool left);
+// Horizontal repeat period in pixels (8, 16 or 32) of the 8-row band from row
+// `top` in the 64 edge columns of `pic` on the left (8..71) or right
+// (192..255); 0 when the band repeats with none of them.
+int edge_band_period(const PictureColours& pic, int top, Side side);
 
 // Of the colours in columns x0 .. x0 + w - 1 of row `row` of `pic`, the one
 // seen most often in that column range over the 25 rows row - 24, row - 22,

@@ -10,6 +10,7 @@
 #include "game/camera.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
+#include "render/hash_mix.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
@@ -230,9 +231,9 @@ float cloud_edge(bool top, int row, int l, uint32_t h)
 {
     float edge = float(top ? row + 7 : row - 7);
     for (int i = 0; i < 7; ++i) {
-        const uint32_t g = (h ^ (h >> 15)) * 0x85EBCA77u;
-        const int r = int(((g >> 8) ^ (g >> 21)) % (top ? 10 : 9)) + (top ? 6 : 5);
-        const int centre = (top ? 26 : 24) * i + int((g ^ (g >> 13)) % (top ? 15 : 13));
+        const uint32_t g = hash_mix(h, MIX_OUTLINE);
+        const int r = int((g >> 8) % (top ? 10 : 9)) + (top ? 6 : 5);
+        const int centre = (top ? 26 : 24) * i + int(g % (top ? 15 : 13));
         const int d = l - centre;
         if (std::abs(d) < r) {
             const float bump = std::sqrt(float(r * r - d * d));
@@ -269,7 +270,7 @@ void continue_cloud(const SideBand& band, uint32_t seed, uint32_t sky, int k, in
 void continue_clouds_level_47(int c)
 {
     const uint32_t seeds[2] = {17, 104746};
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         const int xe = band.edge();
         int y = 0;
@@ -289,7 +290,7 @@ void continue_clouds_level_47(int c)
             int o = k;
             while (o + 1 < limit && ppu_pixel_colour(xe, o + 1) == WHITE)
                 ++o;
-            continue_cloud(band, seeds[side], sky, k, o, limit);
+            continue_cloud(band, seeds[int(side)], sky, k, o, limit);
             k = o + 1;
         }
     }
@@ -360,7 +361,7 @@ void repeat_dark_object(int c, uint32_t a, uint32_t b)
     if (x1 < 0 || w > MAX_WIDE || h > MAX_TALL)
         return;
     const int width = wide_frame.width;
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         if (band.width < w + 2)
             continue;
@@ -412,7 +413,7 @@ void continue_sunburst_level_4b(int c)
     if (rays[0] == 0)
         return; // no ray colour along any direction
 
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         for (int y = 0; y < SUNBURST_ROWS; ++y) {
             uint32_t* row = wide_frame.pixels + y * wide_frame.width;
@@ -420,7 +421,7 @@ void continue_sunburst_level_4b(int c)
                 const int wx = band.column(k);
                 const int x = wx - c; // picture column, beyond 0..255 in the bands
                 if (y >= 144) {
-                    const int v = side == 0 ? ((x % 32) + 32) % 32 : ((x - 256) % 32) ^ 16;
+                    const int v = band.left() ? ((x % 32) + 32) % 32 : ((x - 256) % 32) ^ 16;
                     if (v <= 15) {
                         row[wx] = ppu_pixel_colour(48 + v, y);
                         continue;

@@ -137,7 +137,7 @@ struct DemoFrames : ::testing::Test {
                 for (int row = 0; row < 8; ++row)
                     for (int col = 0; col < 8; ++col) {
                         const int px = c + tiles[i].x + col, py = tiles[i].y + row;
-                        const int sr = tiles[i].flip_v ? 7 - row : row, bit = tiles[i].flip_h ? col : 7 - col;
+                        const int sr = tiles[i].flags & TILE_FLIP_V ? 7 - row : row, bit = tiles[i].flags & TILE_FLIP_H ? col : 7 - col;
                         if (px >= 0 && px < w && py >= 0 && py < FRAME_HEIGHT &&
                             (((bytes[sr] | bytes[sr + 8]) >> bit) & 1))
                             mask[size_t(py) * w + px] = uint8_t(1 + tiles[i].palette);

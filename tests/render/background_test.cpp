@@ -34,7 +34,7 @@ TEST_F(BackgroundTest, DrawTileMapsThePatternAddressThroughTheChrBanks)
         cart->map.mmc3.bank[k.reg] = uint8_t(k.bank_value);
         cart->map.mmc3.chr_mode = k.chr_mode;
         put_solid_tile(k.offset, 3);
-        draw_tile(k.address, 1, 20, 30, false, false, false, false);
+        draw_tile(k.address, 1, 20, 30, TILE_BACKGROUND);
         EXPECT_EQ(at(20, 30), colour_of(7)) << "mode " << k.chr_mode << " address " << k.address;
         EXPECT_EQ(at(27, 37), colour_of(7)) << "mode " << k.chr_mode << " address " << k.address;
     }
@@ -46,7 +46,7 @@ TEST_F(BackgroundTest, DrawTileFlipsAndClipsAtTheFrameEdges)
     // Column values 0 0 2 2 1 1 3 3, and one mark in row 0 column 0 of the high plane only.
     put_tile(0x100, {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}, {0xB3, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33});
 
-    draw_tile(0x100, 0, -4, 0, false, false, false, false);
+    draw_tile(0x100, 0, -4, 0, TILE_BACKGROUND);
     for (int x = 0; x < 4; ++x) {
         const int v = x < 2 ? 1 : 3;
         EXPECT_EQ(at(x, 1), colour_of(v)) << x;
@@ -56,20 +56,20 @@ TEST_F(BackgroundTest, DrawTileFlipsAndClipsAtTheFrameEdges)
     EXPECT_EQ(covered(4, 1), 7);
 
     // Flipped both ways: the marked pixel (value 2) lands in the bottom-right corner.
-    draw_tile(0x100, 0, 100, 100, false, true, true, false);
+    draw_tile(0x100, 0, 100, 100, TILE_FLIP_H | TILE_FLIP_V);
     EXPECT_EQ(at(107, 107), colour_of(2));
     EXPECT_EQ(at(107, 106), colour_of(0)) << "value 0 is the backdrop in background style";
     EXPECT_EQ(covered(107, 106), 0);
-    draw_tile(0x100, 0, 200, 100, false, true, false, false);
+    draw_tile(0x100, 0, 200, 100, TILE_FLIP_H);
     EXPECT_EQ(at(207, 100), colour_of(2));
     EXPECT_EQ(at(200, 101), colour_of(3)) << "mirrored columns start with the tile's right column";
 
     // Tiles hanging off the right and bottom edges draw only their inside part.
-    draw_tile(0x100, 0, 428, 236, false, false, false, false);
+    draw_tile(0x100, 0, 428, 236, TILE_BACKGROUND);
     EXPECT_EQ(at(428, 237), colour_of(0));
     EXPECT_EQ(at(431, 239), colour_of(2));
-    draw_tile(0x100, 0, -8, -8, false, false, false, false);
-    draw_tile(0x100, 0, 432, 240, false, false, false, false);
+    draw_tile(0x100, 0, -8, -8, TILE_BACKGROUND);
+    draw_tile(0x100, 0, 432, 240, TILE_BACKGROUND);
     EXPECT_EQ(at(0, 0), colour_of(1)) << "earlier pixels stay";
 }
 
@@ -91,7 +91,7 @@ TEST_F(BackgroundTest, SpriteStyleIsTransparentHonoursPriorityAndWarmsSkinTones)
         cart->ram[0x0323 + 16 + 8 + 3] = k.entry3;
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
         std::fill(std::begin(wide_frame.coverage), std::end(wide_frame.coverage), uint8_t(0));
-        draw_tile(0x200, 2, 10, 10, true, false, false, false);
+        draw_tile(0x200, 2, 10, 10, TILE_SPRITE);
         EXPECT_EQ(at(14, 10), k.value2_colour) << int(k.entry2) << "/" << int(k.entry3);
         EXPECT_EQ(at(10, 10), colour_of(k.entry3 & 0x3F)) << "value 3 keeps its colour";
         EXPECT_EQ(at(12, 10), colour_of(16 + 8 + 1));
@@ -102,14 +102,14 @@ TEST_F(BackgroundTest, SpriteStyleIsTransparentHonoursPriorityAndWarmsSkinTones)
     // Behind the background: covered pixels stay, uncovered ones are drawn.
     std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
     wide_frame.coverage[10 * 432 + 12] = 1;
-    draw_tile(0x200, 0, 10, 10, true, false, false, true);
+    draw_tile(0x200, 0, 10, 10, TILE_SPRITE | TILE_BEHIND);
     EXPECT_EQ(at(12, 10), MARK);
     EXPECT_EQ(at(10, 10), colour_of(16 + 3));
 
     // The palette source switch reads palette RAM instead of the game's buffer.
     wide_view.palette_from_ppu = true;
-    draw_tile(0x200, 0, 10, 20, true, false, false, false);
-    draw_tile(0x200, 1, 10, 30, false, false, false, false);
+    draw_tile(0x200, 0, 10, 20, TILE_SPRITE);
+    draw_tile(0x200, 1, 10, 30, TILE_BACKGROUND);
     EXPECT_EQ(at(12, 20), colour_of(32 + 16 + 1));
     EXPECT_EQ(at(16, 30), colour_of(32));
     EXPECT_EQ(at(10, 30), colour_of(32 + 4 + 3));

@@ -116,9 +116,9 @@ TEST_F(ObjectsTest, ListLayoutPlacesTilesAndChangesPalette)
         EXPECT_EQ(tiles[1].x, k.x1);
         EXPECT_EQ(tiles[1].y, k.y1);
         for (const TilePlacement& t : tiles) {
-            EXPECT_TRUE(t.behind_background);
-            EXPECT_EQ(t.flip_h, k.flip_h);
-            EXPECT_EQ(t.flip_v, k.flip_v);
+            EXPECT_TRUE(t.flags & TILE_BEHIND);
+            EXPECT_EQ((t.flags & TILE_FLIP_H) != 0, k.flip_h);
+            EXPECT_EQ((t.flags & TILE_FLIP_V) != 0, k.flip_v);
         }
     }
 }
@@ -144,7 +144,7 @@ TEST_F(ObjectsTest, SlotOverridesTheMaskedAttributeBits)
         const auto tiles = layout(0, 0, false, false, 6);
         ASSERT_EQ(tiles.size(), 1u);
         EXPECT_EQ(tiles[0].palette, k.palette) << int(k.mask) << " " << int(k.bits);
-        EXPECT_EQ(tiles[0].behind_background, k.behind) << int(k.mask) << " " << int(k.bits);
+        EXPECT_EQ((tiles[0].flags & TILE_BEHIND) != 0, k.behind) << int(k.mask) << " " << int(k.bits);
     }
 }
 
@@ -194,9 +194,9 @@ TEST_F(ObjectsTest, GridLayoutPlacementAndFlips)
             EXPECT_EQ(tiles[i].x, k.tiles[i][1]) << "tile " << i << " flips " << k.flip_h << k.flip_v;
             EXPECT_EQ(tiles[i].y, k.tiles[i][2]) << "tile " << i << " flips " << k.flip_h << k.flip_v;
             EXPECT_EQ(tiles[i].palette, 2);
-            EXPECT_FALSE(tiles[i].behind_background);
-            EXPECT_EQ(tiles[i].flip_h, k.flip_h);
-            EXPECT_EQ(tiles[i].flip_v, k.flip_v);
+            EXPECT_FALSE(tiles[i].flags & TILE_BEHIND);
+            EXPECT_EQ((tiles[i].flags & TILE_FLIP_H) != 0, k.flip_h);
+            EXPECT_EQ((tiles[i].flags & TILE_FLIP_V) != 0, k.flip_v);
         }
     }
 }
@@ -310,9 +310,9 @@ TEST_F(ObjectsTest, LeftoverSpritesFromTheOffset)
             EXPECT_EQ(tiles[n].x, 3 * i);
             EXPECT_EQ(tiles[n].y, 11 + i);
             EXPECT_EQ(tiles[n].palette, i % 2 ? 1 : 2);
-            EXPECT_EQ(tiles[n].flip_h, i % 2 == 1);
-            EXPECT_EQ(tiles[n].flip_v, i % 2 == 1);
-            EXPECT_FALSE(tiles[n].behind_background) << "the priority bit is not honoured";
+            EXPECT_EQ((tiles[n].flags & TILE_FLIP_H) != 0, i % 2 == 1);
+            EXPECT_EQ((tiles[n].flags & TILE_FLIP_V) != 0, i % 2 == 1);
+            EXPECT_FALSE(tiles[n].flags & TILE_BEHIND) << "the priority bit is not honoured";
         }
     }
 }

@@ -66,7 +66,7 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
         const PictureColours pic = ppu_picture_colours();
         for (int y = 232; y < 240; ++y) {
             for (int side = 0; side < 2; ++side) {
-                const SideBand band = side_band(c, side);
+                const SideBand band = side_band(c, BOTH_SIDES[side]);
                 const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int s = 0; s < band.width; ++s) {
                     const uint32_t expected = k.mirrored ? picture(band.inward(mirror_fold(s, 32)), y) : flat;
@@ -90,7 +90,7 @@ TEST_F(ExtendTest, FlatFillTakesEachRowsDominantEdgeColour)
         const PictureColours pic = ppu_picture_colours();
         for (int y = 0; y < 240; ++y)
             for (int side = 0; side < 2; ++side) {
-                const SideBand band = side_band(centre(), side);
+                const SideBand band = side_band(centre(), BOTH_SIDES[side]);
                 const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int k = 0; k < band.width; ++k)
                     ASSERT_EQ(at(band.column(k), y), flat) << colours << " colours, row " << y << " side " << side;
@@ -143,7 +143,7 @@ TEST_F(ExtendTest, CloudBankOnTheArenaWithItsDebugLines)
     EXPECT_EQ(err, std::string(line) + line);
 
     const int c = centre();
-    const SideBand left = side_band(c, 0);
+    const SideBand left = side_band(c, Side::left);
     for (int y = 0; y < 240; ++y) {
         const uint32_t expected = y < 60 ? colour(40) : y == 60 ? colour(41) : y < 160 ? colour(42) : y < 192 ? picture(0, y) : picture(23, y);
         ASSERT_EQ(at(left.column(0), y), expected) << "next to the picture, row " << y;
@@ -217,7 +217,7 @@ TEST_F(ExtendTest, SymmetricPictureIsMirroredWideAndFilledBelowItsDetails)
     fill(226, 150, 236, 160, 45);
     extend_scene(centre());
     const int c = centre();
-    const SideBand left = side_band(c, 0);
+    const SideBand left = side_band(c, Side::left);
     for (int k = 0; k < left.width; ++k)
         for (int y = 0; y < 150; ++y)
             ASSERT_EQ(at(left.column(k), y), picture(8 + mirror_fold(k, 80), y)) << "step " << k << " row " << y;

@@ -320,7 +320,7 @@ TEST_F(DecorationTest, CloudsOfLevel47RunOutOfThePictureAndThinOut)
     fill(0, 160, 256, 240, DARK);   // ground: ends the sky
     sky_bands(colour(44));
     continue_clouds_level_47(centre());
-    const SideBand left = side_band(centre(), 0), right = side_band(centre(), 1);
+    const SideBand left = side_band(centre(), Side::left), right = side_band(centre(), Side::right);
     for (int y = 0; y < 240; ++y) {
         const bool cloud = y >= 40 && y <= 50;
         ASSERT_EQ(at(left.column(0), y), cloud ? colour(WHITE) : colour(44)) << "next to the picture, row " << y;
@@ -368,7 +368,7 @@ TEST_F(DecorationTest, SunburstOfLevel4bContinuesItsRays)
     const int c = centre();
     int checked = 0;
     for (int side = 0; side < 2; ++side) {
-        const SideBand band = side_band(c, side);
+        const SideBand band = side_band(c, BOTH_SIDES[side]);
         for (int k = 0; k < band.width; ++k)
             for (int y = 0; y < 240; ++y) {
                 const int x = band.column(k) - c;
@@ -405,7 +405,7 @@ TEST_F(DecorationTest, SunburstRepeatsTheSmallDarkObjectAboveIt)
     continue_sunburst_level_4b(centre());
     const int c = centre();
     for (int side = 0; side < 2; ++side) {
-        const SideBand band = side_band(c, side);
+        const SideBand band = side_band(c, BOTH_SIDES[side]);
         const int left = band.first_column() + (band.width - 16) / 2;
         for (int y = 19; y <= 30; ++y)
             for (int x = left - 1; x <= left + 16; ++x) {
