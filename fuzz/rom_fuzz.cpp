@@ -10,7 +10,7 @@
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
