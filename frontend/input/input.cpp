@@ -5,7 +5,7 @@
 
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
-#include "frontend/shell/dropped_file.h"
+#include "frontend/shell/open_file.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
@@ -347,7 +347,12 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
     case SDL_QUIT: effects.quit_requested = true; return;
     case SDL_APP_WILLENTERBACKGROUND: break;
     case SDL_WINDOWEVENT:
-        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !input.touch_visible)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            effects.focus = FocusChange::gained;
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            return;
+        effects.focus = FocusChange::lost;
+        if (!input.touch_visible)
             return;
         break;
     case SDL_FINGERDOWN:

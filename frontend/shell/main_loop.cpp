@@ -6,6 +6,7 @@
 #include "frontend/input/input.h"
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/frame_pacing.h"
+#include "frontend/shell/game_pause.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/counted_frames.h"
@@ -17,6 +18,7 @@
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/state_marks.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
 #include "game/frame_runner.h"
@@ -87,17 +89,21 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
-// Run-ahead is left out while rewinding or fast-forwarding, and while the
-// game stands still: with the menu open or paused by the player.
-void present(Texture& t, LoopMode mode, bool input_display)
+// The picture of the game runs ahead as `view` says; the marks of the
+// states that last go over it, then the menu and the toast.
+void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display)
 {
-    run_ahead(mode == LoopMode::running ? settings.runahead : 0);
+    run_ahead(view.frames, view.buttons);
     render_wide_frame(picture_choices(settings));
     end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
         draw_input_display(console->pad1_buttons);
+    if (movie_mode() == MovieMode::recording)
+        draw_recording_mark(recorded_frames());
+    if (mode == LoopMode::stepping)
+        draw_paused_label();
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
@@ -134,9 +140,11 @@ void main_loop()
     uint64_t lag = 0;
     EffectFlags effects;
     Texture texture;
-    bool game_paused = false, input_display = false;
+    GamePause pause;
+    bool input_display = false;
 
     StillPicture shown;
+    AheadView ahead;
 
     for (bool running = true; running;) {
         SDL_Event event;
@@ -151,11 +159,12 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
-        game_paused ^= effects.pause_toggled;
+        take_pause_requests(pause, effects, settings.focus_pause != 0);
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
         effects.pause_toggled = effects.input_display_toggled = false;
         effects.frame_advances = 0;
+        effects.focus = FocusChange::none;
 
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t elapsed = now - last;
@@ -169,7 +178,7 @@ void main_loop()
             HeldInput held = merge_held_input(*console);
             // A movie playing is the game's only input: it cannot be rewound.
             mode = held.rewind && movie_mode() != MovieMode::playing ? LoopMode::rewinding
-                   : game_paused                                    ? LoopMode::stepping
+                   : game_paused(pause)                             ? LoopMode::stepping
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
@@ -188,7 +197,8 @@ void main_loop()
             SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
             continue;
         }
-        present(texture, mode, input_display);
+        ahead = ahead_view(mode, step.steps, settings.runahead, console->pad1_buttons, ahead);
+        present(texture, mode, ahead, input_display);
         shown = still;
     }
     if (texture.texture)

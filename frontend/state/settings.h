@@ -16,6 +16,11 @@
 // which is handed them.
 enum : int32_t { ASPECT_4_3, ASPECT_16_9, ASPECT_16_10, ASPECT_21_9, ASPECT_COUNT };
 
+// The files opened in the window that the Recent list keeps, and the room a
+// path has in the record and the file.
+constexpr int RECENT_COUNT = 5;
+constexpr size_t PATH_TEXT_SIZE = 1024;
+
 // The user's choices that outlive a run, kept in pimbly.cfg.
 struct Settings {
     int32_t aspect = ASPECT_16_9;
@@ -38,6 +43,11 @@ struct Settings {
     int32_t noflicker = 0;
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown
+    int32_t focus_pause = 1; // the game pauses while the window has lost the focus
+    // Absolute paths, or empty: the folder a file was last opened from in the
+    // window, and the cartridges and movies opened there, the latest first.
+    char last_folder[PATH_TEXT_SIZE] = "";
+    char recent[RECENT_COUNT][PATH_TEXT_SIZE] = {};
 
     // Never written to the file.
     int32_t picture_width = 432;
@@ -98,9 +108,15 @@ PictureChoices picture_choices(const Settings& s);
 // Gives the audio unit the music and effect volumes and the stereo choice.
 void apply_audio_settings(const Settings& s);
 
+// Whether the settings file can keep `path` on a line of its own: absolute,
+// shorter than PATH_TEXT_SIZE and without control characters.
+bool storable_path(const char* path);
+
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot": headless runs start from the built-in defaults.
-// A missing file or malformed lines are skipped silently.
+// A missing file or malformed lines are skipped silently. A path line
+// ("folder=", "recent=") is read whole; every other line in pieces of 127
+// bytes, each taken as a line.
 void load_settings(int argc, const char* const* argv);
 
 // Rewrites the whole settings file from the record, making its folder first

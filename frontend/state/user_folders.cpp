@@ -51,3 +51,9 @@ UserFolders user_folders(const char* base_path)
 {
     return user_folders(base_path, {getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"), getenv("HOME")});
 }
+
+std::string home_folder()
+{
+    const char* home = getenv("HOME");
+    return home && home[0] == '/' ? home : "";
+}

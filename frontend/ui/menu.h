@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "frontend/state/settings.h"
+#include "frontend/ui/menu_parts.h"
+
+// The window's keyboard focus as the events of one pass leave it.
+enum class FocusChange : uint8_t { none, lost, gained };
 
 // Requests from the menu and the hotkeys to the main loop, which acts on them
 // and clears them.
@@ -17,6 +21,7 @@ struct EffectFlags {
     bool pause_toggled = false;         // P: the game stops or goes on, without the menu
     int frame_advances = 0;             // presses of the frame-advance key
     bool input_display_toggled = false; // F8
+    FocusChange focus = FocusChange::none; // the last focus event
 };
 
 enum : int {
@@ -26,16 +31,10 @@ enum : int {
     PAGE_QUIT = 3,
     PAGE_SETUP = 4,
     PAGE_CHEATS = 5,
+    PAGE_FILES = 6,  // "Open cartridge": a folder's cartridges and movies
+    PAGE_RECENT = 7, // the files opened last
 };
 
-// Colours every page uses.
-constexpr uint32_t COLOUR_TITLE = 0xFFD040;
-constexpr uint32_t COLOUR_SELECTED = 0xFFFFFF;
-constexpr uint32_t COLOUR_ITEM = 0xC0C0C0;
-constexpr uint32_t COLOUR_HINT = 0x909090;
-constexpr uint32_t COLOUR_WARNING = 0xE06060;
-constexpr uint32_t COLOUR_BAR = 0x2040A0;
-constexpr uint32_t COLOUR_PANEL = 0x000000;
 
 extern const int MAIN_ITEMS;
 constexpr int CHEAT_ITEMS = 5;
@@ -47,6 +46,7 @@ struct MenuState {
     bool open = false;
     int page = PAGE_MAIN;
     int main_cursor = 0;
+    int main_first = 0; // the first main item in view
     int cheats_cursor = 0;
     int setup_cursor = 0;
     bool waiting_for_button = false; // the set-up page waits for a controller button

@@ -42,6 +42,7 @@ protected:
         rom_image = RomImage{};
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         set_folder(settings.base_path, (dir.string() + "/").c_str());
+        set_folder(settings.config_path, (dir.string() + "/").c_str());
         write_file(dir / "first.nes", counting_game_rom());
         RomImage first;
         ASSERT_TRUE(read_rom_file((dir / "first.nes").c_str(), first));

@@ -111,6 +111,9 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
         {"runahead=3\n", &Settings::runahead, 0},
         {"runahead=-1\n", &Settings::runahead, 0},
         {"runahead=soon\n", &Settings::runahead, 0},
+        {"focuspause=0\n", &Settings::focus_pause, 0},
+        {"focuspause=5\n", &Settings::focus_pause, 1},
+        {"volume=10\n", &Settings::focus_pause, 1},                      // on unless the file says off
         {"volume=10\n", &Settings::runahead, 0},                         // a file without the line
         {"volume=10\nvolume=20\nvolume=30\n", &Settings::volume, 30},   // last one wins
         {"aspect=4:3\naspect=bad\n", &Settings::aspect, ASPECT_4_3},     // last valid one wins
@@ -179,7 +182,7 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
     EXPECT_EQ(read_file(),
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
-              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\n");
+              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\nfocuspause=1\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)

@@ -80,7 +80,7 @@ TEST_F(MenuTest, OpeningShowsTheFirstMainItemAndKeepsTheOtherCursors)
 TEST_F(MenuTest, MainCursorWrapsAtBothEnds)
 {
     press(SDLK_UP);
-    EXPECT_EQ(menu_state.main_cursor, 21);
+    EXPECT_EQ(menu_state.main_cursor, MAIN_ITEMS - 1);
     press(SDLK_DOWN);
     EXPECT_EQ(menu_state.main_cursor, 0);
     press(SDLK_DOWN);
@@ -187,7 +187,7 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, 17, 18, 19, 20, 21}) {
+    for (int item : {0, 1, 2, 18, 19, 20, 21, 22, 23, 24}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -208,8 +208,8 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},  {17, true, PAGE_SETUP}, {18, true, PAGE_KEYBOARD},
-        {19, true, PAGE_CHEATS}, {20, true, PAGE_RESET}, {21, true, PAGE_QUIT},
+        {0, false, PAGE_MAIN},   {18, true, PAGE_FILES},  {19, true, PAGE_RECENT}, {20, true, PAGE_SETUP},
+        {21, true, PAGE_KEYBOARD}, {22, true, PAGE_CHEATS}, {23, true, PAGE_RESET},  {24, true, PAGE_QUIT},
     };
     for (const Case& k : cases) {
         menu_open();
@@ -310,7 +310,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
 
 TEST_F(MenuTest, SetupPageCursorWaitingAndItsLastTwoItems)
 {
-    menu_state.main_cursor = 17;
+    menu_state.main_cursor = 20; // Controller setup
     press(SDLK_RETURN);
     ASSERT_EQ(menu_state.page, PAGE_SETUP);
     press(SDLK_UP);
@@ -508,7 +508,7 @@ TEST_F(MenuTest, ShowingAPageForTheHeadlessHook)
     EXPECT_EQ(menu_state.setup_cursor, 2);
 
     menu_state = MenuState{};
-    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 22}, {0, -1}, {4, 8}})
+    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, MAIN_ITEMS}, {0, -1}, {4, 8}})
         EXPECT_FALSE(menu_show(page, cursor)) << page << "," << cursor;
     EXPECT_FALSE(menu_is_open());
 }
@@ -575,22 +575,28 @@ TEST_F(MenuDrawing, MainPageLayout)
     draw(PAGE_MAIN, 4);
     expect_probes(wide_frame.pixels, 432,
                   {
-                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 229, PANEL},
-                      {x0 + 218, 229, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 230, DIMMED},
+                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 213, PANEL},
+                      {x0 + 218, 213, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 214, DIMMED},
                       {x0 + 80, 17, TITLE},          {x0 + 79, 17, PANEL},        {x0 + 8, 30, ITEM},
-                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 21, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
+                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 19, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
                       {x0 - 4, 29 + 9 * 4, BAR},     {x0 + 211, 37 + 9 * 4, BAR}, {x0 + 212, 37 + 9 * 4, PANEL},
                       {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
                   "main");
-    // Items without a value get only the left marker; the last one's bar
-    // stays inside the panel.
-    draw(PAGE_MAIN, 21);
-    EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
-    EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
-    EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
-    EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
+    // Twenty items in view: a mark says more lie below.
+    EXPECT_EQ(at(x0 + 203, 209), HINT);
+    EXPECT_EQ(at(x0 + 203, 19), PANEL);
+    // Items without a value get only the left marker; the last one, scrolled
+    // into the bottom row, keeps its bar inside the panel, and a mark says
+    // more lie above.
+    draw(PAGE_MAIN, MAIN_ITEMS - 1);
+    EXPECT_EQ(at(x0 - 2, 30 + 9 * 19), TITLE);
+    EXPECT_EQ(at(x0 + 200, 30 + 9 * 19), BAR);
+    EXPECT_EQ(at(x0 - 4, 37 + 9 * 19), BAR);
+    EXPECT_EQ(at(x0 - 4, 38 + 9 * 19), PANEL);
     EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
+    EXPECT_EQ(at(x0 + 203, 19), HINT);
+    EXPECT_EQ(at(x0 + 203, 209), PANEL);
 }
 
 TEST_F(MenuDrawing, OtherPagesLayout)
@@ -675,7 +681,7 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
                 draw(st.page, st.cursor);
                 int left = 0, top = 0, right = 0, bottom = 0; // the panel, inclusive
                 switch (st.page) {
-                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 229; break;
+                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 213; break;
                 case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
                 case PAGE_RESET:
                 case PAGE_QUIT: left = (width - 176) / 2 - 8, top = 92, right = left + 191, bottom = 139; break;
@@ -768,7 +774,7 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     draw(PAGE_MAIN, 0);
     EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        3 empty "));
     EXPECT_EQ(row_text_cells(x0, 30 + 9 * 12, 20), shape("Volume      80      "));
-    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead  2        "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead   2       "));
 }
 
 // Each glyph here draws only its top row, the bits of its character's code, so
@@ -790,17 +796,18 @@ protected:
         wide_frame.width = 432;
     }
 
-    // The main page's lines as drawn, trailing blanks left out.
+    // The main page's lines as drawn, each with the cursor on it so that it
+    // is in view, trailing blanks left out.
     std::vector<std::string> main_page_lines()
     {
-        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
-        menu_state.page = PAGE_MAIN;
-        menu_state.main_cursor = 0;
-        draw_menu();
         const int x0 = (432 - 208) / 2 + 8;
         std::vector<std::string> lines;
+        menu_state.page = PAGE_MAIN;
         for (int i = 0; i < MAIN_ITEMS; ++i) {
-            const uint32_t* row = wide_frame.pixels + (30 + 9 * i) * 432;
+            std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+            menu_state.main_cursor = i;
+            draw_menu();
+            const uint32_t* row = wide_frame.pixels + (30 + 9 * (i - menu_state.main_first)) * 432;
             std::string line;
             for (int cell = 0; cell < 24; ++cell) {
                 int code = 0;
@@ -822,7 +829,7 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead  0", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Run-ahead   0", "Focus pause on", "Open cartridge", "Recent", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
@@ -844,12 +851,14 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
     settings.sfx = 5;
     settings.stereo = 0;
     settings.runahead = 2;
+    settings.focus_pause = 0;
     std::vector<std::string> changed = defaults;
     const std::pair<int, const char*> lines[] = {
         {3, "Slot        2 used"},  {4, "Screen      21x9"},     {5, "Upscale     Off"}, {6, "Sharp pixels off"},
         {7, "Colours     Soft"},    {8, "TV effect   CRT"},      {9, "Flicker     removed"},
         {10, "Extras      off"},    {11, "Fullscreen  on"},      {12, "Volume      0"},   {13, "Music       30"},
-        {14, "Effects     5"},      {15, "Sound       Mono"},    {16, "Run-ahead  2"},
+        {14, "Effects     5"},      {15, "Sound       Mono"},    {16, "Run-ahead   2"},
+        {17, "Focus pause off"},
     };
     for (const auto& [item, line] : lines)
         changed[size_t(item)] = line;
