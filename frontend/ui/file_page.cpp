@@ -155,8 +155,8 @@ void draw_file_page(int width)
     if (count == 0)
         draw_text(TEXT_X, FILE_FIRST_ROW, page.recent ? "Nothing opened yet" : "No cartridges here", COLOUR_HINT);
     if (page.first > 0)
-        draw_more_mark(width - 18, FILE_FIRST_ROW - 5, true);
+        draw_more_mark(width - 20, FILE_FIRST_ROW - 5, true);
     if (page.first + FILE_ROWS < count)
-        draw_more_mark(width - 18, FILE_FIRST_ROW + FILE_PITCH * FILE_ROWS, false);
+        draw_more_mark(width - 20, FILE_FIRST_ROW + FILE_PITCH * FILE_ROWS, false);
     draw_centred_text(203, page.recent ? "Enter open   Esc back" : "Enter open  Left up  Esc back", COLOUR_HINT);
 }

@@ -301,6 +301,51 @@ TEST_F(SettingsFile, LongLineTailIsItsOwnLine)
     EXPECT_EQ(settings.volume, 44);
 }
 
+// The last folder and the Recent list: a line each, read whole however long
+// (up to the room a path has), spaces kept; anything the file could not have
+// been given by the player is left out.
+TEST_F(SettingsFile, PathLinesAreReadWholeAndCheckedLikeAnyOtherInput)
+{
+    const std::string spaced = "/home/fan/My Games/pimbly (US).nes";
+    const std::string longest = "/" + std::string(PATH_TEXT_SIZE - 2, 'p');
+    const std::string too_long = "/" + std::string(PATH_TEXT_SIZE, 'p');
+    write_file("folder=/home/fan/My Games\r\n"
+               "recent=" + spaced + "\n"
+               "recent=relative/game.nes\n"
+               "recent=/with\ttab.nes\n"
+               "recent=" + too_long + "\n"
+               "recent=" + longest + "\n"
+               "volume=44\n"
+               "recent=" + spaced + "\n"
+               "recent=/b.nes\nrecent=/c.pmv\nrecent=/d.nes\nrecent=/e.nes\n"
+               "recent=/f.nes");
+    load();
+    EXPECT_STREQ(settings.last_folder, "/home/fan/My Games");
+    const std::string expected[RECENT_COUNT] = {spaced, longest, "/b.nes", "/c.pmv", "/d.nes"};
+    for (int i = 0; i < RECENT_COUNT; ++i)
+        EXPECT_EQ(settings.recent[i], expected[i]) << i;
+    EXPECT_EQ(settings.volume, 44) << "the line after a long one is a line of its own";
+
+    // Written back after the settings' rows, in the same order, and read back the same.
+    save_settings();
+    const std::string text = read_file();
+    EXPECT_NE(text.find("focuspause=1\nfolder=/home/fan/My Games\nrecent=" + spaced + "\nrecent=" + longest + "\n"),
+              std::string::npos);
+    const Settings saved = settings;
+    settings = Settings{};
+    std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
+    load();
+    EXPECT_EQ(std::memcmp(&settings, &saved, offsetof(Settings, picture_width)), 0);
+
+    // Without the lines, nothing is written for them.
+    settings.last_folder[0] = 0;
+    for (char* entry : settings.recent)
+        entry[0] = 0;
+    save_settings();
+    EXPECT_EQ(read_file().find("folder="), std::string::npos);
+    EXPECT_EQ(read_file().find("recent="), std::string::npos);
+}
+
 TEST(SettingsNames, AspectAndFilterLookups)
 {
     EXPECT_EQ(aspect_from_text("16:10"), ASPECT_16_10);

@@ -875,6 +875,38 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
     EXPECT_EQ(more[8], "TV effect   Scanlines");
 }
 
+// Level select names what the level is and its number, as --warp takes it.
+TEST_F(MenuReading, LevelSelectNamesTheLevelsKind)
+{
+    const struct {
+        int level;
+        const char* line;
+    } cases[] = {
+        {LEVEL_SELECT_OFF, "Level select    off"}, {0, "Level select    level 0"},
+        {0x44, "Level select    room 68"},          {LEVEL_ARENA, "Level select    arena 70"},
+        {LEVEL_CLOUD_ROOM, "Level select    room 71"}, {LEVEL_NIGHT, "Level select    room 84"},
+        {LEVEL_ONE_COLOUR_FIRST, "Level select    screen 85"}, {LEVEL_STAR_SCREEN, "Level select    screen 91"},
+        {LEVEL_SLIDER, "Level select    level 92"},
+    };
+    const int x0 = (432 - 256) / 2 + 8, y = 85 + 13 * 3;
+    menu_state.page = PAGE_CHEATS;
+    for (const auto& k : cases) {
+        menu_state.level_select = k.level;
+        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+        draw_menu();
+        std::string line;
+        for (int cell = 0; cell < 28; ++cell) {
+            int code = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const uint32_t c = wide_frame.pixels[y * 432 + x0 + 8 * cell + bit];
+                code = code << 1 | (c != PANEL && c != BAR);
+            }
+            line += code ? char(code) : ' ';
+        }
+        EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), k.line) << k.level;
+    }
+}
+
 // ---- the ways in and out -------------------------------------------------------
 
 namespace events {
