@@ -123,11 +123,11 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width);
+    const SDL_Rect place = picture_in_window(out_w, out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
-    draw_touch_overlay(renderer, out_w, out_h);
+    draw_touch_overlay(renderer, touch_layout(out_w, out_h, place, settings.picture_width));
     SDL_RenderPresent(renderer);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/state/settings.h"
+#include "present/placement.h"
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -95,4 +96,13 @@ bool open_window(int picture_width, int scale)
         return fail_window("renderer");
     SDL_ShowWindow(window);
     return true;
+}
+
+SDL_Rect picture_in_window(int out_w, int out_h) { return picture_placement(out_w, out_h, settings.picture_width); }
+
+TouchLayout window_touch_layout()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return touch_layout(w, h, picture_in_window(w, h), settings.picture_width);
 }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "frontend/input/touch_layout.h"
+
 extern SDL_Window* window;
 extern SDL_Renderer* renderer;
 
@@ -22,3 +24,10 @@ void set_fullscreen(bool on, int windowed_width, int windowed_height);
 // with its renderer. False, once the user has been told why and SDL is shut
 // down, when either cannot be made.
 bool open_window(int picture_width, int scale);
+
+// Where the picture goes in the renderer's output of out_w x out_h pixels.
+SDL_Rect picture_in_window(int out_w, int out_h);
+
+// The touch controls on the renderer's output as it is now, around the
+// picture where it goes.
+TouchLayout window_touch_layout();
