@@ -28,6 +28,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
+#include "tests/frontend/running_cartridge.h"
 #include "tests/frontend/state_fixture.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -40,24 +41,19 @@ namespace {
 
 constexpr int OPEN_ITEM = 18, RECENT_ITEM = 19;
 
-// In `dir`: two folders and a hidden one, two cartridges (one of them
+// In `dir`/games: two folders and a hidden one, two cartridges (one of them
 // spelled in capitals), a movie of the running game, a cartridge name that
-// leads nowhere, a text file, and a hidden cartridge.
-class FilePages : public ::testing::Test {
+// leads nowhere, a text file, and a hidden cartridge; an empty home beside it.
+class FilePages : public RunningCartridge {
 protected:
-    fs::path dir, home;
+    fs::path home;
     std::vector<uint8_t> rom = counting_game_rom();
 
     void SetUp() override
     {
-        saved_console_ = console;
-        saved_rom_ = rom_image;
-        saved_settings_ = settings;
+        RunningCartridge::SetUp();
         const char* old_home = std::getenv("HOME");
         saved_home_ = old_home ? old_home : "";
-        console = nullptr;
-        rom_image = RomImage{};
-        dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         home = dir / "home";
         fs::create_directories(home);
         setenv("HOME", home.c_str(), 1);
@@ -70,14 +66,7 @@ protected:
         write_file(dir / "games" / "notes.txt", {'h', 'i'});
         write_file(dir / "games" / ".secret.nes", rom);
         fs::create_symlink(dir / "nowhere.nes", dir / "games" / "gone.nes");
-        settings = Settings{};
-        set_folder(settings.base_path, (dir.string() + "/").c_str());
-        set_folder(settings.config_path, (dir.string() + "/").c_str());
 
-        RomImage first;
-        ASSERT_TRUE(read_rom_file((dir / "games" / "b_game.nes").c_str(), first));
-        ASSERT_EQ(check_rom(first), RomCheck::ok);
-        ASSERT_TRUE(start_cartridge(first, -1));
         run_noted_frames(console, 10);
         start_recording((dir / "games" / "run.pmv").c_str(), false);
         for (int i = 0; i < 5; ++i) {
@@ -94,15 +83,8 @@ protected:
         end_movie_before_load();
         menu_state = MenuState{};
         file_page = FilePage{};
-        empty_ring();
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
-        destroy(console);
-        std::free(rom_image.data);
-        console = saved_console_;
-        rom_image = saved_rom_;
-        settings = saved_settings_;
         setenv("HOME", saved_home_.c_str(), 1);
+        RunningCartridge::TearDown();
     }
 
     void press(SDL_Keycode key)
@@ -138,9 +120,6 @@ protected:
     }
 
 private:
-    Console* saved_console_ = nullptr;
-    RomImage saved_rom_;
-    Settings saved_settings_;
     std::string saved_home_;
 };
 
