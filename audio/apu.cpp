@@ -525,11 +525,23 @@ void apu_reset()
     apu_apply_settings();
 }
 
+namespace {
+
+void write_hook(void*, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
+{
+    apu_write(cycle, address, value, pc, x);
+}
+
+uint8_t status_hook(void*, uint64_t cycle) { return apu_read_status(cycle); }
+
+} // namespace
+
 void apu_install(Console* console)
 {
     sample_source = console;
     apu_reset();
-    set_audio_hooks(apu_write, apu_read_status);
+    if (console)
+        set_audio_hooks(console, write_hook, status_hook, nullptr);
 }
 
 void apu_run(uint64_t cycle)

@@ -12,7 +12,7 @@ void take_frame_snapshot(FrameSnapshot& s, const Console* c)
     s.frame_counter = frame_counter;
     s.slider_tracker = slider_tracker;
     s.sprite_ages = sprite_ages;
-    std::memcpy(s.palette_entries, ppu_palette_entry_frame(), sizeof s.palette_entries);
+    s.side = console_side(c);
 }
 
 void restore_frame_snapshot(const FrameSnapshot& s, Console* c)
@@ -23,5 +23,5 @@ void restore_frame_snapshot(const FrameSnapshot& s, Console* c)
     frame_counter = s.frame_counter;
     slider_tracker = s.slider_tracker;
     sprite_ages = s.sprite_ages;
-    ppu_restore_palette_entry_frame(s.palette_entries);
+    console_side(c) = s.side;
 }

@@ -1,6 +1,6 @@
 // Everything a run of the frame runner changes: the Console, the audio unit
 // and its write counts, the per-frame knowledge the frame runner publishes
-// and the PPU's palette-entry frame. Frames run between taking and restoring
+// and the core's side record with the PPU's palette-entry frame. Frames run between taking and restoring
 // a snapshot leave no trace, bit for bit.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "audio/apu.h"
 #include "core/console.h"
+#include "core/console_side.h"
 #include "game/frame_runner.h"
 
 struct FrameSnapshot {
@@ -17,7 +18,7 @@ struct FrameSnapshot {
     uint32_t frame_counter;
     SliderTracker slider_tracker;
     SpriteAges sprite_ages;
-    uint8_t palette_entries[FRAME_WIDTH * FRAME_HEIGHT];
+    ConsoleSide side;
 };
 
 void take_frame_snapshot(FrameSnapshot& snapshot, const Console* console);

@@ -43,8 +43,7 @@ struct RecolourWindow {
 
 RecolourWindow window;
 
-// The PPU keeps it at one place for the whole run.
-const uint8_t* const entry_frame = ppu_palette_entry_frame();
+const uint8_t* entry_frame() { return ppu_palette_entry_frame(console); }
 
 uint8_t palette_ram(int entry) { return console->palette[entry & 0x1F] & 0x3F; }
 
@@ -177,7 +176,7 @@ inline uint32_t colour_at(const FrameRules& rules, int x, int y)
 {
     const int at = y * FRAME_WIDTH + x;
     const uint8_t i = console->index_frame[at] & 0x3F;
-    const int c = entry_frame[at] & 0x1F;
+    const int c = entry_frame()[at] & 0x1F;
 
     if (const uint32_t skin = skin_colour(c))
         return skin;
@@ -218,7 +217,7 @@ void overridden_ppu_row(int y, int first, int end, uint32_t* out)
     // palettes stay as they are.
     const uint32_t* colours = plain_colours();
     const uint8_t* indices = console->index_frame + y * FRAME_WIDTH;
-    const uint8_t* entries = entry_frame + y * FRAME_WIDTH;
+    const uint8_t* entries = entry_frame() + y * FRAME_WIDTH;
     for (int x = first; x < end; ++x)
         out[x - first] = colours[(entries[x] & 0x1F) << 6 | (indices[x] & 0x3F)];
 }

@@ -89,7 +89,7 @@ void remember_scenery()
     }
     // Where a sprite now covers what was background in the last picture
     // built, that picture's colour there is the scenery behind it.
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; i += 8)
         if (const uint64_t covered = eight_bytes(scenery.background + i) & sprite_bytes(entries + i))
             for_each_flag(covered, [i](int k) { scenery.colour[i + k] = sprite_free.pixels[i + k]; });
@@ -177,7 +177,7 @@ void paint_out_row(int y)
 {
     const MaskedSpan span = masked_spans[y];
     const uint8_t* masked = mask + y * FRAME_WIDTH;
-    const uint8_t* entries = ppu_palette_entry_frame() + y * FRAME_WIDTH;
+    const uint8_t* entries = ppu_palette_entry_frame(console) + y * FRAME_WIDTH;
     const uint8_t* known = scenery.known + y * FRAME_WIDTH;
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;

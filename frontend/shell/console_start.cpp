@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/apu.h"
+#include "core/ppu.h"
 #include "frontend/state/save_state.h"
 #include "game/rom_patches.h"
 
@@ -18,6 +19,9 @@ bool start_console()
         destroy(fresh);
         return false;
     }
+    // Flicker removal is the player's choice and outlasts the Console.
+    if (console)
+        ppu_set_no_flicker(fresh, ppu_no_flicker(console));
     destroy(console);
     console = fresh;
     apu_install(console);

@@ -55,7 +55,7 @@ GameRules current_rules()
     r.infinite_lives = cheats.infinite_lives;
     r.infinite_health = cheats.infinite_health;
     r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
-    r.no_flicker = ppu_no_flicker();
+    r.no_flicker = ppu_no_flicker(console);
     r.picture_width = settings.picture_width;
     return r;
 }
@@ -68,7 +68,7 @@ void apply_rules(const GameRules& r)
         remove_warp_patch(rom_image.prg, rom_image.prg_size);
     else
         apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
-    ppu_set_no_flicker(r.no_flicker);
+    ppu_set_no_flicker(console, r.no_flicker);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
 }
 

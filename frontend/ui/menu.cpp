@@ -144,7 +144,7 @@ void step_setting(int item, int step, bool enter, EffectFlags& effects)
     case ITEM_TV: settings.scanlines = wrap(settings.scanlines + step, 3); break;
     case ITEM_FLICKER:
         settings.noflicker = !settings.noflicker;
-        ppu_set_no_flicker(settings.noflicker);
+        ppu_set_no_flicker(console, settings.noflicker);
         break;
     case ITEM_EXTRAS: settings.extras = !settings.extras; break;
     case ITEM_FULLSCREEN:

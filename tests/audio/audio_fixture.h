@@ -32,7 +32,6 @@ protected:
     {
         settings = saved_;
         apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
     }
 
     static void write(uint16_t address, uint8_t value, uint16_t pc = MUSIC_PC, uint8_t x = 0)

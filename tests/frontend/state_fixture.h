@@ -70,7 +70,6 @@ protected:
     {
         empty_ring();
         apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         console = saved_console_;
         rom_image = saved_rom_;
         settings = saved_settings_;

@@ -67,10 +67,8 @@ protected:
     void TearDown() override
     {
         apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
         std::free(rom_image.data);
-        ppu_set_no_flicker(false);
         console = saved_console_;
         rom_image = saved_rom_;
         settings = saved_settings_;
@@ -87,19 +85,18 @@ protected:
         settings = Settings{};
         settings.music = music;
         settings.stereo = stereo;
-        ppu_set_no_flicker(false);
         apu_install(console);
 
         std::vector<int16_t> samples;
         d.index_frames = d.entry_frames = fnv1a(nullptr, 0);
         for (const ScriptLine& line : script) {
             console->pad1_buttons = line.buttons;
-            ppu_set_no_flicker(line.no_flicker);
+            ppu_set_no_flicker(console, line.no_flicker);
             for (int i = 0; i < line.frames; ++i) {
                 run_game_frame(console);
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
-                    d.entry_frames = fnv1a(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                    d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
                 samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                 apu.sample_count = 0;
             }

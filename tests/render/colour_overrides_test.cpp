@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
@@ -43,7 +44,7 @@ struct OverrideTest : ::testing::Test {
 
     // The PPU's palette-entry frame is read-only to the renderer; the tests
     // write it as the PPU would.
-    static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
+    static uint8_t* entries() { return console_side(console).palette_entries; }
     void pixel(int x, int y, uint8_t index, uint8_t entry)
     {
         cart->index_frame[y * 256 + x] = index;

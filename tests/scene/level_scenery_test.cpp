@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
@@ -39,7 +40,6 @@ struct SceneryTest : ::testing::Test {
         current_palette[SKY] = SKY_COLOUR;
         current_palette[BLACK] = 0x000000;
         current_palette[WHITE] = 0xFFFFFF;
-        std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
         std::memset(cart->palette, BLACK, sizeof cart->palette);
         std::memset(cart->oam, 0xFF, sizeof cart->oam);
         sprite_free.substitute_on = false;
@@ -138,7 +138,7 @@ TEST_F(SceneryTest, StarScreenPastesItsSpritesInThisFramesDominantColour)
     cart->ram[0x077A] = 0x5B;
     paint(0, 0, 255, 239, GREEN);
     paint(50, 40, 51, 41, WHITE);
-    uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+    uint8_t* entries = console_side(console).palette_entries;
     entries[40 * 256 + 50] = 17; // a sprite pixel in the first sprite palette
     one_colour_dominant = 0x123456;
     hold_ppu_colours();
@@ -304,7 +304,7 @@ TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
             b = uint8_t(rng());
         for (uint8_t& b : cart->palette)
             b = uint8_t(rng());
-        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        uint8_t* entries = console_side(console).palette_entries;
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             entries[i] = uint8_t(rng());
         cart->ram[0x077A] = levels[round % std::size(levels)];
@@ -322,7 +322,6 @@ TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
         for (int x = 8; x < 256; x += 7)
             ASSERT_EQ(at(c + x, 236), ppu_pixel_colour(x, 236)) << "round " << round << " x " << x;
     }
-    std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
 }
 
 } // namespace

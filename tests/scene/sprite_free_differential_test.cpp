@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
@@ -57,7 +58,7 @@ void remember_scenery()
         scenery.level = level;
         scenery.world_map = world_map;
     }
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     for (int i = 0; i < PIXELS; ++i)
         if (entries[i] < FIRST_SPRITE_ENTRY) {
             scenery.colour[i] = picture[i];
@@ -99,7 +100,7 @@ uint32_t pixel(int x, int y)
     if (!mask[i])
         return picture[i];
     if (scenery.known[i])
-        return ppu_palette_entry_frame()[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
+        return ppu_palette_entry_frame(console)[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
     if (row_repeats[y])
         for (int n = 1; n <= MAX_REPEAT_STEPS; ++n) {
             const int left = x - REPEAT_PERIOD * n, right = x + REPEAT_PERIOD * n;
@@ -161,7 +162,7 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
     }
 
     int below(int n) { return int(random() % uint32_t(n)); }
-    static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
+    static uint8_t* entries() { return console_side(console).palette_entries; }
     uint8_t& index(int x, int y) { return cart->index_frame[y * FRAME_WIDTH + x]; }
 
     void paint_scenery(Scenery kind)

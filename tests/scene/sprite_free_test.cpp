@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
@@ -35,7 +36,7 @@ struct SpriteFreeTest : ::testing::Test {
     }
     static void set_entries(int x0, int y0, int x1, int y1, uint8_t entry)
     {
-        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        uint8_t* entries = console_side(console).palette_entries;
         for (int y = y0; y < y1; ++y)
             std::memset(entries + y * FRAME_WIDTH + x0, entry, size_t(x1 - x0));
     }

@@ -55,7 +55,6 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         empty_ring();
         apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
         std::free(rom_image.data);
         console = saved_console_;

@@ -55,7 +55,7 @@ std::vector<uint8_t> real_state()
                            s.following};
     add(tracker, sizeof tracker);
     add(&sprite_ages, sizeof sprite_ages);
-    add(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT);
+    add(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT);
     return out;
 }
 
@@ -90,7 +90,6 @@ protected:
         empty_ring();
         menu_state = MenuState{};
         apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
         std::free(rom_image.data);
         rom_image = saved_rom_;
@@ -110,9 +109,6 @@ protected:
         slider_tracker = SliderTracker{};
         sprite_ages = SpriteAges{};
         apu_write_counts = ApuWriteCounts{};
-        // The PPU leaves pixels it does not draw as an earlier run left them.
-        static const uint8_t blank[FRAME_WIDTH * FRAME_HEIGHT] = {};
-        ppu_restore_palette_entry_frame(blank);
         EffectFlags effects;
         for (const Step& step : steps) {
             switch (step.act) {

@@ -38,7 +38,6 @@ protected:
     {
         menu_state = MenuState{};
         cheats = Cheats{};
-        ppu_set_no_flicker(false);
         settings.colours = 0;
         rebuild_palette();
         // A game reset replaces the Console; the fixture frees the one in use.
@@ -163,7 +162,7 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 
     menu_state.main_cursor = 9; // Flicker
     press(SDLK_RETURN);
-    EXPECT_TRUE(ppu_no_flicker());
+    EXPECT_TRUE(ppu_no_flicker(console));
 
     const int32_t full_music = apu.music_volume;
     menu_state.main_cursor = 13; // Music
