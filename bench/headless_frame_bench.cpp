@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "frontend/state/run_ahead.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/final_picture.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
@@ -43,9 +44,9 @@ void BM_DemoEmulation(benchmark::State& state)
     if (!enter_level(state))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        benchmark::DoNotOptimize(apu.sample_buffer[0]);
-        apu.sample_count = 0;
+        run_game_frame(machine);
+        benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
+        machine.audio.apu.sample_count = 0;
     }
     report(state);
 }
@@ -57,8 +58,8 @@ void BM_HeadlessFrame(benchmark::State& state)
         return;
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine);
+        machine.audio.apu.sample_count = 0;
         render_wide_frame();
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
     }
@@ -75,8 +76,8 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
     const int ahead = int(state.range(0));
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine);
+        machine.audio.apu.sample_count = 0;
         run_ahead(ahead);
         render_wide_frame();
         end_run_ahead();

@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
 #include "render/compose.h"
@@ -42,7 +43,7 @@ bool start_busy()
         return false;
     settings = Settings{};
     rebuild_palette();
-    apu_install(console);
+    install_console(machine, console);
     return true;
 }
 
@@ -108,8 +109,8 @@ void BM_HeadlessRun(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine);
+        machine.audio.apu.sample_count = 0;
         render_wide_frame();
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
@@ -121,9 +122,9 @@ void BM_SceneEmulation(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        benchmark::DoNotOptimize(apu.sample_buffer[0]);
-        apu.sample_count = 0;
+        run_game_frame(machine);
+        benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
+        machine.audio.apu.sample_count = 0;
     }
     render_wide_frame();
     report(state);

@@ -1,7 +1,7 @@
 // The process-wide state every subsystem reads: the running Console, the ROM
-// image it runs from, the user's settings and the audio unit. The front end
-// owns, defines and fills all four; the layers below only see them here, so
-// none of them has to know how start-up works.
+// image it runs from and the user's settings. The front end owns, defines and
+// fills all three; the layers below only see them here, so none of them has
+// to know how start-up works.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +55,8 @@ struct Settings {
     char config_path[1024] = "";  // the folder of pimbly.cfg, ending in a separator
 };
 
-struct ApuState;
-
-extern Console* console;
+// The running machine's Console (`machine.console`, game/machine.h), by the
+// name the layers that draw the running game read it by.
+extern Console*& console;
 extern RomImage rom_image;
 extern Settings settings;
-extern ApuState apu;

@@ -34,15 +34,23 @@ struct SpriteAges {
     uint8_t age[OAM_SLOTS] = {};
 };
 
-// Process-wide; never reset, not by a game reset, a state load or rewind.
-extern Cheats cheats;
-extern uint32_t frame_counter;
-extern SliderTracker slider_tracker;
-extern SpriteAges sprite_ages;
+// What the frame runner learns from each frame of a machine, for the
+// renderer and the scene extension; never reset, not by a game reset, a
+// state load or rewind.
+struct FrameKnowledge {
+    uint32_t frame_counter = 0;
+    SliderTracker slider_tracker;
+    SpriteAges sprite_ages;
+};
 
-// Runs one emulated frame with all hooks. An undefined opcode just ends the
-// frame early.
-void run_game_frame(Console* console);
+// Process-wide; never reset.
+extern Cheats cheats;
+
+struct Machine;
+
+// Runs one emulated frame of the machine with all hooks. An undefined opcode
+// just ends the frame early.
+void run_game_frame(Machine& machine);
 
 // The steps of a frame that derive knowledge from the game state.
 void update_slider_tracker(SliderTracker& tracker, uint8_t source);

@@ -4,7 +4,7 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "scene/level_scenery.h"
@@ -96,7 +96,7 @@ void analyse_window()
 [[gnu::cold, gnu::noinline]] void refresh_window()
 {
     window.analysed = true;
-    window.analysed_at = frame_counter;
+    window.analysed_at = machine.knowledge.frame_counter;
     window.on = true;
     for (const auto& entry : WINDOW_PALETTE)
         window.on = window.on && palette_ram(entry[0]) == entry[1];
@@ -126,7 +126,7 @@ struct FrameRules {
 FrameRules frame_rules()
 {
     // Is the window's palette loaded? Looked at once per emulated frame.
-    if (!window.analysed || window.analysed_at != frame_counter) [[unlikely]]
+    if (!window.analysed || window.analysed_at != machine.knowledge.frame_counter) [[unlikely]]
         refresh_window();
     const int level = console->ram[RAM_LEVEL];
     return {level, level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN, window.on};

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 
@@ -456,7 +456,7 @@ bool deep_blue(uint32_t p) { return blue(p) > 150 && red(p) <= 89 && green(p) <=
 
 void shooting_star()
 {
-    const uint32_t n = frame_counter;
+    const uint32_t n = machine.knowledge.frame_counter;
     uint32_t h = (n / SHOOTING_PERIOD) * 0x9E3779B1u;
     h ^= h >> 15;
     h *= 0x85EBCA77u;

@@ -7,7 +7,7 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "render/wide_frame.h"
@@ -115,7 +115,7 @@ void mask_moving_sprites()
     for (int slot = 0; slot < OAM_SLOTS; ++slot) {
         const int y = console->oam[4 * slot];
         const int x = console->oam[4 * slot + 3];
-        if (y > 238 || sprite_ages.age[slot] > RECENT_AGE)
+        if (y > 238 || machine.knowledge.sprite_ages.age[slot] > RECENT_AGE)
             continue;
         const int left = std::max(x - 4, 0), right = std::min(x, 244) + 11;
         const int top = std::max(y - 2, 0), bottom = std::min(y + height + 4, FRAME_HEIGHT);

@@ -24,6 +24,7 @@
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
@@ -91,6 +92,7 @@ void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
         write_wide_frame((hooks.shot_dir + name).c_str());
     }
+    ApuState& apu = machine.audio.apu;
     wav_append(wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
 }
@@ -161,7 +163,7 @@ void run_state_test(FILE* out)
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
-        run_game_frame(console);
+        run_game_frame(machine);
     bool loaded = load_slot(SLOT) == SlotLoad::loaded;
     bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
@@ -237,7 +239,7 @@ int run_headless(const StartOptions& options)
     if (rewound)
         draw_hold_marker(true);
     if (getenv("PMB_SNDDBG"))
-        apu_print_write_counts(stderr);
+        apu_print_write_counts(stderr, machine.audio.write_counts);
     if (getenv("PMB_STATETEST"))
         run_state_test(stderr);
     if (const char* shown = getenv("PMB_MENU")) {

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/apu.h"
 #include "core/ppu.h"
 #include "frontend/state/save_state.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 
 RomImage rom_image;
-Console* console = nullptr;
-ApuState apu;
+Machine machine;
+Console*& console = machine.console;
 
 bool start_console()
 {
@@ -23,8 +23,7 @@ bool start_console()
     if (console)
         ppu_set_no_flicker(fresh, ppu_no_flicker(console));
     destroy(console);
-    console = fresh;
-    apu_install(console);
+    install_console(machine, fresh);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -172,7 +173,7 @@ int run_windowed()
     open_first_controller();
     if (!start_options.mute)
         open_audio_device();
-    apu_apply_settings();
+    apu_apply_settings(machine.audio.apu);
     input.touch_visible = getenv("PMB_TOUCH") != nullptr;
     if (start_options.installed_demo)
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());

@@ -4,11 +4,12 @@
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 
 void run_counted_frame()
 {
     movie_before_frame();
-    run_game_frame(console);
+    run_game_frame(machine);
     note_frame();
     movie_after_frame();
 }

@@ -16,6 +16,7 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "frontend/ui/toast.h"
@@ -78,7 +79,7 @@ void take_state(std::vector<uint8_t>& state)
     copy_out(console, &image);
     std::memcpy(state.data(), &image, CONSOLE_SIZE);
     // The process addresses in the audio record mean nothing in another run.
-    ApuState audio = apu;
+    ApuState audio = machine.audio.apu;
     audio.sample_buffer = nullptr;
     audio.dmc_reader = nullptr;
     std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
@@ -316,7 +317,7 @@ bool play_movie(const char* path, std::string& error)
     } else {
         std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
         copy_in(console, &image);
-        apu_restore(player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
     }
     result = MovieResult::none;
     mode = MovieMode::playing;

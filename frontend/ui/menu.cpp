@@ -20,6 +20,7 @@
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -154,15 +155,15 @@ void step_setting(int item, int step, bool enter, EffectFlags& effects)
     case ITEM_VOLUME: settings.volume = step_percent(settings.volume, step, enter); break;
     case ITEM_MUSIC:
         settings.music = step_percent(settings.music, step, enter);
-        apu_apply_settings();
+        apu_apply_settings(machine.audio.apu);
         break;
     case ITEM_EFFECTS:
         settings.sfx = step_percent(settings.sfx, step, enter);
-        apu_apply_settings();
+        apu_apply_settings(machine.audio.apu);
         break;
     case ITEM_SOUND:
         settings.stereo = !settings.stereo;
-        apu_apply_settings();
+        apu_apply_settings(machine.audio.apu);
         break;
     case ITEM_RUNAHEAD: {
         settings.runahead = wrap(settings.runahead + step, RUNAHEAD_MAX + 1);

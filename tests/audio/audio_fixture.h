@@ -10,41 +10,43 @@
 #include <vector>
 
 #include "audio/apu.h"
+#include "audio/audio_unit.h"
 #include "audio/mixer.h"
 #include "core/console.h"
 #include "frontend/state/settings.h"
+#include "game/memory_map.h"
 
 constexpr uint64_t FRAME_CYCLES = 29781;
 constexpr uint16_t MUSIC_PC = 0xC000;
 constexpr uint16_t EFFECT_PC = 0x8150;
 
+// The unit, on no Console, tells effects from music as the game does.
 class ApuTest : public ::testing::Test {
 protected:
+    AudioUnit unit{};
+    ApuState& apu = unit.apu;
+
     void SetUp() override
     {
         saved_ = settings;
         settings.music = 100;
         settings.sfx = 100;
         settings.stereo = 0;
-        apu_reset();
+        apu_install(unit, nullptr, GAME_SOUND_CODE);
     }
-    void TearDown() override
-    {
-        settings = saved_;
-        apu_install(nullptr);
-    }
+    void TearDown() override { settings = saved_; }
 
-    static void write(uint16_t address, uint8_t value, uint16_t pc = MUSIC_PC, uint8_t x = 0)
+    void write(uint16_t address, uint8_t value, uint16_t pc = MUSIC_PC, uint8_t x = 0)
     {
-        apu_write(apu.cycle, address, value, pc, x);
+        apu_write(unit, apu.cycle, address, value, pc, x);
     }
 
     // Runs whole frames and returns the interleaved values they produced.
-    static std::vector<int16_t> run_frames(int frames)
+    std::vector<int16_t> run_frames(int frames)
     {
         std::vector<int16_t> out;
         for (int f = 0; f < frames; ++f) {
-            apu_run(apu.cycle + FRAME_CYCLES);
+            apu_run(unit, apu.cycle + FRAME_CYCLES);
             out.insert(out.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
             apu.sample_count = 0;
         }

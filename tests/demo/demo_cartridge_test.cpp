@@ -45,10 +45,7 @@ int music_writes = 0;
 int effect_writes = 0;
 void count_apu_write(void*, uint64_t, uint16_t, uint8_t, uint16_t pc, uint8_t x)
 {
-    bool effect = SOUND_CODE_SHARED.contains(pc)
-                      ? x == 4
-                      : SOUND_CODE_EFFECTS.contains(pc);
-    ++(effect ? effect_writes : music_writes);
+    ++(GAME_SOUND_CODE.plays_effect(pc, x) ? effect_writes : music_writes);
 }
 
 class DemoCartridge : public ::testing::Test {

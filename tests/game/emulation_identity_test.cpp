@@ -19,6 +19,7 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/save_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "tests/support/run_program.h"
 
@@ -66,8 +67,8 @@ protected:
 
     void TearDown() override
     {
-        apu_install(nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
         console = saved_console_;
         rom_image = saved_rom_;
@@ -85,7 +86,7 @@ protected:
         settings = Settings{};
         settings.music = music;
         settings.stereo = stereo;
-        apu_install(console);
+        install_console(machine, console);
 
         std::vector<int16_t> samples;
         d.index_frames = d.entry_frames = fnv1a(nullptr, 0);
@@ -93,12 +94,12 @@ protected:
             console->pad1_buttons = line.buttons;
             ppu_set_no_flicker(console, line.no_flicker);
             for (int i = 0; i < line.frames; ++i) {
-                run_game_frame(console);
+                run_game_frame(machine);
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
                     d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
-                samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
-                apu.sample_count = 0;
+                samples.insert(samples.end(), machine.audio.apu.sample_buffer, machine.audio.apu.sample_buffer + machine.audio.apu.sample_count);
+                machine.audio.apu.sample_count = 0;
             }
         }
         d.samples = fnv1a(samples.data(), samples.size() * sizeof samples[0]);

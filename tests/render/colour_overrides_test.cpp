@@ -6,6 +6,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
@@ -51,7 +52,7 @@ struct OverrideTest : ::testing::Test {
         entries()[y * 256 + x] = entry;
     }
     // The window analysis is redone once per emulated frame.
-    void next_frame() { ++frame_counter; }
+    void next_frame() { ++machine.knowledge.frame_counter; }
     void set_level(int level) { cart->ram[0x077A] = uint8_t(level); }
 };
 

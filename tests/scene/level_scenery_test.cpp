@@ -8,6 +8,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/compose.h"
 #include "render/wide_frame.h"
@@ -115,7 +116,7 @@ TEST_F(SceneryTest, StarSpritesOfLevel5BSparkleAndRepeatBesideThePicture)
     sprite(3, 50, 0xAF, 0x20, 250); // repeated a picture width to the left, in the left band
     sprite(4, 239, 0xA0, 0x00, 30); // below the picture
     for (uint32_t counter : {0u, 10u}) {
-        frame_counter = counter; // star 0 blinks its outer points on frames where counter / 10 is a multiple of 4
+        machine.knowledge.frame_counter = counter; // star 0 blinks its outer points on frames where counter / 10 is a multiple of 4
         set_width(432);
         extend_one_colour_screen(88);
         EXPECT_EQ(at(88 + 104, 105), 0xFFFFFFu);
@@ -213,7 +214,7 @@ TEST_F(SceneryTest, ShootingStarsFlyTwentyTwoFramesInTwoPeriodsOfThree)
     cart->ram[0x077A] = 0x54;
     night_picture(*this, 176, true);
     const auto star_at = [&](uint32_t n) {
-        frame_counter = n;
+        machine.knowledge.frame_counter = n;
         night_frame(*this, 432);
         return count(0, 431, 0, 79, SKY_COLOUR) != 432L * 80;
     };
@@ -308,7 +309,7 @@ TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             entries[i] = uint8_t(rng());
         cart->ram[0x077A] = levels[round % std::size(levels)];
-        frame_counter = rng();
+        machine.knowledge.frame_counter = rng();
         const int widths[] = {256, 276, 384, 432, 560};
         set_width(widths[round % std::size(widths)]);
         const int c = centre_offset(wide_frame.width);

@@ -13,6 +13,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/wide_frame.h"
@@ -73,7 +74,7 @@ void mask_moving_sprites()
     for (int slot = 0; slot < OAM_SLOTS; ++slot) {
         const int y = console->oam[4 * slot];
         const int x = console->oam[4 * slot + 3];
-        if (y > 238 || sprite_ages.age[slot] > RECENT_AGE)
+        if (y > 238 || machine.knowledge.sprite_ages.age[slot] > RECENT_AGE)
             continue;
         for (int row = y - 2; row < std::min(y + height + 4, FRAME_HEIGHT); ++row)
             for (int column = x - 4; column <= std::min(x, 244) + 11; ++column)
@@ -144,7 +145,7 @@ enum class Scenery { random, few_colours, bricks, many_colours, stripes };
 struct SpriteFreeDifferentialTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart;
-    SpriteAges saved_ages = sprite_ages;
+    SpriteAges saved_ages = machine.knowledge.sprite_ages;
     std::mt19937 random{20261215};
 
     void SetUp() override
@@ -158,7 +159,7 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
     void TearDown() override
     {
         sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
+        machine.knowledge.sprite_ages = saved_ages;
     }
 
     int below(int n) { return int(random() % uint32_t(n)); }
@@ -198,7 +199,7 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
             const int x = below(256), y = below(5) == 0 ? 230 + below(26) : below(240);
             cart->oam[4 * slot] = uint8_t(y);
             cart->oam[4 * slot + 3] = uint8_t(x);
-            sprite_ages.age[slot] = uint8_t(below(12));
+            machine.knowledge.sprite_ages.age[slot] = uint8_t(below(12));
             const uint8_t colour = uint8_t(below(64));
             for (int row = y + 1; row < std::min(y + 9, FRAME_HEIGHT); ++row)
                 for (int column = x; column < std::min(x + 8, FRAME_WIDTH); ++column)

@@ -9,6 +9,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/wide_frame.h"
 #include "scene/sprite_free.h"
@@ -20,7 +21,7 @@ namespace {
 struct SpriteFreeTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart;
-    SpriteAges saved_ages = sprite_ages;
+    SpriteAges saved_ages = machine.knowledge.sprite_ages;
 
     void SetUp() override
     {
@@ -28,7 +29,7 @@ struct SpriteFreeTest : ::testing::Test {
         console = cart.get();
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
-        sprite_ages = SpriteAges{};
+        machine.knowledge.sprite_ages = SpriteAges{};
         hide_all_sprites();
         paint_picture();
         // Every pixel a sprite's, so no scenery is known: the painting-over rules show.
@@ -43,7 +44,7 @@ struct SpriteFreeTest : ::testing::Test {
     void TearDown() override
     {
         sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
+        machine.knowledge.sprite_ages = saved_ages;
     }
 
     void hide_all_sprites()
@@ -55,7 +56,7 @@ struct SpriteFreeTest : ::testing::Test {
     {
         cart->oam[4 * slot] = uint8_t(y);
         cart->oam[4 * slot + 3] = uint8_t(x);
-        sprite_ages.age[slot] = uint8_t(age);
+        machine.knowledge.sprite_ages.age[slot] = uint8_t(age);
     }
     // No row repeats and every nearby pixel differs from its neighbours in
     // both directions.
