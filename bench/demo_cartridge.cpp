@@ -47,7 +47,7 @@ void play(int frames, uint8_t buttons)
 {
     console->pad1_buttons = buttons;
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
     }
 }

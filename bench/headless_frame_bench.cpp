@@ -44,7 +44,7 @@ void BM_DemoEmulation(benchmark::State& state)
     if (!enter_level(state))
         return;
     for (auto _ : state) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
         machine.audio.apu.sample_count = 0;
     }
@@ -58,7 +58,7 @@ void BM_HeadlessFrame(benchmark::State& state)
         return;
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
         render_wide_frame();
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
@@ -76,7 +76,7 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
     const int ahead = int(state.range(0));
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
         run_ahead(ahead);
         render_wide_frame();

@@ -109,7 +109,7 @@ void BM_HeadlessRun(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
         render_wide_frame();
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
@@ -122,7 +122,7 @@ void BM_SceneEmulation(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
         machine.audio.apu.sample_count = 0;
     }

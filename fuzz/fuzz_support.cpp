@@ -57,7 +57,7 @@ void start_demo_game(int frames)
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     install_console(machine, console);
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
     }
 }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             apply_spawn_patch(image.prg, image.prg_size, settings.picture_width);
             install_console(machine, c);
             for (int i = 0; i < FRAMES; ++i) {
-                run_game_frame(machine);
+                run_game_frame(machine, Cheats{});
                 machine.audio.apu.sample_count = 0;
             }
             render_wide_frame();

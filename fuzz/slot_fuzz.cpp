@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     write_whole_file(path, data, size);
     if (load_slot(SLOT) == SlotLoad::loaded) {
         for (int i = 0; i < FRAMES; ++i) {
-            run_game_frame(machine);
+            run_game_frame(machine, Cheats{});
             machine.audio.apu.sample_count = 0;
         }
         render_wide_frame();

@@ -8,8 +8,6 @@
 #include "game/machine.h"
 #include "game/memory_map.h"
 
-Cheats cheats;
-
 namespace {
 
 constexpr uint8_t INFINITE_LIVES_VALUE = 0x98;
@@ -89,7 +87,7 @@ void update_sprite_ages(SpriteAges& ages, const uint8_t* oam)
     }
 }
 
-void run_game_frame(Machine& m)
+void run_game_frame(Machine& m, const Cheats& cheats)
 {
     Console* c = m.console;
     FrameKnowledge& k = m.knowledge;

@@ -7,7 +7,8 @@
 
 #include "core/console.h"
 
-// Cheats the pause menu toggles; they last until the program ends.
+// Cheats the player turns on: choices made for the game, not part of a
+// machine, so each frame is handed the ones in force.
 struct Cheats {
     bool infinite_lives = false;
     bool infinite_health = false;
@@ -43,14 +44,11 @@ struct FrameKnowledge {
     SpriteAges sprite_ages;
 };
 
-// Process-wide; never reset.
-extern Cheats cheats;
-
 struct Machine;
 
-// Runs one emulated frame of the machine with all hooks. An undefined opcode
-// just ends the frame early.
-void run_game_frame(Machine& machine);
+// Runs one emulated frame of the machine with all hooks, these cheats in
+// force. An undefined opcode just ends the frame early.
+void run_game_frame(Machine& machine, const Cheats& cheats);
 
 // The steps of a frame that derive knowledge from the game state.
 void update_slider_tracker(SliderTracker& tracker, uint8_t source);

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
             rewind_step();
             --rewinding;
         } else {
-            run_game_frame(machine);
+            run_game_frame(machine, Cheats{});
             note_frame();
         }
         machine.audio.apu.sample_count = 0;

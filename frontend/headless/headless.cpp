@@ -15,6 +15,7 @@
 #include "audio/wav.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
@@ -163,7 +164,7 @@ void run_state_test(FILE* out)
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
-        run_game_frame(machine);
+        run_game_frame(machine, cheats);
     bool loaded = load_slot(SLOT) == SlotLoad::loaded;
     bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;

@@ -11,6 +11,7 @@
 RomImage rom_image;
 Machine machine;
 Console*& console = machine.console;
+Cheats cheats;
 
 bool start_console()
 {

@@ -4,6 +4,12 @@
 #pragma once
 
 #include "core/process_state.h"
+#include "game/frame_runner.h"
+
+// The player's cheats, toggled in the pause menu and set by a movie's rules:
+// every frame of the running machine gets them. They last until the program
+// ends.
+extern Cheats cheats;
 
 // Replaces the running Console with a fresh one built from the ROM image, as
 // at power-on, and gives the audio unit a fresh start on it. False, keeping the

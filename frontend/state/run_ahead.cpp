@@ -1,5 +1,6 @@
 #include "frontend/state/run_ahead.h"
 
+#include "frontend/shell/console_start.h"
 #include "game/frame_runner.h"
 #include "game/frame_snapshot.h"
 #include "game/machine.h"
@@ -18,7 +19,7 @@ void run_ahead(int frames)
     take_frame_snapshot(kept, machine);
     hidden_frames_ran = true;
     for (int i = 0; i < frames; ++i)
-        run_game_frame(machine);
+        run_game_frame(machine, cheats);
 }
 
 void end_run_ahead()

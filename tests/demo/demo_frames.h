@@ -71,7 +71,7 @@ struct DemoFrames : ::testing::Test {
     {
         std::memcpy(previous_ram, game->ram, sizeof previous_ram);
         game->pad1_buttons = buttons;
-        run_game_frame(machine);
+        run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
         render_wide_frame();
     }

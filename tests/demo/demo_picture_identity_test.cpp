@@ -107,7 +107,7 @@ TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
         for (const Step& step : scene.script)
             for (int i = 0; i < step.frames; ++i, ++n) {
                 game->pad1_buttons = step.buttons;
-                run_game_frame(machine);
+                run_game_frame(machine, Cheats{});
                 machine.audio.apu.sample_count = 0;
                 if (n >= scene.first_composed) {
                     render_wide_frame();
@@ -182,7 +182,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         machine.knowledge.frame_counter = 0;
         uint64_t hash = 0xcbf29ce484222325ull;
         for (int n = 0; n < cart.frames; ++n) {
-            run_game_frame(machine);
+            run_game_frame(machine, Cheats{});
             machine.audio.apu.sample_count = 0;
             uint8_t kept[4];
             for (int i = 0; i < 4; ++i) {

@@ -13,6 +13,7 @@
 #include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
@@ -24,7 +25,7 @@
 inline void run_noted_frames(int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(machine);
+        run_game_frame(machine, cheats);
         note_frame();
         machine.audio.apu.sample_count = 0;
     }

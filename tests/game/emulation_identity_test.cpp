@@ -94,7 +94,7 @@ protected:
             console->pad1_buttons = line.buttons;
             ppu_set_no_flicker(console, line.no_flicker);
             for (int i = 0; i < line.frames; ++i) {
-                run_game_frame(machine);
+                run_game_frame(machine, Cheats{});
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
                     d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);

@@ -199,17 +199,10 @@ const std::vector<uint8_t> OBSERVER = {
 
 struct FrameRunnerState : ::testing::Test {
     Machine m;
+    Cheats cheats;
 
-    void SetUp() override
-    {
-        cheats = {};
-        unsetenv("PMB_POKE");
-    }
-    void TearDown() override
-    {
-        cheats = {};
-        unsetenv("PMB_POKE");
-    }
+    void SetUp() override { unsetenv("PMB_POKE"); }
+    void TearDown() override { unsetenv("PMB_POKE"); }
 };
 
 TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
@@ -218,7 +211,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     install_console(m, g.get());
     Console* c = m.console;
     uint32_t start = m.knowledge.frame_counter;
-    run_game_frame(m); // from reset to the first vertical blank; the NMI comes next frame
+    run_game_frame(m, cheats); // from reset to the first vertical blank; the NMI comes next frame
     EXPECT_EQ(m.knowledge.frame_counter, start + 1);
 
     cheats.infinite_lives = true;
@@ -227,7 +220,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     setenv("PMB_POKE", poke.c_str(), 1);
     c->ram[0x057F] = 1;
     c->ram[0x0580] = 0;
-    run_game_frame(m);
+    run_game_frame(m, cheats);
     EXPECT_EQ(c->ram[0x0301], 0x98);
     EXPECT_EQ(c->ram[0x0302], 3);
     EXPECT_EQ(c->ram[0x0303], 5);
@@ -236,7 +229,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     cheats = {};
     c->ram[0x077B] = 9;
     c->ram[0x057F] = 1;
-    run_game_frame(m);
+    run_game_frame(m, cheats);
     EXPECT_EQ(c->ram[0x0303], 9);
     EXPECT_EQ(c->ram[0x0301], 1);
     EXPECT_EQ(m.knowledge.frame_counter, start + 3);
@@ -248,12 +241,12 @@ TEST_F(FrameRunnerState, TrackerAndAgesFollowTheFrame)
     install_console(m, g.get());
     Console* c = m.console;
     c->ram[0x70] = 0x60;
-    run_game_frame(m);
+    run_game_frame(m, cheats);
     EXPECT_EQ(m.knowledge.slider_tracker.previous_source, 0x60);
-    run_game_frame(m);
+    run_game_frame(m, cheats);
     EXPECT_TRUE(m.knowledge.slider_tracker.following);
     EXPECT_EQ(m.knowledge.slider_tracker.slider_x, 0x5E);
-    run_game_frame(m);
+    run_game_frame(m, cheats);
     EXPECT_EQ(m.knowledge.slider_tracker.slider_x, 0x5C);
     EXPECT_EQ(m.knowledge.slider_tracker.slide_frame_count, 2);
     // OAM stays all zero in this game, which also matches the zeroed keys the
@@ -268,8 +261,8 @@ TEST_F(FrameRunnerState, UndefinedOpcodeEndsTheFrameEarly)
     install_console(m, g.get());
     Console* c = m.console;
     uint32_t start = m.knowledge.frame_counter;
-    run_game_frame(m);
-    run_game_frame(m);
+    run_game_frame(m, cheats);
+    run_game_frame(m, cheats);
     EXPECT_EQ(m.knowledge.frame_counter, start + 2);
     EXPECT_LT(c->scanline, 241) << "the PPU never reached vertical blank";
 }

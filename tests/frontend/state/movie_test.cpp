@@ -33,7 +33,7 @@ protected:
     {
         c->pad1_buttons = buttons;
         movie_before_frame();
-        run_game_frame(machine);
+        run_game_frame(machine, cheats);
         note_frame();
         movie_after_frame();
         machine.audio.apu.sample_count = 0;

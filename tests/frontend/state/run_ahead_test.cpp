@@ -116,7 +116,7 @@ protected:
             case Act::frames:
                 for (int i = 0; i < step.count; ++i) {
                     console->pad1_buttons = step.buttons;
-                    run_game_frame(machine);
+                    run_game_frame(machine, cheats);
                     note_frame();
                     run.samples.insert(run.samples.end(), machine.audio.apu.sample_buffer, machine.audio.apu.sample_buffer + machine.audio.apu.sample_count);
                     machine.audio.apu.sample_count = 0;
@@ -227,7 +227,7 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
 {
     ASSERT_TRUE(start_console());
     console->pad1_buttons = 0;
-    run_game_frame(machine);
+    run_game_frame(machine, cheats);
     const uint32_t counted = machine.knowledge.frame_counter;
     const std::vector<uint8_t> before = real_state();
     run_ahead(0);
@@ -241,7 +241,7 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
     end_run_ahead();
     EXPECT_EQ(real_state(), before);
     // A second undo has nothing left to put back.
-    run_game_frame(machine);
+    run_game_frame(machine, cheats);
     const std::vector<uint8_t> later = real_state();
     end_run_ahead();
     EXPECT_EQ(real_state(), later);

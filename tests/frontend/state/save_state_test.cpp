@@ -256,7 +256,7 @@ TEST_F(SaveState, MusicPlaysAtTheVolumeSetWhenLoadingNotWhenSaving)
         EXPECT_EQ(SlotLoad::loaded, load_slot(6));
         int peak = 0;
         for (int f = 0; f < 10; ++f) {
-            run_game_frame(machine);
+            run_game_frame(machine, cheats);
             if (f >= 5) // past the filters' settling
                 for (int i = 0; i < machine.audio.apu.sample_count; ++i)
                     peak = std::max(peak, std::abs(int{machine.audio.apu.sample_buffer[i]}));
