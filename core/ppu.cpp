@@ -242,10 +242,9 @@ uint8_t sprite_code(const uint8_t* s, int32_t slot, int pattern)
     return uint8_t((16 + 4 * (s[2] & 3) + pattern) | ((s[2] & 0x20) ? SPRITE_BEHIND : 0) | (slot == 0 ? SPRITE_ZERO : 0));
 }
 
-// The first sprite of the line list with an opaque pixel at x.
-uint8_t sprite_at(Console* c, int line, int x)
+// The first sprite of a list with an opaque pixel at x.
+[[gnu::always_inline]] inline uint8_t first_opaque_sprite(Console* c, LineSprites list, int line, int x)
 {
-    LineSprites list = line_sprites(c);
     for (unsigned i = 0; i < list.count; ++i) {
         const uint8_t* s = &list.entries[i * 4];
         unsigned column = unsigned(x - s[3]);
@@ -257,6 +256,16 @@ uint8_t sprite_at(Console* c, int line, int x)
             return sprite_code(s, list.slots[i], p);
     }
     return 0;
+}
+
+// The first sprite of the line's list with an opaque pixel at x. Written as
+// one search for each list `line_sprites` can give, so that the compiler
+// keeps the line list's, at most eight long, a search of its own.
+uint8_t sprite_at(Console* c, int line, int x)
+{
+    if (console_side(c).no_flicker)
+        return first_opaque_sprite(c, line_sprites(c), line, x);
+    return first_opaque_sprite(c, line_sprites(c), line, x);
 }
 
 // The same for a whole line at once: each sprite's row is read once.
@@ -708,12 +717,14 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
     // changes at dot 257, after the line's last pixel.
     uint8_t sprite_row[FRAME_WIDTH];
     int sprite_row_line = -1;
+    // Kept here while the dots run, which leaves the caller's flag out of the loop.
+    bool done = false;
     while (dots) {
         int line = c->scanline;
         int dot = c->dot;
         if (unsigned(line) > 261 || unsigned(dot) > 340) {
             // A stored position out of range: the dot-by-dot path brings it back.
-            ppu_dot(c, frame_done);
+            ppu_dot(c, done);
             --dots;
             continue;
         }
@@ -748,9 +759,11 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
             dots -= n;
             continue;
         }
-        ppu_dot(c, frame_done);
+        ppu_dot(c, done);
         --dots;
     }
+    if (done)
+        frame_done = true;
 }
 
 uint32_t ppu_dots_to_event(const Console* c)
