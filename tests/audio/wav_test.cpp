@@ -197,7 +197,8 @@ struct RegisterWrite {
 // A cartridge whose program writes the given registers and then loops; the
 // CPU runs it frame by frame with the unit on the bus, as the player does,
 // and the recording's left channel comes back.
-std::vector<int16_t> record_program(AudioUnit& unit, const std::vector<RegisterWrite>& writes, const std::string& path, int frames)
+std::vector<int16_t> record_program(AudioUnit& unit, const std::vector<RegisterWrite>& writes, const std::string& path,
+                                    int frames)
 {
     ApuState& apu = unit.apu;
     RomSpec spec;

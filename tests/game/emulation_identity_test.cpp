@@ -29,14 +29,14 @@ struct ScriptLine {
     int frames;
     uint8_t buttons;
     bool no_flicker = false;
-    bool entries_drawn = true; // the whole palette-entry frame is this run's own
+    bool entries_drawn = true; // the PPU has drawn the whole palette-entry frame
 };
 
 // The two pictures are folded in after every frame, so a difference in any
-// frame shows, not only in the last. The palette-entry frame lives outside
-// the Console and keeps what earlier runs in the process left wherever the
-// PPU has not drawn yet, so it is folded in only from a frame by which this
-// run has drawn the whole picture.
+// frame shows, not only in the last. The palette-entry frame is folded in
+// only from a frame by which the run has drawn the whole picture: the
+// checksums were taken when that frame was shared by the whole process and
+// held what earlier runs left wherever the PPU had not drawn yet.
 struct Digest {
     uint64_t cartridge;
     uint64_t index_frames;
@@ -98,8 +98,9 @@ protected:
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
                     d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
-                samples.insert(samples.end(), machine.audio.apu.sample_buffer, machine.audio.apu.sample_buffer + machine.audio.apu.sample_count);
-                machine.audio.apu.sample_count = 0;
+                ApuState& apu = machine.audio.apu;
+                samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+                apu.sample_count = 0;
             }
         }
         d.samples = fnv1a(samples.data(), samples.size() * sizeof samples[0]);

@@ -116,7 +116,8 @@ TEST_F(SceneryTest, StarSpritesOfLevel5BSparkleAndRepeatBesideThePicture)
     sprite(3, 50, 0xAF, 0x20, 250); // repeated a picture width to the left, in the left band
     sprite(4, 239, 0xA0, 0x00, 30); // below the picture
     for (uint32_t counter : {0u, 10u}) {
-        machine.knowledge.frame_counter = counter; // star 0 blinks its outer points on frames where counter / 10 is a multiple of 4
+        // Star 0 blinks its outer points on frames where counter / 10 is a multiple of 4.
+        machine.knowledge.frame_counter = counter;
         set_width(432);
         extend_one_colour_screen(88);
         EXPECT_EQ(at(88 + 104, 105), 0xFFFFFFu);

@@ -118,8 +118,9 @@ protected:
                     console->pad1_buttons = step.buttons;
                     run_game_frame(machine, cheats);
                     note_frame();
-                    run.samples.insert(run.samples.end(), machine.audio.apu.sample_buffer, machine.audio.apu.sample_buffer + machine.audio.apu.sample_count);
-                    machine.audio.apu.sample_count = 0;
+                    ApuState& apu = machine.audio.apu;
+                    run.samples.insert(run.samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+                    apu.sample_count = 0;
                     run_ahead(ahead);
                     run.pictures.emplace_back(console->index_frame, console->index_frame + sizeof console->index_frame);
                     end_run_ahead();
