@@ -6,7 +6,6 @@
 
 #include "audio/audio_unit.h"
 #include "audio/mixer.h"
-#include "core/process_state.h"
 
 namespace {
 
@@ -510,16 +509,36 @@ void point_into(AudioUnit& unit)
 
 uint8_t dmc_read(Console* console, uint16_t address) { return console ? bus_read(console, address) : 0; }
 
-void apu_apply_settings(ApuState& apu)
+void apu_set_levels(ApuState& apu, int32_t music, int32_t sfx, bool stereo)
 {
-    apu.music_volume = gain_from_setting(settings.music);
-    apu.effect_volume = gain_from_setting(settings.sfx);
-    apu.stereo = settings.stereo != 0;
+    apu.music_volume = gain_from_setting(music);
+    apu.effect_volume = gain_from_setting(sfx);
+    apu.stereo = stereo;
 }
+
+namespace {
+
+// The gains and the stereo flag are the player's, not the machine's: a reset
+// or a stored record leaves them as they were.
+struct Levels {
+    int32_t music_volume, effect_volume, stereo;
+};
+
+Levels current_levels(const ApuState& apu) { return {apu.music_volume, apu.effect_volume, apu.stereo}; }
+
+void keep_levels(ApuState& apu, const Levels& levels)
+{
+    apu.music_volume = levels.music_volume;
+    apu.effect_volume = levels.effect_volume;
+    apu.stereo = levels.stereo;
+}
+
+} // namespace
 
 void apu_reset(AudioUnit& unit)
 {
     ApuState& apu = unit.apu;
+    const Levels levels = current_levels(apu);
     std::memset(&apu, 0, sizeof apu);
     apu.pulse2.second_pulse = 1;
     apu.noise.noise_shift = 1;
@@ -528,7 +547,7 @@ void apu_reset(AudioUnit& unit)
     apu.dmc_silence = 1;
     apu.cycles_per_sample = CYCLES_PER_SAMPLE;
     point_into(unit);
-    apu_apply_settings(apu);
+    keep_levels(apu, levels);
 }
 
 void apu_install(AudioUnit& unit, Console* console, const SoundCode& sound_code)
@@ -581,6 +600,7 @@ void apu_resync(AudioUnit& unit, uint64_t cycle)
 void apu_restore(AudioUnit& unit, const void* image, uint64_t cycle)
 {
     ApuState& apu = unit.apu;
+    const Levels levels = current_levels(apu);
     std::memcpy(&apu, image, sizeof apu);
     point_into(unit);
     // The output period in progress is started afresh: its running count is
@@ -592,7 +612,7 @@ void apu_restore(AudioUnit& unit, const void* image, uint64_t cycle)
     // running count would climb until it overflowed.
     if (!(apu.sample_clock >= 0.0 && apu.sample_clock < CYCLES_PER_SAMPLE))
         apu.sample_clock = 0.0;
-    apu_apply_settings(apu);
+    keep_levels(apu, levels);
     apu_resync(unit, cycle);
 }
 

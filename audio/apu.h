@@ -193,8 +193,7 @@ struct ApuWriteCounts {
     uint32_t effect[CHANNEL_COUNT];
 };
 
-// Power-on state of the unit's record; the gains and stereo flag come from
-// the settings.
+// Power-on state of the unit's record, keeping the gains and the stereo flag.
 void apu_reset(AudioUnit& unit);
 
 // Resets the unit, makes `console` the one it serves (none for null) and puts
@@ -213,11 +212,13 @@ uint8_t apu_read_status(AudioUnit& unit, uint64_t cycle);
 // The DMC reader the unit installs: one byte through the Console's bus, 0 without one.
 uint8_t dmc_read(Console* console, uint16_t address);
 
-// Recomputes the music and effect gains and the stereo flag from the settings.
-void apu_apply_settings(ApuState& apu);
+// The music and effect gains from their volumes in percent, and stereo or
+// mono. Zero, silent, until first set.
+void apu_set_levels(ApuState& apu, int32_t music, int32_t sfx, bool stereo);
 
 // Takes a stored record (APU_STATE_SIZE bytes) in place of the live one. The
-// process addresses it holds mean nothing here and are replaced; the unit
+// process addresses it holds mean nothing here and are replaced, and the
+// gains and the stereo flag stay as they are; the unit
 // continues from the given CPU cycle with an empty output buffer.
 void apu_restore(AudioUnit& unit, const void* image, uint64_t cycle);
 

@@ -24,8 +24,9 @@ bool start_demo()
         return false;
     settings = Settings{};
     settings.picture_width = picture_width_for(settings.aspect);
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     install_console(machine, console);
+    apply_audio_settings(settings);
     return true;
 }
 

@@ -7,12 +7,14 @@
 
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ void BM_LevelFrameWithExtras(benchmark::State& state)
     settings.extras = int(state.range(1));
     for (auto _ : state) {
         ++machine.knowledge.frame_counter; // the shimmer and the twinkle move on
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
 }

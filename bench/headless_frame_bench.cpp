@@ -11,11 +11,13 @@
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "frontend/state/run_ahead.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -60,8 +62,9 @@ void BM_HeadlessFrame(benchmark::State& state)
     for (auto _ : state) {
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
-        render_wide_frame();
-        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
+        render_wide_frame(picture_choices(settings));
+        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
+                                                             settings.scanlines, &width, &height));
     }
     report(state);
 }
@@ -79,9 +82,10 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
         run_ahead(ahead);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         end_run_ahead();
-        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height));
+        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
+                                                             settings.scanlines, &width, &height));
     }
     report(state);
 }

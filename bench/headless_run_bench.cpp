@@ -11,13 +11,15 @@
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/sprite_free.h"
 
 namespace {
@@ -42,8 +44,9 @@ bool start_busy()
     if (!console || !load(console, rom_image.data, rom_image.length))
         return false;
     settings = Settings{};
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     install_console(machine, console);
+    apply_audio_settings(settings);
     return true;
 }
 
@@ -111,7 +114,7 @@ void BM_HeadlessRun(benchmark::State& state)
     for (auto _ : state) {
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     report(state);
@@ -126,7 +129,7 @@ void BM_SceneEmulation(benchmark::State& state)
         benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
         machine.audio.apu.sample_count = 0;
     }
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     report(state);
 }
 
@@ -147,7 +150,7 @@ void BM_ScreenModeFrame(benchmark::State& state)
         return;
     settings.picture_width = int(state.range(1));
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     state.counters["mode"] = double(int(wide_view.mode));

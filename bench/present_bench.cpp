@@ -26,12 +26,10 @@ void final_picture(benchmark::State& state, int aspect, int filter, int tv)
 {
     const int w = picture_width_for(aspect);
     std::vector<uint32_t> frame = test_frame(w);
-    settings.filter = filter;
-    settings.scanlines = tv;
     int width = 0, height = 0;
-    build_final_picture(frame.data(), w, &width, &height);   // builds the CRT tables once
+    build_final_picture(frame.data(), w, filter, tv, &width, &height);   // builds the CRT tables once
     for (auto _ : state) {
-        const uint32_t* p = build_final_picture(frame.data(), w, &width, &height);
+        const uint32_t* p = build_final_picture(frame.data(), w, filter, tv, &width, &height);
         benchmark::DoNotOptimize(p);
         benchmark::ClobberMemory();
     }

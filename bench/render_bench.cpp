@@ -6,9 +6,10 @@
 
 #include "core/console.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "tests/support/rom_builder.h"
 
@@ -30,7 +31,7 @@ struct PaintedScreen {
                 machine->index_frame[y * FRAME_WIDTH + x] = index_of(x, y);
         console = machine;
         settings.colours = 0;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
     }
     ~PaintedScreen()
     {
@@ -49,7 +50,7 @@ void BM_RenderWideFrameScreenMode(benchmark::State& state)
     });
     settings.picture_width = int(state.range(0));
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
 }

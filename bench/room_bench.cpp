@@ -6,9 +6,11 @@
 
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ void BM_RoomModeFrame(benchmark::State& state)
     // Title, world map, into the room; the walker has just moved.
     play_into_level();
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     state.counters["room"] = wide_view.mode == RenderMode::room ? 1 : 0;

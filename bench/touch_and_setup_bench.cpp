@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/process_state.h"
 #include "frontend/input/input.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"

@@ -3,9 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/demo_cartridge.h"
-#include "core/process_state.h"
-#include "render/compose.h"
+#include "frontend/state/settings.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void BM_WorldMapFrame(benchmark::State& state)
     play_to_world_map();
     settings.picture_width = int(state.range(0));
     for (auto _ : state) {
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
     state.counters["world_map_mode"] = wide_view.mode == RenderMode::world_map ? 1 : 0;

@@ -56,6 +56,7 @@ void start_demo_game(int frames)
     settings.picture_width = picture_width_for(settings.aspect);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     install_console(machine, console);
+    apply_audio_settings(settings);
     for (int i = 0; i < frames; ++i) {
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;

@@ -11,7 +11,7 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 run_game_frame(machine, Cheats{});
                 machine.audio.apu.sample_count = 0;
             }
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             install_console(machine, nullptr);
             rom_image = RomImage{};
         }

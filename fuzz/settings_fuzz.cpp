@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 

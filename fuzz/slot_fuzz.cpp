@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             run_game_frame(machine, Cheats{});
             machine.audio.apu.sample_count = 0;
         }
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
     } else {
         // A refused file leaves the game as it was.
         static Console now;

@@ -1,10 +1,10 @@
 #include "game/frame_runner.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "audio/apu.h"
 #include "core/cpu.h"
+#include "game/env_switches.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
 
@@ -96,7 +96,8 @@ void run_game_frame(Machine& m, const Cheats& cheats)
     if (cheats.infinite_health)
         c->ram[RAM_HEALTH] = INFINITE_HEALTH_VALUE;
     ++k.frame_counter;
-    apply_debug_poke(c, k.frame_counter, std::getenv("PMB_POKE"));
+    if (env_switches.poke)
+        apply_debug_poke(c, k.frame_counter, env_switches.poke->c_str());
     run_frame(c);
     apu_run(m.audio, c->cycles);
     update_slider_tracker(k.slider_tracker, c->ram[RAM_SLIDER_SOURCE]);

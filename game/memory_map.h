@@ -19,7 +19,9 @@ constexpr int OBJECT_SLOTS = 16;
 constexpr uint16_t RAM_SLIDER_SOURCE = 0x0070;
 constexpr uint16_t RAM_WORLD_MAP_FLAG = 0x0090;
 constexpr uint16_t RAM_OAM_PAGE = 0x0200; // 256 bytes: Y, tile, attributes, X per sprite
-constexpr uint16_t RAM_PPU_MASK_COPY = 0x0316;
+constexpr uint16_t RAM_PPU_MASK_COPY = 0x0316; // the game's copy of PPUMASK
+constexpr uint8_t MASK_BACKGROUND_SHOWN = 0x08;
+constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
 constexpr uint16_t RAM_PALETTE_BUFFER = 0x0323; // 32 palette entries
 constexpr uint16_t RAM_OBJ_ACTIVE = 0x0430;     // + slot
 constexpr uint16_t RAM_OBJ_Y_HI = 0x0440;       // + slot
@@ -32,9 +34,13 @@ constexpr uint16_t RAM_HEALTH = 0x0580;
 constexpr uint16_t RAM_OAM_LEFTOVER_START = 0x0583;
 constexpr uint16_t RAM_OBJ_LAYOUT = 0x0584; // + slot; 0 = empty slot
 constexpr uint16_t RAM_OBJ_FLAGS = 0x0594;  // + slot
-// Camera object flags: its position is one screen (256 pixels) further left / up.
-constexpr uint8_t OBJ_FLAG_CAMERA_X_SCREEN_LEFT = 0x02;
+// The layer an object is drawn in. Layer 8 is never drawn; the others are
+// drawn in this order.
+constexpr uint8_t OBJ_FLAGS_LAYER = 0x0C;
+constexpr uint8_t OBJ_LAYERS_DRAWN[3] = {0, 4, 12};
+// Camera object flags: its position is one screen (256 pixels) further up / left.
 constexpr uint8_t OBJ_FLAG_CAMERA_Y_SCREEN_UP = 0x01;
+constexpr uint8_t OBJ_FLAG_CAMERA_X_SCREEN_LEFT = 0x02;
 constexpr uint16_t RAM_OBJ_FRAME = 0x05A4;  // + slot
 constexpr uint16_t RAM_OBJ_X_OFFSET = 0x05B4;
 constexpr uint16_t RAM_OBJ_Y_OFFSET = 0x05C4;
@@ -44,7 +50,7 @@ constexpr uint16_t RAM_OBJ_ATTR_MASK = 0x05F4;
 constexpr uint16_t RAM_OBJ_ATTR_BITS = 0x0604;
 constexpr uint16_t RAM_LAYOUT_DEFAULT_ATTR = 0x067E;  // + (layout header byte AND 7Fh)
 constexpr uint16_t RAM_SPRITE_PALETTE_TABLE = 0x06B6; // + palette-change operand
-constexpr uint16_t RAM_LEVEL = 0x077A;                // 0..92
+constexpr uint16_t RAM_LEVEL = 0x077A;                // 0..LEVEL_SLIDER, see game/levels.h
 constexpr uint16_t RAM_MAP_WIDTH = 0x077B;            // in 16 x 16 metatiles
 constexpr uint16_t RAM_MAP_HEIGHT = 0x077C;
 constexpr uint16_t RAM_CLASS_PALETTE = 0x0782; // + attribute class 0..15

@@ -1,6 +1,5 @@
 #include "present/final_picture.h"
 
-#include "core/process_state.h"
 #include "present/crt.h"
 #include "present/scaler.h"
 #include "present/scanlines.h"
@@ -17,12 +16,13 @@ uint32_t scale_b[6 * MAX_WIDTH * 6 * HEIGHT];
 
 } // namespace
 
-uint32_t* build_final_picture(uint32_t* frame, int picture_width, int* width, int* height)
+uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter, int32_t tv_effect, int* width,
+                              int* height)
 {
     const int w = picture_width;
     uint32_t* scaled = nullptr;
     int pw = w, ph = HEIGHT;
-    switch (settings.filter) {
+    switch (filter) {
     case FILTER_SCALE2X:
         Scale2x(frame, w, HEIGHT, scale_a);
         scaled = scale_a, pw = 2 * w, ph = 2 * HEIGHT;
@@ -46,10 +46,10 @@ uint32_t* build_final_picture(uint32_t* frame, int picture_width, int* width, in
     }
 
     uint32_t* picture = scaled ? scaled : frame;
-    if (settings.scanlines == TV_CRT) {
+    if (tv_effect == TV_CRT) {
         picture = apply_crt(picture, pw, ph, w);
         pw = 4 * w, ph = CRT_HEIGHT;
-    } else if (settings.scanlines == TV_SCANLINES && scaled) {
+    } else if (tv_effect == TV_SCANLINES && scaled) {
         apply_scanlines(scaled, pw, ph);
     }
     *width = pw;

@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+// The upscalers and the TV effects, then how many there are.
+enum : int32_t { FILTER_NONE, FILTER_SCALE2X, FILTER_SCALE3X, FILTER_SCALE4X, FILTER_SCALE6X, FILTER_COUNT };
+enum : int32_t { TV_OFF, TV_SCANLINES, TV_CRT, TV_EFFECT_COUNT };
+
 // frame is the wide frame, picture_width (one of the four picture widths) by
-// 240. Returns the final picture and its size: frame itself when there is
+// 240, shown through `filter` and `tv_effect`. Returns the final picture and its size: frame itself when there is
 // nothing to do, otherwise a process-wide buffer that the next call overwrites.
 // The controller set-up page draws on the returned picture, so it is writable.
-uint32_t* build_final_picture(uint32_t* frame, int picture_width, int* width, int* height);
+uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter, int32_t tv_effect, int* width,
+                              int* height);

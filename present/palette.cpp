@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/process_state.h"
-
 const uint32_t BASE_PALETTE[64] = {
     0x626262, 0x001FB2, 0x2404C8, 0x5200B2, 0x730076, 0x800024, 0x730B00, 0x522800,
     0x244400, 0x005700, 0x005C00, 0x005324, 0x003C76, 0x000000, 0x000000, 0x000000,
@@ -24,14 +22,14 @@ static uint32_t channel_byte(float c)
     return v >= 255.0f ? 255u : static_cast<uint32_t>(v);
 }
 
-void rebuild_palette()
+void rebuild_palette(int32_t colours)
 {
-    const int mode = settings.colours;
-    const float saturation = mode == 1 ? 0.88f : 0.75f;
-    const float exponent = mode == 1 ? 1.05f : 1.12f;
+    const bool warm = colours == COLOURS_WARM;
+    const float saturation = warm ? 0.88f : 0.75f;
+    const float exponent = warm ? 1.05f : 1.12f;
     for (int i = 0; i < 64; i++) {
         const uint32_t base = BASE_PALETTE[i];
-        if (mode == 0) {
+        if (colours == COLOURS_BRIGHT) {
             current_palette[i] = base;
             continue;
         }
@@ -40,7 +38,7 @@ void rebuild_palette()
         const float luma = (0.299f * c[0] + 0.587f * c[1]) + 0.114f * c[2];
         for (float& v : c)
             v = luma + saturation * (v - luma);
-        if (mode == 1) {
+        if (warm) {
             c[0] *= 1.04f;
             c[2] *= 0.9f;
         }

@@ -4,16 +4,17 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "game/levels.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
-#include "scene/level_scenery.h"
+#include "render/flood_fill.h"
+
+uint32_t one_colour_dominant = 0;
 
 namespace {
 
-constexpr int LEVEL_STAR_SCREEN = 0x5B;
-constexpr int LEVEL_SKIN_FIRST = 0x55, LEVEL_SKIN_LAST = 0x58;
-constexpr int SKIN_ENTRY = 6;      // the background entry that holds their skin colour
+constexpr int SKIN_ENTRY = 6;      // the background entry that holds a one-colour screen's figure's skin
 constexpr uint8_t SKIN_INDEX = 0x18;
 
 // The window: a rectangle of the picture whose frame ($08/$18 pixels joined
@@ -38,7 +39,7 @@ struct RecolourWindow {
     bool on = false;
     uint8_t visited[WINDOW_H][WINDOW_W];
     uint8_t mark[WINDOW_H][WINDOW_W]; // 0, 1 ($08 inside) or 2 ($18 inside)
-    uint16_t stack[WINDOW_W * WINDOW_H];
+    FillCell cells[WINDOW_W * WINDOW_H];
 };
 
 RecolourWindow window;
@@ -51,40 +52,26 @@ bool frame_colour(uint8_t index) { return index == 0x08 || index == 0x18; }
 
 uint8_t index_at(int x, int y) { return console->index_frame[y * FRAME_WIDTH + x] & 0x3F; }
 
-void push(int& top, int x, int y)
-{
-    if (window.visited[y][x] || !frame_colour(index_at(WINDOW_X0 + x, WINDOW_Y0 + y)))
-        return;
-    window.visited[y][x] = 1;
-    window.stack[top++] = uint16_t(y * WINDOW_W + x);
-}
-
 // Flood-fills the frame colours in from the rectangle's border; the frame
 // colours left untouched are the window's inside.
 void analyse_window()
 {
     std::memset(window.visited, 0, sizeof window.visited);
-    int top = 0;
+    FloodFill f{grid_marks(window.visited), WINDOW_W, WINDOW_W, WINDOW_H, window.cells, WINDOW_W * WINDOW_H};
+    const auto in_frame = [](int x, int y) { return frame_colour(index_at(WINDOW_X0 + x, WINDOW_Y0 + y)); };
+    const auto seed = [&](int x, int y) {
+        if (!fill_mark(f, x, y) && in_frame(x, y))
+            fill_reach(f, x, y);
+    };
     for (int x = 0; x < WINDOW_W; ++x) {
-        push(top, x, 0);
-        push(top, x, WINDOW_H - 1);
+        seed(x, 0);
+        seed(x, WINDOW_H - 1);
     }
     for (int y = 0; y < WINDOW_H; ++y) {
-        push(top, 0, y);
-        push(top, WINDOW_W - 1, y);
+        seed(0, y);
+        seed(WINDOW_W - 1, y);
     }
-    while (top > 0) {
-        const int at = window.stack[--top];
-        const int x = at % WINDOW_W, y = at / WINDOW_W;
-        if (x > 0)
-            push(top, x - 1, y);
-        if (x < WINDOW_W - 1)
-            push(top, x + 1, y);
-        if (y > 0)
-            push(top, x, y - 1);
-        if (y < WINDOW_H - 1)
-            push(top, x, y + 1);
-    }
+    flood_fill<FillOrder::newest_first>(f, in_frame, [](int, int) {});
     for (int y = 0; y < WINDOW_H; ++y)
         for (int x = 0; x < WINDOW_W; ++x) {
             const uint8_t i = index_at(WINDOW_X0 + x, WINDOW_Y0 + y);
@@ -118,10 +105,21 @@ bool white_point(int x, int y)
 // What decides the overrides beside the pixel itself: the same for the whole
 // frame, so a row of pixels looks it up once.
 struct FrameRules {
-    int level;
-    bool one_colour; // levels $55..$5B
+    bool one_colour;
+    bool star_screen;
+    uint32_t figure_skin; // 0: no figure
     bool window;
 };
+
+uint32_t figure_skin_colour(FigureSkin skin)
+{
+    switch (skin) {
+    case FigureSkin::light: return SKIN_LIGHT_COLOUR;
+    case FigureSkin::dark: return SKIN_DARK_COLOUR;
+    case FigureSkin::none: break;
+    }
+    return 0;
+}
 
 FrameRules frame_rules()
 {
@@ -129,7 +127,8 @@ FrameRules frame_rules()
     if (!window.analysed || window.analysed_at != machine.knowledge.frame_counter) [[unlikely]]
         refresh_window();
     const int level = console->ram[RAM_LEVEL];
-    return {level, level >= LEVEL_SKIN_FIRST && level <= LEVEL_STAR_SCREEN, window.on};
+    return {level_is_one_colour_screen(level), level == LEVEL_STAR_SCREEN,
+            figure_skin_colour(one_colour_screen_figure(level)), window.on};
 }
 
 // The colour palette entry c shows as skin, 0 when it shows none: entries
@@ -181,10 +180,10 @@ inline uint32_t colour_at(const FrameRules& rules, int x, int y)
     if (const uint32_t skin = skin_colour(c))
         return skin;
     if (rules.one_colour) {
-        if (rules.level == LEVEL_STAR_SCREEN && c > 16 && c < 20)
+        if (rules.star_screen && c > 16 && c < 20)
             return one_colour_dominant;
-        if (rules.level <= LEVEL_SKIN_LAST && c == SKIN_ENTRY && i == SKIN_INDEX)
-            return rules.level == 0x55 || rules.level == 0x57 ? SKIN_LIGHT_COLOUR : SKIN_DARK_COLOUR;
+        if (rules.figure_skin && c == SKIN_ENTRY && i == SKIN_INDEX)
+            return rules.figure_skin;
     }
     if (rules.window) {
         if (i == WINDOW_WHITE_INDEX && y >= WHITE_FIRST_ROW && y <= WHITE_LAST_ROW && white_point(x, y))

@@ -5,14 +5,15 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/levels.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
+#include "render/hash_mix.h"
 #include "render/render_mode.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
 
@@ -83,10 +84,7 @@ bool grow_star_box(StarBox& b, uint32_t backdrop, int width)
 // Where in its own rhythm a star at world position (wx, wy) is this frame.
 uint32_t twinkle_phase(int32_t wx, int32_t wy)
 {
-    uint32_t h = (uint32_t(wx) * 73856093u) ^ (uint32_t(wy) * 19349663u);
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
+    const uint32_t h = hash_mix((uint32_t(wx) * 73856093u) ^ (uint32_t(wy) * 19349663u), MIX_SCATTER);
     const uint32_t period = h % 80 + 80;
     return (h % 211 + machine.knowledge.frame_counter) % period;
 }
@@ -169,7 +167,6 @@ void draw_cloud(const Cloud& cloud, int width)
 
 // ---- Level $5C ----
 
-constexpr int LEVEL_SLIDER = 0x5C;
 constexpr int SLIDER_SHOWN_FROM = -400;
 constexpr int SLIDE_IN_FRAMES = 88;
 constexpr int SLIDER_TOP = 129;
@@ -243,7 +240,7 @@ void draw_clouds()
         draw_cloud(cloud, wide_frame.width);
 }
 
-void level_5c_overlay(int centre)
+void level_5c_overlay(int centre, const PictureColours& sprite_free)
 {
     const int width = wide_frame.width;
     const SliderTracker& s = machine.knowledge.slider_tracker;
@@ -253,7 +250,7 @@ void level_5c_overlay(int centre)
     if (shift > 0) {
         // While the shape is pushed aside, the game's own copy of it is painted out of the picture.
         for (int y = SLIDER_TOP; y <= SLIDER_BOTTOM; ++y)
-            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.pixels + y * FRAME_WIDTH + 8,
+            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.row(y) + 8,
                         (FRAME_WIDTH - 8) * sizeof(uint32_t));
     }
     const int pattern_base = console->sprite_table & 0x1000;
@@ -264,6 +261,6 @@ void level_5c_overlay(int centre)
             // While it moves with the game the PPU picture already shows the tiles inside it.
             if (tile == 0 || (shift == 0 && s.following && relative >= 8 && relative <= 248))
                 continue;
-            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, true, false, false, false);
+            draw_tile(tile * 16 + pattern_base, 0, relative + centre, SLIDER_TOP + 8 * k, TILE_SPRITE);
         }
 }

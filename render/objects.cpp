@@ -1,20 +1,13 @@
 #include "render/objects.h"
 
-#include <initializer_list>
-
 #include "core/process_state.h"
 #include "game/game_memory.h"
-#include "render/compose.h"
 #include "render/tile.h"
+#include "render/wide_view.h"
 
 namespace {
 
-constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
 constexpr uint8_t ATTR_PALETTE = 0x03;
-constexpr uint8_t ATTR_LAYER = 0x0C;
-constexpr uint8_t ATTR_BEHIND = 0x20;
-constexpr uint8_t OAM_FLIP_H = 0x40;
-constexpr uint8_t OAM_FLIP_V = 0x80;
 constexpr uint8_t LIST_END = 0x80;
 constexpr uint8_t LIST_PALETTE_CHANGE = 0x81;
 constexpr int SPRITE_PATTERNS = 0x1000;
@@ -58,9 +51,10 @@ int layout_tiles(const Console* c, int type, int frame, int x, int y, bool flip_
     uint8_t attr = uint8_t((own & mask) | (fallback & ~mask));
 
     int count = 0;
+    const int flips = (flip_h ? TILE_FLIP_H : 0) | (flip_v ? TILE_FLIP_V : 0);
     auto place = [&](uint8_t tile, int tx, int ty) {
-        out[count++] = TilePlacement{((tile_base | tile) << 4) + SPRITE_PATTERNS, attr & ATTR_PALETTE, tx, ty, flip_h,
-                                     flip_v, (attr & ATTR_BEHIND) != 0};
+        out[count++] = TilePlacement{((tile_base | tile) << 4) + SPRITE_PATTERNS, attr & ATTR_PALETTE, tx, ty,
+                                     TileFlags(flips | (attr & TILE_BEHIND))};
     };
 
     if (header & 0x80) {
@@ -108,11 +102,11 @@ int objects_to_draw(const Console* c, int32_t view_x, int32_t view_y, ObjectPlac
     if (!(read_work_ram(c, RAM_PPU_MASK_COPY) & MASK_SPRITES_SHOWN))
         return 0;
     int count = 0;
-    // Layer 8 is never drawn; within a layer the lower slots end up on top.
-    for (const int layer : {0, 4, 12}) {
+    // Within a layer the lower slots end up on top.
+    for (const int layer : OBJ_LAYERS_DRAWN) {
         for (int s = OBJECT_SLOTS - 1; s >= 0; --s) {
             const uint8_t type = slot_byte(c, RAM_OBJ_LAYOUT, s);
-            if (type == 0 || (slot_byte(c, RAM_OBJ_FLAGS, s) & ATTR_LAYER) != layer)
+            if (type == 0 || (slot_byte(c, RAM_OBJ_FLAGS, s) & OBJ_FLAGS_LAYER) != layer)
                 continue;
             out[count++] = ObjectPlacement{s,
                                            type,
@@ -140,8 +134,9 @@ int leftover_sprite_tiles(const Console* c, TilePlacement out[MAX_LEFTOVER_SPRIT
         const uint8_t attr = read_work_ram(c, uint16_t(RAM_OAM_PAGE + o + 2));
         const int x = read_work_ram(c, uint16_t(RAM_OAM_PAGE + o + 3));
         // The PPU shows a sprite one line below its OAM Y.
+        // Their priority bit is not honoured: they are drawn in front.
         out[count++] = TilePlacement{(tile << 4) + SPRITE_PATTERNS, attr & ATTR_PALETTE, x, y + 1,
-                                     (attr & OAM_FLIP_H) != 0, (attr & OAM_FLIP_V) != 0, false};
+                                     TileFlags(attr & (TILE_FLIP_H | TILE_FLIP_V))};
     }
     return count;
 }
@@ -152,7 +147,7 @@ void draw_sprite_tiles(const TilePlacement* tiles, int count)
 {
     for (int i = 0; i < count; ++i) {
         const TilePlacement& t = tiles[i];
-        draw_tile(t.pattern_address, t.palette, t.x, t.y, true, t.flip_h, t.flip_v, t.behind_background);
+        draw_tile(t.pattern_address, t.palette, t.x, t.y, TILE_SPRITE | t.flags);
     }
 }
 

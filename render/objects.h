@@ -5,14 +5,14 @@
 
 #include "core/console.h"
 #include "game/memory_map.h"
+#include "render/tile.h"
 
 // One 8 x 8 sprite tile as it is handed to the tile drawer.
 struct TilePlacement {
     int pattern_address; // in PPU pattern space, always in the $1000 table
     int palette;         // sprite palette 0..3
     int x, y;            // wide-frame position of the top-left pixel
-    bool flip_h, flip_v;
-    bool behind_background;
+    TileFlags flags;     // its flips and priority; drawn in sprite style
 };
 
 // One active object slot, placed in wide-frame coordinates.

@@ -1,48 +1,28 @@
 #include "render/room.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
+#include "game/camera.h"
+#include "game/env_switches.h"
 #include "game/game_memory.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
-#include "scene/objects_beyond.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
-
-constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-constexpr int LEVEL_SLIDE_IN_FIRST = 0x44;
-constexpr int LEVEL_SLIDE_IN_LAST = 0x4B;
-constexpr int LEVEL_CLOUDS = 0x47;
-constexpr int LEVEL_SUNBURST = 0x4B;
 
 // The fill metatile is the most common one of the map's top rows.
 constexpr int FILL_ROWS = 4;
 
 uint8_t ram(uint16_t address) { return read_work_ram(console, address); }
 
-// A camera coordinate in pixels from its quarter-pixel bytes, as rooms keep
-// it: never negative, so no sign is taken.
-int32_t room_camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
-{
-    return (ram(high) * 64 + (ram(low) >> 2)) - ram(offset);
-}
-
 void place_room_view(int centre)
 {
-    int32_t cx = 0, cy = 0;
-    if (ram(RAM_OBJ_ACTIVE)) {
-        cx = room_camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
-        cy = room_camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
-            cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
-            cy -= 256;
-    }
+    const Camera camera = read_camera(console);
+    int32_t cx = camera.x, cy = camera.y;
     // A camera outside the room is a transient of the game's; the room's
     // top-left screen is the one that is shown.
     if (cx < 0 || cx > 16 * wide_view.map_width - 256)
@@ -69,13 +49,13 @@ int find_fill_metatile()
     return count[best] >= wide_view.map_width ? best : -1;
 }
 
-bool surrounded_by_fill(int row, int column)
+bool surrounded_by_fill(int fill_metatile, int row, int column)
 {
     for (int i = row - 1; i <= row + 1; ++i)
         for (int j = column - 1; j <= column + 1; ++j) {
             if ((i == row && j == column) || i < 0 || j < 0 || i >= wide_view.map_height || j >= wide_view.map_width)
                 continue;
-            if (map_byte(i, j) != edge_synthesis.fill_metatile)
+            if (map_byte(i, j) != fill_metatile)
                 return false;
         }
     return true;
@@ -83,9 +63,8 @@ bool surrounded_by_fill(int row, int column)
 
 // Metatiles standing alone in the fill (stars, small clouds): scattered over
 // the synthesised sky so the continued rows do not look emptier.
-void find_sky_candidates()
+void find_sky_candidates(EdgeSynthesis& e)
 {
-    EdgeSynthesis& e = edge_synthesis;
     e.sky_count = 0;
     const int capacity = int(sizeof e.sky);
     for (int i = 0; i < wide_view.map_height && e.sky_count < capacity; ++i)
@@ -94,52 +73,40 @@ void find_sky_candidates()
             bool known = k == e.fill_metatile;
             for (int n = 0; n < e.sky_count && !known; ++n)
                 known = e.sky[n] == k;
-            if (!known && surrounded_by_fill(i, j))
+            if (!known && surrounded_by_fill(e.fill_metatile, i, j))
                 e.sky[e.sky_count++] = uint8_t(k);
         }
 }
 
-void render_with_edge_synthesis()
+// The sweep, and the room it leaves drawn, only repeat the edge columns.
+void run_debug_sweep(int centre, const PictureChoices& choices)
 {
-    edge_synthesis.on = true;
-    render_background();
-    edge_synthesis.on = false;
-}
-
-void run_debug_sweep(int centre)
-{
+    EdgeSynthesis repeat_edges;
+    repeat_edges.on = true;
     const int32_t view_x = wide_view.view_x, view_y = wide_view.view_y;
     for (int dy = -48; dy <= 48; dy += 8)
         for (int dx = -16; dx <= 16; dx += 8) {
             wide_view.view_x = view_x + dx;
             wide_view.view_y = view_y + dy;
-            render_with_edge_synthesis();
+            render_background(choices, repeat_edges);
             std::fprintf(stderr, "dy %d dx %d match %d/%d\n", dy, dx, count_room_matches(centre), ROOM_SAMPLES);
         }
     wide_view.view_x = view_x;
     wide_view.view_y = view_y;
-    render_with_edge_synthesis();
-}
-
-// The side bands are the rebuilt room; the centre is the game's own picture,
-// with what lies beyond it continued into the bands.
-void finish_room(int centre)
-{
-    const int level = ram(RAM_LEVEL);
-    build_sprite_free_picture();
-    sprite_free.substitute_on = false;
-    levels_44_4b_flag = level >= LEVEL_SLIDE_IN_FIRST && level <= LEVEL_SLIDE_IN_LAST;
-    draw_objects_beyond_picture(centre);
-    levels_44_4b_flag = false;
-    paste_ppu_picture(centre, 8);
-    repair_seams();
-    if (level == LEVEL_CLOUDS)
-        continue_clouds_level_47(centre);
-    else if (level == LEVEL_SUNBURST)
-        continue_sunburst_level_4b(centre);
+    render_background(choices, repeat_edges);
 }
 
 } // namespace
+
+EdgeSynthesis room_edges()
+{
+    EdgeSynthesis e;
+    e.on = true;
+    e.fill_metatile = find_fill_metatile();
+    if (e.fill_metatile >= 0)
+        find_sky_candidates(e);
+    return e;
+}
 
 int count_room_matches(int centre)
 {
@@ -152,29 +119,25 @@ int count_room_matches(int centre)
     return matches;
 }
 
-RoomResult render_room()
+RoomResult render_room(const PictureChoices& choices)
 {
     const int centre = centre_offset(wide_frame.width);
     wide_view.map_width = ram(RAM_MAP_WIDTH);
     wide_view.map_height = ram(RAM_MAP_HEIGHT);
     place_room_view(centre);
 
-    edge_synthesis.fill_metatile = find_fill_metatile();
-    if (edge_synthesis.fill_metatile >= 0)
-        find_sky_candidates();
-    render_with_edge_synthesis();
-    edge_synthesis.fill_metatile = -1;
+    render_background(choices, room_edges());
 
     const int matches = count_room_matches(centre);
-    if (std::getenv("PMB_ROOMDBG"))
-        run_debug_sweep(centre);
+    if (env_switches.room_debug)
+        run_debug_sweep(centre, choices);
 
     if (matches < ROOM_MATCHES_NEEDED)
         return RoomResult::rejected;
-    if (ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP) {
+    // The night scene's room is only the backdrop of its picture.
+    if (ram(RAM_LEVEL) == LEVEL_NIGHT) {
         wide_view.room_background = true;
         return RoomResult::background;
     }
-    finish_room(centre);
     return RoomResult::accepted;
 }

@@ -8,8 +8,8 @@
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 
 namespace {
 
@@ -72,9 +72,10 @@ void load_pattern(int pattern_address, uint8_t bytes[16])
     copy_chr(offset, bytes);
 }
 
-void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style, bool flip_h, bool flip_v,
-               bool behind_background)
+void draw_tile(int pattern_address, int palette, int x, int y, TileFlags flags)
 {
+    const bool sprite_style = flags & TILE_SPRITE, behind_background = flags & TILE_BEHIND;
+    const bool flip_h = flags & TILE_FLIP_H, flip_v = flags & TILE_FLIP_V;
     const int width = wide_frame.width;
     // Columns outside the frame are masked off; a tile wholly inside, the
     // common case, draws its eight pixels without a test each.

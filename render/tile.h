@@ -11,11 +11,18 @@ uint32_t palette_entry_colour(int entry);
 // 0..7, then high plane rows 0..7), mapped through the MMC3's current CHR banks.
 void load_pattern(int pattern_address, uint8_t bytes[16]);
 
+// How draw_tile draws a tile, as bits. The flips and the priority sit where
+// the NES sprite attribute byte keeps them, so that byte's bits pass as they
+// are; the sprite style takes a bit the attribute byte leaves unused.
+using TileFlags = uint8_t;
+constexpr TileFlags TILE_BACKGROUND = 0x00; // every pixel drawn, coverage recorded
+constexpr TileFlags TILE_SPRITE = 0x10;     // value 0 transparent, coverage left alone
+constexpr TileFlags TILE_BEHIND = 0x20;     // sprite style: covered pixels left alone
+constexpr TileFlags TILE_FLIP_H = 0x40;
+constexpr TileFlags TILE_FLIP_V = 0x80;
+
 // Draws one CHR tile, pattern address 0..$1FFF mapped through the MMC3's
 // current CHR banks, with its top-left pixel at wide-frame (x, y); pixels
-// outside the frame are skipped. Background style draws every pixel with
-// palette 0..3 and records coverage; sprite style uses sprite palette 0..3,
-// leaves value-0 pixels transparent and, behind the background, leaves
-// covered pixels alone.
-void draw_tile(int pattern_address, int palette, int x, int y, bool sprite_style, bool flip_h, bool flip_v,
-               bool behind_background);
+// outside the frame are skipped. Background style uses palette 0..3, sprite
+// style sprite palette 0..3.
+void draw_tile(int pattern_address, int palette, int x, int y, TileFlags flags);

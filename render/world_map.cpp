@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
+#include "render/flood_fill.h"
+#include "render/hash_mix.h"
+#include "render/side.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 
@@ -31,7 +35,6 @@ constexpr int BRIGHT_LUMA = 2001;
 constexpr int DARK_LUMA = 100;
 constexpr int MIN_LINE_ROWS = 24;
 
-enum Side { LEFT = 0, RIGHT = 1 };
 enum Shade : uint8_t { OTHER = 0, DARK = 1, BRIGHT = 2 };
 
 struct Box {
@@ -66,7 +69,7 @@ struct Analysis {
     int variant_count;
     uint8_t edge_object[ROWS][COLUMNS];
     uint8_t occupied[2][ROWS][SIDE_MAP_COLUMNS];
-    CellPos queue[REGION_QUEUE];
+    FillCell queue[REGION_QUEUE];
     int centre, side_columns;
     uint8_t shade[WIDE_HEIGHT][FRAME_WIDTH];
 };
@@ -113,56 +116,40 @@ bool is_grass_tile(int c, int r) { return map.tile[r][c] == map.grass_tile; }
 bool is_scenery(int c, int r) { return !is_grass_tile(c, r) && (map.pal[r][c] == 1 || map.pal[r][c] == 2); }
 
 // Distance d from the edge of a side, as a screen column.
-int edge_column(int side, int d) { return side == LEFT ? d : COLUMNS - 1 - d; }
+int edge_column(Side side, int d) { return side == Side::left ? d : COLUMNS - 1 - d; }
 
-int side_column_x(int side, int i) { return side == LEFT ? map.centre - 8 - 8 * i : map.centre + 256 + 8 * i; }
+int side_column_x(Side side, int i) { return side == Side::left ? map.centre - 8 - 8 * i : map.centre + 256 + 8 * i; }
 
 // Side column i in the side's occupancy map, whose column 0 is the left
 // side's outermost column and the right side's innermost one.
-int occupancy_column(int side, int i) { return side == LEFT ? map.side_columns - 1 - i : i; }
+int occupancy_column(Side side, int i) { return side == Side::left ? map.side_columns - 1 - i : i; }
 
-void draw_cell(int tile, int palette, int x, int y, bool flip_h = false, bool flip_v = false)
+void draw_cell(int tile, int palette, int x, int y, TileFlags flips = TILE_BACKGROUND)
 {
-    draw_tile(map.pattern_base + 16 * tile, palette, x, y, false, flip_h, flip_v, false);
+    draw_tile(map.pattern_base + 16 * tile, palette, x, y, flips);
 }
 
 void draw_grass(int x, int y) { draw_cell(map.grass_tile, map.grass_pal, x, y); }
 
 // Breadth-first fill from (c, r) over the cells `accept` takes, marking each
-// taken cell in `visited` with `mark`; cells beyond `capacity` are marked but
-// not queued, and the fill is flagged as overflowed.
+// reached cell in `marks` with `mark`; cells beyond `capacity` are marked but
+// not queued, and the fill is flagged as overflowed. Which cells make the
+// capacity, and so what later fills find unmarked, follows from the order.
 template <typename Accept>
-Fill flood_fill(int c, int r, uint8_t (&visited)[ROWS][COLUMNS], uint8_t mark, int capacity, Accept accept)
+Fill fill_cells(int c, int r, uint8_t (&marks)[ROWS][COLUMNS], uint8_t mark, int capacity, Accept accept)
 {
-    static constexpr int STEP_C[4] = {1, -1, 0, 0}; // right, left, down, up
-    static constexpr int STEP_R[4] = {0, 0, 1, -1};
-    Fill fill{{c, r, c, r}, 1, false};
-    visited[r][c] = mark;
-    map.queue[0] = {uint8_t(c), uint8_t(r)};
-    for (int head = 0; head < fill.count; ++head) {
-        const CellPos at = map.queue[head];
-        for (int k = 0; k < 4; ++k) {
-            const int nc = at.c + STEP_C[k], nr = at.r + STEP_R[k];
-            if (nc < 0 || nc >= COLUMNS || nr < 0 || nr >= ROWS || visited[nr][nc] || !accept(nc, nr))
-                continue;
-            visited[nr][nc] = mark;
-            if (fill.count >= capacity) {
-                fill.overflowed = true;
-                continue;
-            }
-            map.queue[fill.count++] = {uint8_t(nc), uint8_t(nr)};
-            if (nc < fill.box.x0) fill.box.x0 = nc;
-            if (nc > fill.box.x1) fill.box.x1 = nc;
-            if (nr < fill.box.y0) fill.box.y0 = nr;
-            if (nr > fill.box.y1) fill.box.y1 = nr;
-        }
-    }
-    return fill;
+    FloodFill f{grid_marks(marks), COLUMNS, COLUMNS, ROWS, map.queue, capacity, mark};
+    fill_reach(f, c, r);
+    Box box{c, r, c, r};
+    flood_fill<FillOrder::oldest_first>(f, accept, [&](int x, int y) {
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    });
+    return Fill{box, f.count, f.overflowed};
 }
 
 Fill fill_scenery(int c, int r, uint8_t (&visited)[ROWS][COLUMNS])
 {
-    return flood_fill(c, r, visited, 1, BLOB_QUEUE, [](int nc, int nr) { return nr >= FIRST_ROW && is_scenery(nc, nr); });
+    return fill_cells(c, r, visited, 1, BLOB_QUEUE, [](int nc, int nr) { return nr >= FIRST_ROW && is_scenery(nc, nr); });
 }
 
 void read_nametable()
@@ -227,9 +214,9 @@ void find_blobs(bool debug)
             const Box& b = fill.box;
             if (debug)
                 std::fprintf(stderr, " cand %d,%d %dx%d ok=%d\n", b.x0, b.y0, b.w(), b.h(), !fill.overflowed);
-            if (fill.overflowed || (map.level != 0 && structural(b)))
+            if (fill.overflowed || (map.level != LEVEL_FIRST && structural(b)))
                 continue;
-            if (b.w() == 1 && map.level == 0)
+            if (b.w() == 1 && map.level == LEVEL_FIRST)
                 continue;
             if (b.h() < 2 || b.w() > MAX_BLOB_WIDTH || b.h() > MAX_BLOB_HEIGHT || b.x0 < 1 || b.x1 > COLUMNS - 2)
                 continue;
@@ -304,6 +291,12 @@ void find_variants()
         }
 }
 
+// The pick for side column i of cell row r, the same wherever the side is filled.
+uint32_t side_cell_hash(Side side, int i, int r)
+{
+    return hash_mix((uint32_t(i) * 0x9E3779B1u) ^ (uint32_t(r) * 40503u), MIX_SCATTER, uint32_t(side) * 977u);
+}
+
 void draw_variant(uint32_t h, int x, int y)
 {
     const CellPos v = map.variants[h % uint32_t(map.variant_count)];
@@ -312,8 +305,8 @@ void draw_variant(uint32_t h, int x, int y)
 
 void draw_side_grass()
 {
-    const bool varied = map.variant_count >= MIN_VARIANTS && map.level != 0;
-    for (int side = LEFT; side <= RIGHT; ++side)
+    const bool varied = map.variant_count >= MIN_VARIANTS && map.level != LEVEL_FIRST;
+    for (const Side side : BOTH_SIDES)
         for (int i = 0; i < map.side_columns; ++i)
             for (int r = 0; r < ROWS; ++r) {
                 const int x = side_column_x(side, i), y = 8 * r;
@@ -321,22 +314,16 @@ void draw_side_grass()
                     draw_grass(x, y);
                     continue;
                 }
-                uint32_t h = (uint32_t(i) * 0x9E3779B1u) ^ (uint32_t(r) * 40503u);
-                h ^= h >> 13;
-                if (side == RIGHT)
-                    h ^= 0x3D1u;
-                h *= 0x5BD1E995u;
-                h ^= h >> 15;
-                draw_variant(h, x, y);
+                draw_variant(side_cell_hash(side, i, r), x, y);
             }
 }
 
-// Small scenery cut by the screen edge, which the level-0 map covers with grass.
+// Small scenery cut by the screen edge, which the first level's map covers with grass.
 void mark_edge_objects()
 {
     static uint8_t visited[ROWS][COLUMNS];
     std::memset(visited, 0, sizeof visited);
-    for (int side = LEFT; side <= RIGHT; ++side)
+    for (const Side side : BOTH_SIDES)
         for (int d = 0; d < 2; ++d) {
             const int c = edge_column(side, d);
             for (int r = FIRST_ROW; r < ROWS; ++r) {
@@ -345,17 +332,17 @@ void mark_edge_objects()
                 const Fill fill = fill_scenery(c, r, visited);
                 const Box& b = fill.box;
                 if (fill.overflowed || b.x1 - b.x0 > 5 || b.y1 - b.y0 > 5 ||
-                    (side == RIGHT && d == 1 && b.x1 != COLUMNS - 1))
+                    (side == Side::right && d == 1 && b.x1 != COLUMNS - 1))
                     continue;
                 for (int k = 0; k < fill.count; ++k)
-                    map.edge_object[map.queue[k].r][map.queue[k].c] = 1;
+                    map.edge_object[map.queue[k].y][map.queue[k].x] = 1;
             }
         }
 }
 
 // The most common tile-and-palette pair among the side's six outermost columns
 // that is neither grass palette nor path; -1 when there is none.
-int edge_key(int side)
+int edge_key(Side side)
 {
     int counts[256 * 4];
     std::memset(counts, 0, sizeof counts);
@@ -373,8 +360,8 @@ int edge_key(int side)
     return best;
 }
 
-// The smallest period 2, 4, 6 or 8 of the row's cells at the edge; 0 when none fits.
-int edge_period(int side, int r)
+// The smallest period 2, 4, 6 or 8, in cells, of cell row r at the side's edge; 0 when none fits.
+int edge_cell_period(Side side, int r)
 {
     for (int p = 2; p <= 8; p += 2) {
         bool fits = true;
@@ -388,7 +375,7 @@ int edge_period(int side, int r)
     return 0;
 }
 
-void continue_periodic_row(int side, int r, int p)
+void continue_periodic_row(Side side, int r, int p)
 {
     int n = 16;
     for (int d = 0; d < 16; ++d) {
@@ -403,15 +390,15 @@ void continue_periodic_row(int side, int r, int p)
         u = 8 - (8 % p);
     const int unit = u > p && !is_path(edge_column(side, 0), r) ? u : p;
     for (int i = 0; i < map.side_columns; ++i) {
-        const int c = side == LEFT ? unit - 1 - i % unit : COLUMNS - unit + i % unit;
+        const int c = side == Side::left ? unit - 1 - i % unit : COLUMNS - unit + i % unit;
         draw_cell(map.tile[r][c], map.pal[r][c], side_column_x(side, i), 8 * r);
-        map.occupied[side][r][occupancy_column(side, i)] = 1;
+        map.occupied[int(side)][r][occupancy_column(side, i)] = 1;
     }
 }
 
 // Mirrors the row's cells up to the first grass or path outwards; along the
 // map's top edge the same cells also go upside down above the analysed rows.
-void mirror_row(int side, int r, bool top_run, int key)
+void mirror_row(Side side, int r, bool top_run, int key)
 {
     int run = 8;
     for (int d = 0; d < 8; ++d) {
@@ -425,19 +412,19 @@ void mirror_row(int side, int r, bool top_run, int key)
     for (int i = 0; i < n; ++i) {
         const int c = edge_column(side, i);
         const int x = side_column_x(side, i);
-        draw_cell(map.tile[r][c], map.pal[r][c], x, 8 * r, true);
+        draw_cell(map.tile[r][c], map.pal[r][c], x, 8 * r, TILE_FLIP_H);
         if (r < 20 && top_run) {
             if (map.pal[r][c] != map.grass_pal && key >= 0)
-                draw_cell(key / 4, key & 3, x, 152 - 8 * r, true, true);
+                draw_cell(key / 4, key & 3, x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
             else
-                draw_cell(map.tile[r][c], map.pal[r][c], x, 152 - 8 * r, true, true);
+                draw_cell(map.tile[r][c], map.pal[r][c], x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
         }
     }
 }
 
 void continue_rows()
 {
-    for (int side = LEFT; side <= RIGHT; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const int key = edge_key(side);
         bool top_run = true;
         for (int r = FIRST_ROW; r < ROWS; ++r) {
@@ -448,7 +435,7 @@ void continue_rows()
             }
             if (map.edge_object[r][edge])
                 continue;
-            if (const int p = edge_period(side, r))
+            if (const int p = edge_cell_period(side, r))
                 continue_periodic_row(side, r, p);
             else if (!is_path(edge, r))
                 mirror_row(side, r, top_run, key);
@@ -460,15 +447,15 @@ void continue_rows()
 void continue_edge_regions()
 {
     static uint8_t region[ROWS][COLUMNS];
-    for (int side = LEFT; side <= RIGHT; ++side) {
+    for (const Side side : BOTH_SIDES) {
         std::memset(region, 0, sizeof region);
-        const int first = side == LEFT ? 0 : 17, last = side == LEFT ? 14 : 31;
+        const int first = side == Side::left ? 0 : 17, last = side == Side::left ? 14 : 31;
         const int edge = edge_column(side, 0);
         uint8_t id = 0;
         for (int r = FIRST_ROW + 1; r < ROWS; ++r) {
             if (region[r][edge] || map.grass_like[r][edge] || is_path(edge, r) || map.edge_object[r][edge])
                 continue;
-            const Fill fill = flood_fill(edge, r, region, ++id, REGION_QUEUE, [&](int nc, int nr) {
+            const Fill fill = fill_cells(edge, r, region, ++id, REGION_QUEUE, [&](int nc, int nr) {
                 return nr >= FIRST_ROW + 1 && nc >= first && nc <= last && !is_grass_tile(nc, nr) && !is_path(nc, nr);
             });
             const Box& b = fill.box;
@@ -481,31 +468,27 @@ void continue_edge_regions()
                 if (region[y][edge] != id && !map.grass_like[y][edge])
                     continue;
                 for (int i = 0; i < map.side_columns; ++i) {
-                    const int c = side == LEFT ? b.x1 - i % b.w() : b.x0 + i % b.w();
+                    const int c = side == Side::left ? b.x1 - i % b.w() : b.x0 + i % b.w();
                     const int x = side_column_x(side, i);
                     if (region[y][c] == id) {
                         draw_cell(map.tile[y][c], map.pal[y][c], x, 8 * y);
                     } else if (map.variant_count > 20) {
-                        const uint32_t hi = uint32_t(i) * 0x9E3779B1u, hr = uint32_t(y) * 40503u;
-                        uint32_t h = hi ^ hr ^ (uint32_t(side) * 977u) ^ (hr >> 13) ^ (hi >> 13);
-                        h *= 0x5BD1E995u;
-                        h ^= h >> 15;
-                        draw_variant(h, x, 8 * y);
+                        draw_variant(side_cell_hash(side, i, y), x, 8 * y);
                     } else {
                         draw_grass(x, 8 * y);
                     }
-                    map.occupied[side][y][occupancy_column(side, i)] = 1;
+                    map.occupied[int(side)][y][occupancy_column(side, i)] = 1;
                 }
             }
         }
     }
 }
 
-bool rectangle_free(int side, int x, int y, int w, int h)
+bool rectangle_free(Side side, int x, int y, int w, int h)
 {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (map.occupied[side][j][i])
+            if (map.occupied[int(side)][j][i])
                 return false;
     return true;
 }
@@ -513,15 +496,12 @@ bool rectangle_free(int side, int x, int y, int w, int h)
 void scatter_blobs()
 {
     const int room = map.centre / 8;
-    for (int side = LEFT; side <= RIGHT; ++side) {
-        const uint32_t seed = uint32_t(side + 1) * 83492791u;
+    for (const Side side : BOTH_SIDES) {
+        const uint32_t seed = (uint32_t(side) + 1) * 83492791u;
         for (uint32_t band = 0; band < 8; ++band) {
             const uint32_t bs = (band * 19349663u) ^ seed;
             for (uint32_t attempt = 0; attempt < 16; ++attempt) {
-                uint32_t h = (attempt * 73856093u) ^ bs;
-                h ^= h >> 13;
-                h *= 0x5BD1E995u;
-                h ^= h >> 15;
+                const uint32_t h = hash_mix((attempt * 73856093u) ^ bs, MIX_SCATTER);
                 if ((h & 6) == 0)
                     continue;
                 const Box& b = map.blobs[(h >> 4) % uint32_t(map.blob_count)];
@@ -530,11 +510,11 @@ void scatter_blobs()
                     continue;
                 for (int j = 0; j < b.h(); ++j)
                     for (int i = 0; i < b.w(); ++i) {
-                        map.occupied[side][y + j][x + i] = 1;
+                        map.occupied[int(side)][y + j][x + i] = 1;
                         const int c = b.x0 + i, r = b.y0 + j;
                         if (is_grass_tile(c, r) || is_path(c, r))
                             continue;
-                        const int px = side == LEFT ? (map.centre & 7) + 8 * (x + i) : map.centre + 256 + 8 * (x + i);
+                        const int px = side == Side::left ? (map.centre & 7) + 8 * (x + i) : map.centre + 256 + 8 * (x + i);
                         draw_cell(map.tile[r][c], map.pal[r][c], px, 8 * (y + j));
                     }
             }
@@ -653,17 +633,17 @@ bool render_world_map()
         for (int c = 0; c < COLUMNS; ++c)
             map.grass_like[r][c] = uint8_t(tile_matches(c, r, map.grass_tile, map.grass_pal, map.pattern_base));
 
-    find_blobs(std::getenv("PMB_MAPDBG") != nullptr);
-    print_debug_dumps(std::getenv("PMB_MAPDBG2") != nullptr, std::getenv("PMB_MAPDBG") != nullptr);
+    find_blobs(env_switches.map_debug);
+    print_debug_dumps(env_switches.map_cells_debug, env_switches.map_debug);
 
     std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
     std::memset(map.occupied, 0, sizeof map.occupied);
     find_variants();
     draw_side_grass();
     std::memset(map.edge_object, 0, sizeof map.edge_object);
-    if (map.level == 0 && map.blob_count > 0)
+    if (map.level == LEVEL_FIRST && map.blob_count > 0)
         mark_edge_objects();
-    if (map.level != 0) {
+    if (map.level != LEVEL_FIRST) {
         continue_rows();
         continue_edge_regions();
     }

@@ -7,9 +7,12 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/hash_mix.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"
@@ -18,29 +21,15 @@
 
 namespace {
 
-constexpr int LEVEL_ARENA = 0x46;
-constexpr int LEVEL_NIGHT = 0x54;
-constexpr int LEVEL_ONE_COLOUR_FIRST = 0x55;
-constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
-
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
-
-// The picture as `ppu_pixel_colour` gives it, read straight from memory: each
-// step fetches it once, as it stays put until the substitute is switched.
-struct Picture {
-    const uint32_t* pixels = ppu_picture_colours();
-
-    uint32_t operator()(int x, int y) const { return pixels[y * FRAME_WIDTH + x]; }
-    const uint32_t* row(int y) const { return pixels + y * FRAME_WIDTH; }
-};
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
 // ---- Band fill ----
 
 // Whether the 8 x 32 strip from (x0, top) shows at least seven colours.
-bool strip_is_colourful(const Picture& pic, int top, int x0)
+bool strip_is_colourful(const PictureColours& pic, int top, int x0)
 {
     constexpr int COLOURFUL = 7;
     uint32_t seen[COLOURFUL - 1] = {};
@@ -62,9 +51,9 @@ bool strip_is_colourful(const Picture& pic, int top, int x0)
     return false;
 }
 
-bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
+bool strip_mirrors(const PictureColours& pic, int top, const SideBand& band)
 {
-    const int x0 = band.side == 0 ? 8 : 224;
+    const int x0 = edge_strip(band.side, 32);
     ColourHistogram<32> middle;
     middle.add_pixels(pic.row(top + 4) + x0, 32);
     const uint32_t dominant = middle.most_frequent();
@@ -81,7 +70,7 @@ bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
 
     // A few colours whose outermost columns all match the row's own
     // dominant colour are better filled flat from the edge.
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = edge_strip(band.side, 4);
     for (int y = top; y < top + BAND_ROWS; ++y) {
         ColourHistogram<32> row;
         row.add_pixels(pic.row(y) + x0, 32);
@@ -112,6 +101,8 @@ struct StripRow {
     uint8_t lengths[STRIP];
 };
 
+// Per side, indexed by int(Side). The counting loops walk the index itself:
+// converting a Side at every access there cost them instructions.
 struct EdgeStrips {
     StripRow rows[2][WIDE_HEIGHT];
     uint32_t colours[STRIP_IDS];
@@ -120,18 +111,16 @@ struct EdgeStrips {
 
 EdgeStrips edge_strips;
 
-int strip_x0(int side) { return side == 0 ? 8 : 232; }
-
-bool number_edge_strips(const Picture& pic)
+bool number_edge_strips(const PictureColours& pic)
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
     std::memset(table, 0, sizeof table);
     int count = 0;
-    for (int side = 0; side < 2; ++side)
+    for (const Side side : BOTH_SIDES)
         for (int y = 0; y < WIDE_HEIGHT; ++y) {
-            const uint32_t* row = pic.row(y) + strip_x0(side);
-            StripRow& strip = edge_strips.rows[side][y];
+            const uint32_t* row = pic.row(y) + edge_strip(side, STRIP);
+            StripRow& strip = edge_strips.rows[int(side)][y];
             strip.runs = 0;
             for (int i = 0; i < STRIP;) {
                 const uint32_t colour = row[i];
@@ -185,13 +174,14 @@ uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
     return 0; // not reached: row y lies in its own window
 }
 
-void find_flat_fill_colours(const Picture& pic)
+void find_flat_fill_colours(const PictureColours& pic)
 {
     const bool numbered = number_edge_strips(pic);
     for (int side = 0; side < 2; ++side) {
+        const int x0 = edge_strip(BOTH_SIDES[side], STRIP);
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
-                edge_strips.dominant[side][y] = dominant_edge_colour(y, strip_x0(side), STRIP);
+                edge_strips.dominant[side][y] = dominant_edge_colour(pic, y, x0, STRIP);
             continue;
         }
         for (int parity = 0; parity < 2; ++parity) {
@@ -222,7 +212,7 @@ void find_flat_fill_colours(const Picture& pic)
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
                 edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
-                                                    : dominant_edge_colour(y, strip_x0(side), STRIP);
+                                                    : dominant_edge_colour(pic, y, x0, STRIP);
                 put_in(y + 26);
                 take_out(y - 24);
             }
@@ -230,9 +220,9 @@ void find_flat_fill_colours(const Picture& pic)
     }
 }
 
-int band_period(const Picture& pic, int top, bool left)
+int band_period(const PictureColours& pic, int top, Side side)
 {
-    const int x0 = left ? 8 : 192;
+    const int x0 = edge_strip(side, 64);
     for (const int period : {8, 16, 32}) {
         bool repeats = true;
         for (int y = top; y < top + BAND_ROWS && repeats; ++y) {
@@ -251,7 +241,7 @@ int band_period(const Picture& pic, int top, bool left)
 void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
 {
     uint32_t* out = frame_row(y) + band.first_column();
-    if (band.side == 1)
+    if (!band.left())
         for (int k = 0; k < band.width; k += n)
             std::copy_n(tile, std::min(n, band.width - k), out + k);
     else
@@ -261,27 +251,26 @@ void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
         }
 }
 
-void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, bool mirror)
+void fill_band_row(const PictureColours& pic, int y, const SideBand& band, int period, bool mirror)
 {
     if (period) {
-        repeat_tile(y, band, pic.row(y) + (band.side == 0 ? 8 : 256 - period), period);
+        repeat_tile(y, band, pic.row(y) + edge_strip(band.side, period), period);
     } else if (mirror) {
         uint32_t tile[64]; // the strip's 32 columns from the edge inward and back
         for (int i = 0; i < 64; ++i)
             tile[i] = pic(band.inward(mirror_fold(i, 32)), y);
         repeat_tile(y, band, tile, 64);
     } else {
-        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[band.side][y]);
+        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[int(band.side)][y]);
     }
 }
 
-void fill_bands(int c)
+void fill_bands(const PictureColours& pic, int c)
 {
-    const Picture pic;
     find_flat_fill_colours(pic);
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
-        const int periods[2] = {band_period(pic, top, true), band_period(pic, top, false)};
+        const int periods[2] = {band_period(pic, top, Side::left), band_period(pic, top, Side::right)};
         bool mirrors[2];
         for (int s = 0; s < 2; ++s)
             mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
@@ -301,11 +290,10 @@ void copy_band_row(const SideBand& band, int from, int to)
 
 // Something that reaches the picture's edge for a few bands only (a
 // platform, a ledge) is not continued: the band above it carries on instead.
-void repair_intrusions(const SideBand& band)
+void repair_intrusions(const PictureColours& pic, const SideBand& band)
 {
-    const Picture pic;
     uint32_t edge[BANDS];
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = edge_strip(band.side, 4);
     for (int b = 0; b < BANDS; ++b) {
         ColourHistogram<16> h;
         for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
@@ -337,14 +325,11 @@ void repair_intrusions(const SideBand& band)
 
 // The bank's top edge at column step k: a slope from the picture's edge,
 // then eight round bumps at fixed pseudo-random places.
-int cloud_bank_top(int side, int k, int yc)
+int cloud_bank_top(Side side, int k, int yc)
 {
     float top = float(yc) + (k < 24 ? float(k) / 4.0f : 6.0f);
     for (uint32_t i = 0; i < 8; ++i) {
-        uint32_t h = ((i + 1) * 0x9E3779B1u) ^ (uint32_t(side + 1) * 40503u);
-        h ^= h >> 13;
-        h *= 0x5BD1E995u;
-        h ^= h >> 15;
+        const uint32_t h = hash_mix(((i + 1) * 0x9E3779B1u) ^ ((uint32_t(side) + 1) * 40503u), MIX_SCATTER);
         const int r = int((h >> 5) % 12) + 12;
         const int centre = 30 + 46 * int(i) + int(h % 17);
         const int d = k - centre;
@@ -354,16 +339,15 @@ int cloud_bank_top(int side, int k, int yc)
     return int(top + 0.5f);
 }
 
-void cloud_bank(const SideBand& band, bool room_background, bool debug)
+void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_background, bool debug)
 {
-    const Picture pic;
     const int xe = band.edge();
     const uint32_t sky = pic(xe, 2);
     int yc = 2;
     while (yc < 120 && pic(xe, yc) == sky)
         ++yc;
     if (debug)
-        std::fprintf(stderr, "side %d sky %06X yc %d\n", band.side, unsigned(sky), yc < 120 ? yc : -1);
+        std::fprintf(stderr, "side %d sky %06X yc %d\n", int(band.side), unsigned(sky), yc < 120 ? yc : -1);
     if (yc >= 120)
         return;
     const uint32_t outline = pic(xe, yc), fill = pic(xe, yc + 4);
@@ -380,7 +364,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
         const int top = cloud_bank_top(band.side, k, yc);
         for (int y = 0; y <= yc + 15; ++y)
             frame_row(y)[x] = y < top ? sky : y == top ? outline : fill;
-        const int floor_x = band.side == 0 ? 23 - k % 16 : 240 + k % 16;
+        const int floor_x = band.left() ? 23 - k % 16 : 240 + k % 16;
         if (room_background) {
             for (int y = yc + 16; y < ground; ++y)
                 frame_row(y)[x] = fill;
@@ -391,7 +375,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
                 frame_row(y)[x] = fill;
             const int m = mirror_fold(k, 64);
             for (int y = 160; y < 192; ++y)
-                frame_row(y)[x] = pic(band.side == 0 ? m : 255 - m, y);
+                frame_row(y)[x] = pic(band.left() ? m : 255 - m, y);
             for (int y = 192; y < WIDE_HEIGHT; ++y)
                 frame_row(y)[x] = pic(floor_x, y);
         }
@@ -415,7 +399,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
 
 // Each test counts over the rows 0, 2, ..., 238 and stops once the rows
 // left can no longer change its answer.
-bool picture_is_symmetric(const Picture& pic)
+bool picture_is_symmetric(const PictureColours& pic)
 {
     constexpr int NEEDED = 5376, PER_ROW = 64;
     int matches = 0;
@@ -431,7 +415,7 @@ bool picture_is_symmetric(const Picture& pic)
 }
 
 // Nearly every edge row one colour: the band fill already continues it.
-bool edges_are_uniform(const Picture& pic)
+bool edges_are_uniform(const PictureColours& pic)
 {
     constexpr int NEEDED = 3725, PER_ROW = 32;
     int matches = 0;
@@ -449,7 +433,7 @@ bool edges_are_uniform(const Picture& pic)
     return matches >= NEEDED;
 }
 
-bool picture_is_black(const Picture& pic)
+bool picture_is_black(const PictureColours& pic)
 {
     for (int y = 0; y < WIDE_HEIGHT; y += 4)
         for (int x = 8; x < 256; x += 4)
@@ -460,7 +444,7 @@ bool picture_is_black(const Picture& pic)
 
 // First row of the strip that shows a detail, below which the band is filled
 // flat instead of mirrored.
-int detail_row(const Picture& pic, const SideBand& band)
+int detail_row(const PictureColours& pic, const SideBand& band)
 {
     // Counted from the edge column inward, for the order of ties.
     ColourHistogram<32> h;
@@ -479,7 +463,7 @@ int detail_row(const Picture& pic, const SideBand& band)
     }
 
     // The strip's first 80 and 32 columns, left to right.
-    const int strip80 = band.side == 0 ? 8 : 176, strip32 = band.side == 0 ? 8 : 224;
+    const int strip80 = edge_strip(band.side, 80), strip32 = edge_strip(band.side, 32);
     const auto uncommon = [&](uint32_t p) { return std::find(common, common + n, p) == common + n; };
     int detail = 0;
     while (detail < WIDE_HEIGHT && std::none_of(pic.row(detail) + strip80, pic.row(detail) + strip80 + 80, uncommon))
@@ -499,7 +483,7 @@ int detail_row(const Picture& pic, const SideBand& band)
     return detail;
 }
 
-void mirror_fill(const Picture& pic, const SideBand& band)
+void mirror_fill(const PictureColours& pic, const SideBand& band)
 {
     const int detail = detail_row(pic, band);
     const int step = band.outward();
@@ -522,7 +506,7 @@ void mirror_fill(const Picture& pic, const SideBand& band)
             }
         } else {
             ColourHistogram<16> h;
-            const int outer = band.side == 0 ? 8 : 252;
+            const int outer = edge_strip(band.side, 4);
             for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
                 h.add_pixels(pic.row(r) + outer, 4);
             std::fill_n(row + band.first_column(), band.width, h.most_frequent());
@@ -542,7 +526,7 @@ struct StarPatches {
 
 StarPatches star_patches;
 
-uint32_t sky_colour(const Picture& pic)
+uint32_t sky_colour(const PictureColours& pic)
 {
     ColourHistogram<64> h;
     for (int y = 8; y < 96; y += 2)
@@ -551,7 +535,7 @@ uint32_t sky_colour(const Picture& pic)
 }
 
 // The one-pixel ring around the 5 x 5 patch at (x - 2, y) is all sky.
-bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
+bool ring_is_sky(const PictureColours& pic, int x, int y, uint32_t sky)
 {
     for (int r = y - 1; r <= y + PATCH; ++r)
         for (int col = x - 3; col <= x + 3; ++col) {
@@ -563,7 +547,7 @@ bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
 }
 
 // Small bright details standing alone on the dark sky: the stars to sprinkle.
-void collect_star_patches(const Picture& pic, uint32_t sky)
+void collect_star_patches(const PictureColours& pic, uint32_t sky)
 {
     star_patches.count = 0;
     const int threshold = luma(sky) + 300;
@@ -611,9 +595,7 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
     const int first = band.first_column(), end = first + band.width;
     for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
         for (int x0 = first; x0 < end; x0 += 14) {
-            uint32_t h = (uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u);
-            h = ((h >> 15) ^ h ^ salt) * 0x2C1B3C6Du;
-            h ^= h >> 12;
+            const uint32_t h = hash_mix((uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u), MIX_SKY, salt);
             if (h % 4 != 0)
                 continue;
             const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);
@@ -625,33 +607,32 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
         }
 }
 
-void sky_and_stars(int c)
+void sky_and_stars(const PictureColours& pic, int c)
 {
-    const Picture pic;
     const uint32_t sky = sky_colour(pic);
     if (luma(sky) > 700)
         return;
     collect_star_patches(pic, sky);
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
-        night_scene_before_stars(c, sky);
+        night_scene_before_stars(pic, c, sky);
     if (star_patches.count == 0)
         return;
-    sprinkle_stars(side_band(c, 0), 0, sky);
-    sprinkle_stars(side_band(c, 1), 977, sky);
+    sprinkle_stars(side_band(c, Side::left), 0, sky);
+    sprinkle_stars(side_band(c, Side::right), 977, sky);
 }
 
 } // namespace
 
-int edge_period(int top, bool left) { return band_period(Picture{}, top, left); }
+int edge_band_period(const PictureColours& pic, int top, Side side) { return band_period(pic, top, side); }
 
-uint32_t dominant_edge_colour(int row, int x0, int w)
+uint32_t dominant_edge_colour(const PictureColours& pic, int row, int x0, int w)
 {
     const int first = std::max(0, x0), end = std::min(256, x0 + w);
     ColourHistogram<32> h;
     for (int y = row - 24; y <= row + 24; y += 2)
         if (y >= 0 && y < WIDE_HEIGHT)
             for (int x = first; x < end; ++x)
-                h.add(ppu_pixel_colour(x, y));
+                h.add(pic(x, y));
     // Only colours the row itself shows may fill it.
     int best = -1;
     for (int i = 0; i < h.size; ++i) {
@@ -660,7 +641,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
         bool in_row = false;
         if (row >= 0 && row < WIDE_HEIGHT)
             for (int x = first; x < end && !in_row; ++x)
-                in_row = ppu_pixel_colour(x, row) == h.colours[i];
+                in_row = pic(x, row) == h.colours[i];
         if (in_row)
             best = i;
     }
@@ -671,40 +652,37 @@ void extend_scene(int c)
 {
     if (c < 1) {
         fill_rows(0, WIDE_HEIGHT, 0);
-        sprite_free.substitute_on = false;
         paste_ppu_picture(c, 0);
         return;
     }
     const int level = console->ram[RAM_LEVEL];
-    if (level >= LEVEL_ONE_COLOUR_FIRST && level <= LEVEL_ONE_COLOUR_LAST) {
-        sprite_free.substitute_on = false;
+    if (level_is_one_colour_screen(level)) {
         extend_one_colour_screen(c);
         return;
     }
 
-    build_sprite_free_picture();
+    // The scenery is continued from the picture without its moving sprites.
+    const PictureColours scenery = build_sprite_free_picture();
     // The special bright screen rebuilds every pixel of the frame itself.
     if (extend_special_bright_screen(c))
         return;
-    fill_bands(c);
+    fill_bands(scenery, c);
 
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (const SideBand& band : bands)
-        repair_intrusions(band);
+        repair_intrusions(scenery, band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
-    } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
+            cloud_bank(scenery, band, wide_view.room_background, env_switches.cloud_debug);
+    } else if (picture_is_symmetric(scenery) && !edges_are_uniform(scenery) && !picture_is_black(scenery)) {
         for (const SideBand& band : bands)
-            mirror_fill(pic, band);
+            mirror_fill(scenery, band);
     }
 
-    sky_and_stars(c);
-    draw_objects_beyond_picture(c);
+    sky_and_stars(scenery, c);
+    draw_objects_beyond_picture(c, false);
 
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
 
     repair_seams();

@@ -3,16 +3,15 @@
 #include "scene/level_scenery.h"
 
 #include "core/process_state.h"
+#include "game/levels.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
 
-uint32_t one_colour_dominant = 0;
-
 namespace {
 
-constexpr int LEVEL_STAR_SCREEN = 0x5B;
 constexpr uint8_t STAR_TILE_FIRST = 0xA0, STAR_TILE_LAST = 0xAF;
 constexpr int OAM_HIDDEN_Y = 239; // sprites from this Y on are off screen
 constexpr int STAR_CENTRE_LAST_Y = 234;

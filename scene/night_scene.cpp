@@ -9,8 +9,11 @@
 #include <cstring>
 
 #include "game/machine.h"
+#include "render/flood_fill.h"
+#include "render/hash_mix.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
+#include "scene/side_band.h"
 
 namespace {
 
@@ -78,7 +81,8 @@ int red(uint32_t c) { return int(c >> 16) & 0xFF; }
 int green(uint32_t c) { return int(c >> 8) & 0xFF; }
 int blue(uint32_t c) { return int(c) & 0xFF; }
 
-uint32_t picture(int x, int y) { return ppu_pixel_colour(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
+// Pixel (x, y) of `pic`, clamped to the picture.
+uint32_t picture(const PictureColours& pic, int x, int y) { return pic(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
 
 uint32_t* wide_pixel(int x, int y)
 {
@@ -93,10 +97,6 @@ void put(int x, int y, uint32_t colour)
         *p = colour;
 }
 
-// Side-band column k steps out from the picture, on the left or the right.
-int band_column(int c, bool right, int k) { return right ? c + 256 + k : c + 7 - k; }
-int band_width(int c, bool right) { return right ? wide_frame.width - c - 256 : c + 8; }
-
 // Offset into the 60-column edge strip for side-band step k: the strip
 // mirrored back and forth, with a short mirrored piece of its first 14
 // columns between, so the silhouette never repeats in plain copies.
@@ -109,20 +109,18 @@ int mirror_offset(int k)
     return h < 14 ? 13 - h : h - 14;
 }
 
-int strip_column(bool right, int a) { return right ? 255 - a : 8 + a; }
-
-bool row_has(bool right, int y, uint32_t colour)
+bool row_has(const PictureColours& pic, const SideBand& band, int y, uint32_t colour)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (picture(strip_column(right, a), y) == colour)
+        if (picture(pic, band.inward(a), y) == colour)
             return true;
     return false;
 }
 
-bool row_has_dark(bool right, int y)
+bool row_has_dark(const PictureColours& pic, const SideBand& band, int y)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (luma(picture(strip_column(right, a), y)) < SILHOUETTE_DARK_LUMA)
+        if (luma(picture(pic, band.inward(a), y)) < SILHOUETTE_DARK_LUMA)
             return true;
     return false;
 }
@@ -133,13 +131,13 @@ struct Horizon {
     bool found = false;
 };
 
-Horizon find_horizon(bool right, uint32_t sky)
+Horizon find_horizon(const PictureColours& pic, const SideBand& band, uint32_t sky)
 {
     Horizon h;
     bool seen_sky = false;
     int y = 0;
     for (; y < FRAME_HEIGHT; ++y) {
-        const bool sky_row = row_has(right, y, sky);
+        const bool sky_row = row_has(pic, band, y, sky);
         if (!sky_row && seen_sky)
             break;
         seen_sky = seen_sky || sky_row;
@@ -148,7 +146,7 @@ Horizon find_horizon(bool right, uint32_t sky)
         return h;
     h.horizon = y;
     h.top = y;
-    while (h.top > 0 && row_has_dark(right, h.top - 1))
+    while (h.top > 0 && row_has_dark(pic, band, h.top - 1))
         --h.top;
     h.found = h.horizon - h.top <= MAX_SILHOUETTE_ROWS;
     return h;
@@ -160,87 +158,75 @@ uint32_t without_stars(uint32_t p, uint32_t sky)
     return blue(p) >= STAR_MIN_BLUE && luma(p) > luma(sky) + STAR_LUMA_ABOVE_SKY ? sky : p;
 }
 
-void refill_silhouette(int c, bool right, const Horizon& h, uint32_t sky)
+void refill_silhouette(const PictureColours& pic, const SideBand& band, const Horizon& h, uint32_t sky)
 {
     for (int y = h.top; y < h.horizon; ++y)
-        for (int k = 0; k < band_width(c, right); ++k)
-            put(band_column(c, right, k), y, without_stars(picture(strip_column(right, mirror_offset(k)), y), sky));
+        for (int k = 0; k < band.width; ++k)
+            put(band.column(k), y, without_stars(picture(pic, band.inward(mirror_offset(k)), y), sky));
 }
 
 // ---- Silhouette continued into the right band ----
 
 constexpr int HOLE_MAX_BAND = 256, HOLE_MAX_ROWS = MAX_SILHOUETTE_ROWS + 1;
 uint8_t hole_seen[HOLE_MAX_ROWS][HOLE_MAX_BAND];
-int16_t hole_stack[HOLE_MAX_ROWS * HOLE_MAX_BAND][2];
+FillCell hole_cells[HOLE_MAX_ROWS * HOLE_MAX_BAND];
 
 // Fills the sky-coloured holes of at most MAX_HOLE pixels that the
 // continued outline encloses: regions that reach neither the open sky above
 // nor the band's outer edge.
-void fill_holes(int c, int top, int bottom, uint32_t sky, uint32_t outline)
+void fill_holes(const SideBand& right, int top, int bottom, uint32_t sky, uint32_t outline)
 {
-    const int x0 = c + 256, width = std::min(wide_frame.width - x0, HOLE_MAX_BAND);
+    const int x0 = right.first_column(), width = std::min(right.width, HOLE_MAX_BAND);
     const int rows = std::min(bottom - top, HOLE_MAX_ROWS);
     std::memset(hole_seen, 0, sizeof hole_seen);
+    FloodFill f{grid_marks(hole_seen), HOLE_MAX_BAND, width, rows, hole_cells, HOLE_MAX_ROWS * HOLE_MAX_BAND};
+    const auto is_sky = [&](int x, int r) { return *wide_pixel(x0 + x, top + r) == sky; };
     for (int r = 0; r < rows; ++r)
         for (int x = 0; x < width; ++x) {
-            if (hole_seen[r][x] || *wide_pixel(x0 + x, top + r) != sky)
+            if (hole_seen[r][x] || !is_sky(x, r))
                 continue;
-            int size = 0, top_of_stack = 0;
+            int size = 0;
             bool open = false;
-            int16_t region[MAX_HOLE][2];
-            hole_seen[r][x] = 1;
-            hole_stack[top_of_stack][0] = int16_t(x);
-            hole_stack[top_of_stack++][1] = int16_t(r);
-            while (top_of_stack > 0) {
-                const int px = hole_stack[--top_of_stack][0], pr = hole_stack[top_of_stack][1];
-                if (size < MAX_HOLE) {
-                    region[size][0] = int16_t(px);
-                    region[size][1] = int16_t(pr);
-                }
+            FillCell region[MAX_HOLE];
+            fill_reach(f, x, r);
+            flood_fill<FillOrder::newest_first>(f, is_sky, [&](int px, int pr) {
+                if (size < MAX_HOLE)
+                    region[size] = {int16_t(px), int16_t(pr)};
                 ++size;
                 open = open || pr == 0 || px == width - 1;
-                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (const auto& s : steps) {
-                    const int nx = px + s[0], nr = pr + s[1];
-                    if (nx < 0 || nx >= width || nr < 0 || nr >= rows || hole_seen[nr][nx] ||
-                        *wide_pixel(x0 + nx, top + nr) != sky)
-                        continue;
-                    hole_seen[nr][nx] = 1;
-                    hole_stack[top_of_stack][0] = int16_t(nx);
-                    hole_stack[top_of_stack++][1] = int16_t(nr);
-                }
-            }
+            });
             if (open || size > MAX_HOLE)
                 continue;
             for (int k = 0; k < size; ++k)
-                put(x0 + region[k][0], top + region[k][1], outline);
+                put(x0 + region[k].x, top + region[k].y, outline);
         }
 }
 
 // The right band from the top of the sky down to the horizon: sky above the
 // silhouette, then the picture's left part in the same mirror pattern.
-void continue_silhouette(int c, const Horizon& h, uint32_t sky)
+void continue_silhouette(const PictureColours& pic, const SideBand& left, const SideBand& right, const Horizon& h,
+                         uint32_t sky)
 {
     ColourHistogram<16> dark;
     for (int y = h.top; y < h.horizon; ++y)
         for (int a = 0; a < STRIP_WIDTH; ++a) {
-            const uint32_t p = picture(strip_column(false, a), y);
+            const uint32_t p = picture(pic, left.inward(a), y);
             if (luma(p) < SILHOUETTE_DARK_LUMA)
                 dark.add(p);
         }
     for (int y = 0; y < h.horizon; ++y)
-        for (int k = 0; k < band_width(c, true); ++k) {
-            const uint32_t p = y < h.top ? sky : without_stars(picture(strip_column(false, mirror_offset(k)), y), sky);
-            put(band_column(c, true, k), y, p);
+        for (int k = 0; k < right.width; ++k) {
+            const uint32_t p = y < h.top ? sky : without_stars(picture(pic, left.inward(mirror_offset(k)), y), sky);
+            put(right.column(k), y, p);
         }
-    fill_holes(c, h.top, h.horizon, sky, dark.most_frequent());
+    fill_holes(right, h.top, h.horizon, sky, dark.most_frequent());
 }
 
 // The creature stands where the outline is level, near its average height,
 // with as much sky above it as that allows; never over the picture.
-void place_creature(int c, const Horizon& h, uint32_t sky)
+void place_creature(const PictureColours& pic, const SideBand& right, const Horizon& h, uint32_t sky)
 {
-    const int first = c + 256, last = wide_frame.width - CREATURE_W;
+    const int first = right.first_column(), last = wide_frame.width - CREATURE_W;
     if (last < first)
         return;
     int edge[WIDE_MAX_WIDTH];
@@ -268,7 +254,7 @@ void place_creature(int c, const Horizon& h, uint32_t sky)
     if (best_x < 0)
         return;
 
-    const uint32_t body = picture(255, h.horizon);
+    const uint32_t body = picture(pic, right.edge(), h.horizon);
     const uint32_t b = (night.creature_count++ + 1) % BLINK_CYCLE;
     const bool shut = b <= 19 && ((BLINK_FRAMES >> b) & 1);
     const int top = edge[best_x + CREATURE_W / 2] - CREATURE_H;
@@ -286,11 +272,11 @@ void place_creature(int c, const Horizon& h, uint32_t sky)
 
 // ---- Campfire in the left band ----
 
-void draw_campfire(int c, int horizon)
+void draw_campfire(const SideBand& left, int horizon)
 {
     const int frame = int((night.campfire_count++ + 1) / CAMPFIRE_FRAME_TICKS % 3);
-    const int centre = (c + 8) / 2;
-    const int band_end = c + 8; // the fire stays in the left band
+    const int band_end = left.first_column() + left.width; // the fire stays in the left band
+    const int centre = band_end / 2;
     const int glow_row = horizon + 31;
     for (int dy = -10; dy <= 3; ++dy)
         for (int dx = -26; dx <= 26; ++dx) {
@@ -318,24 +304,24 @@ void draw_campfire(int c, int horizon)
 bool pale_yellow(uint32_t p) { return blue(p) < 170 && red(p) > 200 && green(p) > 200; }
 
 // A small lit block (a window) in the picture is repeated a few columns to each side.
-void copy_bright_block(int c)
+void copy_bright_block(const PictureColours& pic, int c)
 {
     constexpr int MAX_BLOCK = 12;
     for (int y = 40; y < 200; ++y)
         for (int x = 8; x < 256; ++x) {
-            if (!pale_yellow(picture(x, y)))
+            if (!pale_yellow(picture(pic, x, y)))
                 continue;
             int x1 = x, y1 = y;
-            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(x1 + 1, y)))
+            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(pic, x1 + 1, y)))
                 ++x1;
-            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(x, y1 + 1)))
+            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(pic, x, y1 + 1)))
                 ++y1;
             if (x1 - x >= MAX_BLOCK || y1 - y >= MAX_BLOCK)
                 return;
             const int shift = x1 - x + 3;
             for (int by = y; by <= y1; ++by)
                 for (int bx = x; bx <= x1; ++bx) {
-                    const uint32_t p = picture(bx, by);
+                    const uint32_t p = picture(pic, bx, by);
                     if (!pale_yellow(p))
                         continue;
                     put(c + bx - shift, by, p);
@@ -349,7 +335,7 @@ constexpr int BALL_X0 = 8, BALL_X1 = 141, BALL_Y0 = 8, BALL_Y1 = 109;
 constexpr int BALL_W = BALL_X1 - BALL_X0 + 1, BALL_H = BALL_Y1 - BALL_Y0 + 1;
 constexpr int BALL_MIN = 12, BALL_MAX = 40;
 uint8_t ball_seen[BALL_H][BALL_W];
-int16_t ball_stack[BALL_H * BALL_W][2];
+FillCell ball_cells[BALL_H * BALL_W];
 
 bool ball_like(uint32_t p)
 {
@@ -364,30 +350,21 @@ struct Blob {
     uint32_t colour;
 };
 
-Blob grow_blob(int sx, int sy)
+Blob grow_blob(const PictureColours& pic, int sx, int sy)
 {
     Blob b = {sx, sy, sx, sy, 0, 0};
     ColourHistogram<8> colours;
-    int top = 0;
-    ball_seen[sy - BALL_Y0][sx - BALL_X0] = 1;
-    ball_stack[top][0] = int16_t(sx);
-    ball_stack[top++][1] = int16_t(sy);
-    while (top > 0) {
-        const int x = ball_stack[--top][0], y = ball_stack[top][1];
-        ++b.pixels;
-        colours.add(picture(x, y));
-        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& s : steps) {
-            const int nx = x + s[0], ny = y + s[1];
-            if (nx < BALL_X0 || nx > BALL_X1 || ny < BALL_Y0 || ny > BALL_Y1 || ball_seen[ny - BALL_Y0][nx - BALL_X0] ||
-                !ball_like(picture(nx, ny)))
-                continue;
-            ball_seen[ny - BALL_Y0][nx - BALL_X0] = 1;
-            ball_stack[top][0] = int16_t(nx);
-            ball_stack[top++][1] = int16_t(ny);
-        }
-    }
+    FloodFill f{grid_marks(ball_seen), BALL_W, BALL_W, BALL_H, ball_cells, BALL_W * BALL_H};
+    fill_reach(f, sx - BALL_X0, sy - BALL_Y0);
+    // Depth first: a tie between the ball's colours goes to the one this order meets first.
+    flood_fill<FillOrder::newest_first>(
+        f, [&](int x, int y) { return ball_like(picture(pic, BALL_X0 + x, BALL_Y0 + y)); },
+        [&](int fx, int fy) {
+            const int x = BALL_X0 + fx, y = BALL_Y0 + fy;
+            ++b.pixels;
+            colours.add(picture(pic, x, y));
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        });
     b.colour = colours.most_frequent();
     return b;
 }
@@ -431,14 +408,14 @@ void draw_sphere(int c, const Blob& b)
         }
 }
 
-void glowing_ball(int c)
+void glowing_ball(const PictureColours& pic, int c)
 {
     std::memset(ball_seen, 0, sizeof ball_seen);
     for (int y = BALL_Y0; y <= BALL_Y1; ++y)
         for (int x = BALL_X0; x <= BALL_X1; ++x) {
-            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(x, y)))
+            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(pic, x, y)))
                 continue;
-            const Blob b = grow_blob(x, y);
+            const Blob b = grow_blob(pic, x, y);
             const int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
             // Round: the blob fills most of the disc its box holds.
             if (w >= BALL_MIN && w <= BALL_MAX && h >= BALL_MIN && h <= BALL_MAX && b.pixels * 10 >= w * h * 6) {
@@ -457,10 +434,7 @@ bool deep_blue(uint32_t p) { return blue(p) > 150 && red(p) <= 89 && green(p) <=
 void shooting_star()
 {
     const uint32_t n = machine.knowledge.frame_counter;
-    uint32_t h = (n / SHOOTING_PERIOD) * 0x9E3779B1u;
-    h ^= h >> 15;
-    h *= 0x85EBCA77u;
-    h ^= h >> 13;
+    const uint32_t h = hash_mix((n / SHOOTING_PERIOD) * 0x9E3779B1u, MIX_OUTLINE);
     if (h % 3 == 0)
         return;
     const int start = int((h >> 8) % 180) + 40;
@@ -486,29 +460,32 @@ void shooting_star()
 
 } // namespace
 
-void night_scene_before_stars(int c, uint32_t sky)
+void night_scene_before_stars(const PictureColours& scenery, int c, uint32_t sky)
 {
     night.creature_drawn = false;
-    const Horizon left = find_horizon(false, sky);
-    const Horizon right = find_horizon(true, sky);
+    const SideBand left_band = side_band(c, Side::left), right_band = side_band(c, Side::right);
+    const Horizon left = find_horizon(scenery, left_band, sky);
+    const Horizon right = find_horizon(scenery, right_band, sky);
     if (left.found)
-        refill_silhouette(c, false, left, sky);
+        refill_silhouette(scenery, left_band, left, sky);
     if (right.found)
-        refill_silhouette(c, true, right, sky);
+        refill_silhouette(scenery, right_band, right, sky);
     if (!left.found || right.found)
         return;
-    continue_silhouette(c, left, sky);
-    place_creature(c, left, sky);
+    continue_silhouette(scenery, left_band, right_band, left, sky);
+    place_creature(scenery, right_band, left, sky);
     night.creature_drawn = true;
     if (c >= CAMPFIRE_MIN_CENTRE && left.horizon <= CAMPFIRE_LOWEST_HORIZON)
-        draw_campfire(c, left.horizon);
+        draw_campfire(left_band, left.horizon);
 }
 
 void night_scene_after_paste(int c)
 {
+    // The lit window and the ball are the game's own, sprites and all.
+    const PictureColours pic = ppu_picture_colours();
     if (night.creature_drawn)
-        copy_bright_block(c);
-    glowing_ball(c);
+        copy_bright_block(pic, c);
+    glowing_ball(pic, c);
     if (night.creature_drawn)
         shooting_star();
     night.creature_drawn = false;

@@ -5,23 +5,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "core/process_state.h"
+#include "game/camera.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/hash_mix.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/side_band.h"
 
 namespace {
 
-constexpr uint8_t MASK_SPRITES_SHOWN = 0x10;
-constexpr uint8_t ATTR_LAYER = 0x0C;
-constexpr uint8_t CAMERA_Y_SCREEN_BACK = 0x01;
-constexpr uint8_t CAMERA_UNUSABLE = 0x12;
+// A camera with either flag is passed over and the last one taken kept: one
+// screen further left, or bit 4.
+constexpr uint8_t CAMERA_UNUSABLE = OBJ_FLAG_CAMERA_X_SCREEN_LEFT | 0x10;
+// A world y read as an unsigned word: one above the world's top lies this far below it.
+constexpr int UNSIGNED_Y_WRAP = 0x4000;
 // An object is drawn beyond the picture for this many frames after it left the screen.
 constexpr uint32_t LINGER_FRAMES = 600;
 // A move further than this between frames is a new object in the slot.
@@ -59,18 +61,15 @@ uint8_t slot_ram(uint16_t table, int slot) { return ram(uint16_t(table + slot));
 // The camera's world position; false when there is none to draw against.
 bool find_camera(int& cx, int& cy)
 {
-    if (!ram(RAM_OBJ_ACTIVE)) {
+    const Camera camera = read_camera(console);
+    if (!camera.active) {
         cx = cy = 0;
         return true;
     }
-    const int offset = ram(RAM_OBJ_X_OFFSET);
-    const uint8_t flags = ram(RAM_OBJ_FLAGS);
-    const int x = ram(RAM_OBJ_X_HI) * 64 + ram(RAM_OBJ_X_LO) / 4;
-    if (offset >= 16 && offset <= 240 && !(flags & CAMERA_UNUSABLE) && !(ram(RAM_OBJ_X_HI) & 0x80) && x >= offset) {
-        state.camera_x = x - offset;
-        state.camera_y = ram(RAM_OBJ_Y_HI) * 64 + ram(RAM_OBJ_Y_LO) / 4 - ram(RAM_OBJ_Y_OFFSET);
-        if (flags & CAMERA_Y_SCREEN_BACK)
-            state.camera_y -= 256;
+    if (camera.x_offset >= 16 && camera.x_offset <= 240 && !(camera.flags & CAMERA_UNUSABLE) && camera.x >= 0) {
+        state.camera_x = camera.x;
+        // Slot y positions are read here as unsigned words (see track_slot); so is the camera's.
+        state.camera_y = camera.y + (camera.y_negative ? UNSIGNED_Y_WRAP : 0);
         state.have_camera = true;
     }
     cx = state.camera_x;
@@ -129,7 +128,7 @@ Overlap picture_overlap(const Seam& e, int c)
     return o;
 }
 
-void track_slot(int s, int cx, int c)
+void track_slot(int s, int cx, int c, bool glide_in)
 {
     SlotMemory& m = state.slots[s];
     const int16_t raw_x = int16_t(slot_ram(RAM_OBJ_X_HI, s) << 8 | slot_ram(RAM_OBJ_X_LO, s));
@@ -146,7 +145,7 @@ void track_slot(int s, int cx, int c)
     // The stored values are this object's as of the last frame.
     const bool followed = !jumped && m.tracked == state.frame - 1;
     const bool moved = m.x != x || m.y != y;
-    if (levels_44_4b_flag && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
+    if (glide_in && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
         m.seen = state.frame;
         m.entry_count = 0;
         start_glide(m, dx, c);
@@ -163,7 +162,7 @@ void track_slot(int s, int cx, int c)
 
     if (on_screen)
         m.seen = state.frame;
-    else if (!m.seen && followed && !levels_44_4b_flag)
+    else if (!m.seen && followed && !glide_in)
         m.seen = state.frame; // held beyond the picture's side: shown before it enters
     if (jumped || !m.seen || state.frame - m.seen > LINGER_FRAMES)
         return;
@@ -183,7 +182,7 @@ void track_slot(int s, int cx, int c)
 
 } // namespace
 
-void draw_objects_beyond_picture(int c)
+void draw_objects_beyond_picture(int c, bool glide_in)
 {
     seam_count = 0;
     ++state.frame;
@@ -203,10 +202,10 @@ void draw_objects_beyond_picture(int c)
     wide_view.view_x = cx - c;
     wide_view.view_y = cy;
     std::memset(wide_frame.coverage, 0, sizeof wide_frame.coverage);
-    for (const int layer : {0, 4, 12})
+    for (const int layer : OBJ_LAYERS_DRAWN)
         for (int s = OBJECT_SLOTS - 1; s >= 0; --s)
-            if (slot_ram(RAM_OBJ_LAYOUT, s) && (slot_ram(RAM_OBJ_FLAGS, s) & ATTR_LAYER) == layer)
-                track_slot(s, cx, c);
+            if (slot_ram(RAM_OBJ_LAYOUT, s) && (slot_ram(RAM_OBJ_FLAGS, s) & OBJ_FLAGS_LAYER) == layer)
+                track_slot(s, cx, c, glide_in);
     wide_view.view_x = saved_x;
     wide_view.view_y = saved_y;
 }
@@ -232,9 +231,9 @@ float cloud_edge(bool top, int row, int l, uint32_t h)
 {
     float edge = float(top ? row + 7 : row - 7);
     for (int i = 0; i < 7; ++i) {
-        const uint32_t g = (h ^ (h >> 15)) * 0x85EBCA77u;
-        const int r = int(((g >> 8) ^ (g >> 21)) % (top ? 10 : 9)) + (top ? 6 : 5);
-        const int centre = (top ? 26 : 24) * i + int((g ^ (g >> 13)) % (top ? 15 : 13));
+        const uint32_t g = hash_mix(h, MIX_OUTLINE);
+        const int r = int((g >> 8) % (top ? 10 : 9)) + (top ? 6 : 5);
+        const int centre = (top ? 26 : 24) * i + int(g % (top ? 15 : 13));
         const int d = l - centre;
         if (std::abs(d) < r) {
             const float bump = std::sqrt(float(r * r - d * d));
@@ -271,7 +270,7 @@ void continue_cloud(const SideBand& band, uint32_t seed, uint32_t sky, int k, in
 void continue_clouds_level_47(int c)
 {
     const uint32_t seeds[2] = {17, 104746};
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         const int xe = band.edge();
         int y = 0;
@@ -291,7 +290,7 @@ void continue_clouds_level_47(int c)
             int o = k;
             while (o + 1 < limit && ppu_pixel_colour(xe, o + 1) == WHITE)
                 ++o;
-            continue_cloud(band, seeds[side], sky, k, o, limit);
+            continue_cloud(band, seeds[int(side)], sky, k, o, limit);
             k = o + 1;
         }
     }
@@ -362,7 +361,7 @@ void repeat_dark_object(int c, uint32_t a, uint32_t b)
     if (x1 < 0 || w > MAX_WIDE || h > MAX_TALL)
         return;
     const int width = wide_frame.width;
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         if (band.width < w + 2)
             continue;
@@ -414,7 +413,7 @@ void continue_sunburst_level_4b(int c)
     if (rays[0] == 0)
         return; // no ray colour along any direction
 
-    for (int side = 0; side < 2; ++side) {
+    for (const Side side : BOTH_SIDES) {
         const SideBand band = side_band(c, side);
         for (int y = 0; y < SUNBURST_ROWS; ++y) {
             uint32_t* row = wide_frame.pixels + y * wide_frame.width;
@@ -422,7 +421,7 @@ void continue_sunburst_level_4b(int c)
                 const int wx = band.column(k);
                 const int x = wx - c; // picture column, beyond 0..255 in the bands
                 if (y >= 144) {
-                    const int v = side == 0 ? ((x % 32) + 32) % 32 : ((x - 256) % 32) ^ 16;
+                    const int v = band.left() ? ((x % 32) + 32) % 32 : ((x - 256) % 32) ^ 16;
                     if (v <= 15) {
                         row[wx] = ppu_pixel_colour(48 + v, y);
                         continue;

@@ -22,8 +22,8 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ int main(int argc, char** argv)
             note_frame();
         }
         machine.audio.apu.sample_count = 0;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         int width = 0, height = 0;
-        build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);
+        build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, &width, &height);
 
         if (full_at < 0 && rewind_count() == REWIND_ENTRIES) {
             full_at = frame;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,38 +23,20 @@
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/menu.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
 // Frames counted across the whole run for PMB_SHOTEVERY.
 uint32_t shot_counter = 0;
-
-struct FrameHooks {
-    bool render_all;
-    int shot_every; // 0: off
-    std::string shot_dir;
-};
-
-FrameHooks read_frame_hooks()
-{
-    FrameHooks hooks{};
-    hooks.render_all = getenv("PMB_RENDERALL") != nullptr;
-    if (const char* every = getenv("PMB_SHOTEVERY")) {
-        // Only a positive number asks for shots; anything else is ignored.
-        int n = atoi(every);
-        hooks.shot_every = n > 0 ? n : 0;
-    }
-    const char* dir = getenv("PMB_SHOTDIR");
-    hooks.shot_dir = dir ? dir : ".";
-    return hooks;
-}
 
 void write_wide_frame(const char* path)
 {
@@ -72,26 +53,26 @@ uint32_t nes_frame_pixels[FRAME_WIDTH * FRAME_HEIGHT];
 void compose_shown_frame(bool rewinding, bool nes_frame)
 {
     run_ahead(rewinding ? 0 : settings.runahead);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     if (nes_frame)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             nes_frame_pixels[i] = current_palette[console->index_frame[i] & 63];
     end_run_ahead();
 }
 
-void run_script_frame(bool rewind, const FrameHooks& hooks, WavWriter& wav)
+void run_script_frame(bool rewind, const EnvSwitches& switches, WavWriter& wav)
 {
     if (rewind)
         rewind_counted(1);
     else
         run_counted_frame();
-    if (hooks.render_all)
+    if (switches.render_all)
         compose_shown_frame(rewind, false);
-    if (hooks.shot_every && ++shot_counter % uint32_t(hooks.shot_every) == 0) {
+    if (switches.shot_every && ++shot_counter % uint32_t(switches.shot_every) == 0) {
         compose_shown_frame(rewind, false);
         char name[32];
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
-        write_wide_frame((hooks.shot_dir + name).c_str());
+        write_wide_frame((switches.shot_dir + name).c_str());
     }
     ApuState& apu = machine.audio.apu;
     wav_append(wav, apu.sample_buffer, apu.sample_count);
@@ -105,7 +86,6 @@ bool run_script(const char* script_path, WavWriter& wav)
     FILE* script = script_path ? fopen(script_path, "r") : nullptr;
     if (!script)
         return false;
-    FrameHooks hooks = read_frame_hooks();
     char line[128];
     bool rewound = false;
     while (fgets(line, sizeof line, script)) {
@@ -116,7 +96,7 @@ bool run_script(const char* script_path, WavWriter& wav)
             continue;
         console->pad1_buttons = buttons;
         for (int i = 0; i < frames; ++i)
-            run_script_frame(rewind, hooks, wav);
+            run_script_frame(rewind, env_switches, wav);
         if (frames > 0)
             rewound = rewind;
     }
@@ -127,15 +107,8 @@ bool run_script(const char* script_path, WavWriter& wav)
 // The movie being played, to its end, in place of a script.
 void play_movie_frames(WavWriter& wav)
 {
-    FrameHooks hooks = read_frame_hooks();
     while (movie_mode() == MovieMode::playing)
-        run_script_frame(false, hooks, wav);
-}
-
-int env_slot(const char* name)
-{
-    const char* value = getenv(name);
-    return value ? atoi(value) : -1;
+        run_script_frame(false, env_switches, wav);
 }
 
 bool write_nes_frame(const char* screenshot_path)
@@ -205,13 +178,13 @@ int run_headless(const StartOptions& options)
     if (options.wav_path)
         wav_open(wav, options.wav_path);
     // A cut directory would read and write states somewhere else entirely.
-    if (const char* dir = getenv("PMB_STATEDIR"); dir && !set_folder(settings.base_path, dir)) {
+    const EnvSwitches& switches = env_switches;
+    if (switches.state_dir && !set_folder(settings.base_path, switches.state_dir->c_str())) {
         fprintf(stderr, "PMB_STATEDIR is too long\n");
         return 1;
     }
-    int load = env_slot("PMB_LOAD");
-    if (load >= 0)
-        load_slot(load);
+    if (switches.load_slot >= 0)
+        load_slot(switches.load_slot);
 
     bool rewound = false;
     if (movie_mode() == MovieMode::playing)
@@ -223,31 +196,27 @@ int run_headless(const StartOptions& options)
     if (!movie_kept)
         fputs("Couldn't save movie\n", stderr);
 
-    int save = env_slot("PMB_SAVE");
-    if (save >= 0)
-        save_slot(save);
+    if (switches.save_slot >= 0)
+        save_slot(switches.save_slot);
 
-    if (getenv("PMB_OBJDBG"))
+    if (switches.object_dump)
         dump_objects(stderr, console);
-    if (const char* spec = getenv("PMB_PIXDBG"))
-        dump_pixels(stderr, console, spec);
-    if (getenv("PMB_OAMDBG"))
+    if (switches.pixel_dump)
+        dump_pixels(stderr, console, switches.pixel_dump->c_str());
+    if (switches.oam_dump)
         dump_oam(stderr, console);
-    if (const char* path = getenv("PMB_RAMDUMP"))
-        dump_ram(path, console);
+    if (switches.ram_dump)
+        dump_ram(switches.ram_dump->c_str(), console);
 
     compose_shown_frame(rewound, true);
     if (rewound)
         draw_hold_marker(true);
-    if (getenv("PMB_SNDDBG"))
+    if (switches.sound_debug)
         apu_print_write_counts(stderr, machine.audio.write_counts);
-    if (getenv("PMB_STATETEST"))
+    if (switches.state_test)
         run_state_test(stderr);
-    if (const char* shown = getenv("PMB_MENU")) {
-        int page = 0, cursor = 0;
-        if (sscanf(shown, "%d,%d", &page, &cursor) == 2 && menu_show(page, cursor))
-            draw_menu();
-    }
+    if (switches.menu && menu_show(switches.menu->page, switches.menu->cursor))
+        draw_menu();
 
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
@@ -256,8 +225,8 @@ int run_headless(const StartOptions& options)
     saved = write_nes_frame(options.screenshot_path) && saved;
 
     printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
-    if (const char* path = getenv("PMB_TOUCHSHOT"))
-        write_touch_shot(path, picture, width, height, wide_frame.width, stderr);
+    if (switches.touch_shot)
+        write_touch_shot(switches.touch_shot->c_str(), picture, width, height, wide_frame.width, stderr);
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
     return saved && movie_kept && movie_result() != MovieResult::out_of_sync ? 0 : 1;

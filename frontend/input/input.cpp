@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/console.h"
 #include "frontend/input/touch_layout.h"
@@ -11,8 +10,8 @@
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
-#include "frontend/ui/setting_names.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
 
 InputState input;
 
@@ -45,12 +44,11 @@ bool open_controller(int index)
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
-// Names the setting a key has just changed, as the menu shows it.
-void toast_setting(const char* setting, const char* value)
+// A key that steps a main-page setting names its new value, as the menu shows it.
+void step_and_tell(int32_t Settings::*field, EffectFlags& effects)
 {
-    char text[64];
-    snprintf(text, sizeof text, "%s %s", setting, value);
-    toast(text);
+    step_main_setting(field, effects);
+    tell_main_setting(field);
 }
 
 // Hotkeys act only with the menu closed and never on key repeats.
@@ -58,25 +56,12 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
 {
     switch (key) {
     case SDLK_ESCAPE: menu_open(); break;
-    case SDLK_F1:
-        settings.aspect = (settings.aspect + 1) % 4;
-        effects.aspect_changed = true;
-        save_settings();
-        toast_setting("Screen", SCREEN_NAMES[settings.aspect]);
-        break;
-    case SDLK_F2:
-        settings.filter = (settings.filter + 1) % 5;
-        save_settings();
-        toast_setting("Upscale", UPSCALE_NAMES[settings.filter]);
-        break;
-    case SDLK_F3:
-        settings.scanlines = (settings.scanlines + 1) % 3;
-        save_settings();
-        toast_setting("TV effect", TV_NAMES[settings.scanlines]);
-        break;
+    case SDLK_F1: step_and_tell(&Settings::aspect, effects); break;
+    case SDLK_F2: step_and_tell(&Settings::filter, effects); break;
+    case SDLK_F3: step_and_tell(&Settings::scanlines, effects); break;
     case SDLK_F4:
         settings.debug_overlay = !settings.debug_overlay;
-        toast_setting("Debug overlay", settings.debug_overlay ? "on" : "off");
+        toast(settings.debug_overlay ? "Debug overlay on" : "Debug overlay off");
         break;
     case SDLK_F5: save_current_slot(); break;
     case SDLK_F9:
@@ -156,9 +141,7 @@ void key_down(const SDL_KeyboardEvent& event, EffectFlags& effects)
     SDL_Keycode key = event.keysym.sym;
     bool alt = event.keysym.mod & KMOD_ALT;
     if (!event.repeat && (key == SDLK_F11 || (key == SDLK_RETURN && alt))) {
-        settings.fullscreen = !settings.fullscreen;
-        effects.fullscreen_changed = true;
-        save_settings();
+        step_main_setting(&Settings::fullscreen, effects);
     } else if (menu_is_open()) {
         menu_key(key, effects);
     } else if (!event.repeat) {
@@ -371,7 +354,7 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: finger(event.tfinger, effects); return;
     case SDL_CONTROLLERBUTTONDOWN:
-        input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+        input.touch_visible = env_switches.touch;
         controller_button(event.cbutton.button, effects);
         return;
     case SDL_KEYDOWN:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/process_state.h"
+#include "frontend/state/settings.h"
 
 constexpr int SETUP_ACTIONS = 6; // the set-up items that take a button
 

@@ -1,12 +1,12 @@
 #include "frontend/shell/audio_device.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "audio/mixer.h"
 #include "audio/queue_control.h"
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
+#include "game/env_switches.h"
 #include "game/machine.h"
 
 SDL_AudioDeviceID audio_device = 0;
@@ -37,7 +37,7 @@ void open_audio_device()
         return;
     }
     queue_control = QUEUE_CONTROL_START;
-    print_queue_level = getenv("PMB_SNDDBG") != nullptr;
+    print_queue_level = env_switches.sound_debug;
 }
 
 void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)

@@ -5,6 +5,7 @@
 
 #include "core/ppu.h"
 #include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
 
@@ -25,6 +26,7 @@ bool start_console()
         ppu_set_no_flicker(fresh, ppu_no_flicker(console));
     destroy(console);
     install_console(machine, fresh);
+    apply_audio_settings(settings);
     return true;
 }
 

@@ -23,8 +23,8 @@
 #include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/placement.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void apply_effects(EffectFlags& effects)
     if (effects.fullscreen_changed)
         set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
                        240 * start_options.window_scale);
-    effects.aspect_changed = effects.fullscreen_changed = effects.picture_changed = false;
+    effects.aspect_changed = effects.fullscreen_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -93,7 +93,7 @@ void rewind(int steps)
 void present(Texture& t, LoopMode mode, bool input_display)
 {
     run_ahead(mode == LoopMode::running ? settings.runahead : 0);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);

@@ -14,6 +14,7 @@
 #include "frontend/input/input.h"
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/console_start.h"
+#include "frontend/shell/env_switches.h"
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
@@ -28,26 +29,49 @@
 
 StartOptions start_options;
 
-const char* const USAGE_TEXT =
-    "pimbly --rom pimbly.nes [options]\n"
-    "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)\n"
-    "  --filter none|scale2x|scale3x|scale4x|scale6x (default scale2x)\n"
-    "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
-    "  --scanlines   --crt\n"
-    "  --window-scale N               initial window = N x 240 tall (default 3)\n"
-    "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
-    "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
-    "\n"
-    "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
-    "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
-    "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
-    "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-    "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
-    "  --mute   --wav out.wav (headless: also record the audio)\n"
-    "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
-    "  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n"
-    "  --record FILE  record a movie from power-on until the player quits\n"
-    "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+namespace {
+
+// "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)": an option taking one of a
+// setting's values by the name the settings file gives it.
+std::string named_values_line(const char* option, int32_t Settings::*field)
+{
+    const SettingRow& row = setting_row(field);
+    std::string names;
+    for (int32_t v = row.low; v <= row.high; ++v)
+        names += std::string(v > row.low ? "|" : "") + row.names[v - row.low].in_file;
+    const std::string option_text = std::string("  --") + option + " " + names;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-32s (default %s)\n", option_text.c_str(),
+                  file_name(row, Settings{}.*field));
+    return line;
+}
+
+} // namespace
+
+const std::string& usage_text()
+{
+    static const std::string text =
+        "pimbly --rom pimbly.nes [options]\n" + named_values_line("aspect", &Settings::aspect) +
+        named_values_line("filter", &Settings::filter) +
+        "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
+        "  --scanlines   --crt\n"
+        "  --window-scale N               initial window = N x 240 tall (default 3)\n"
+        "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
+        "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
+        "\n"
+        "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
+        "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
+        "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
+        "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "  --mute   --wav out.wav (headless: also record the audio)\n"
+        "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
+        "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
+        "), so it answers the buttons sooner\n"
+        "  --record FILE  record a movie from power-on until the player quits\n"
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+    return text;
+}
 
 namespace {
 
@@ -71,7 +95,7 @@ void error_box(const char* text)
         fprintf(stderr, "%s\n", text);
 }
 
-void print_usage() { fputs(USAGE_TEXT, stdout); }
+void print_usage() { fputs(usage_text().c_str(), stdout); }
 
 int fail_rom(const char* message)
 {
@@ -111,9 +135,9 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             if (frames >= 0 && frames <= RUNAHEAD_MAX)
                 settings.runahead = frames;
         } else if (is("--colours", true)) {
-            int n = to_int(argv[++i]) % 3;
-            settings.colours = n < 0 ? n + 3 : n;
-            rebuild_palette();
+            int n = to_int(argv[++i]) % COLOUR_MODE_COUNT;
+            settings.colours = n < 0 ? n + COLOUR_MODE_COUNT : n;
+            rebuild_palette(settings.colours);
         } else if (is("--aspect", true)) {
             int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
@@ -173,8 +197,8 @@ int run_windowed()
     open_first_controller();
     if (!start_options.mute)
         open_audio_device();
-    apu_apply_settings(machine.audio.apu);
-    input.touch_visible = getenv("PMB_TOUCH") != nullptr;
+    apply_audio_settings(settings);
+    input.touch_visible = env_switches.touch;
     if (start_options.installed_demo)
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
@@ -207,6 +231,7 @@ void choose_folders(const char* base, const UserFolders& folders)
 
 int pimbly_main(int argc, char** argv)
 {
+    env_switches = read_env_switches();
     char base[sizeof settings.base_path] = "";
     if (char* sdl_base = SDL_GetBasePath()) {
         snprintf(base, sizeof base, "%s", sdl_base);
@@ -215,7 +240,7 @@ int pimbly_main(int argc, char** argv)
     const UserFolders folders = user_folders(base);
     choose_folders(base, folders);
     load_settings(argc, argv);
-    rebuild_palette();
+    rebuild_palette(settings.colours);
 
     if (!parse_command_line(argc, argv, start_options)) {
         print_usage();

@@ -2,6 +2,8 @@
 // hand-over to headless mode or the window.
 #pragma once
 
+#include <string>
+
 // Values that live only for this run; everything else is a setting.
 struct StartOptions {
     const char* rom_path = nullptr;
@@ -18,7 +20,9 @@ struct StartOptions {
 
 extern StartOptions start_options;
 
-extern const char* const USAGE_TEXT;
+// What a wrong command line prints: the options, with the values the
+// settings take by name, and the keys.
+const std::string& usage_text();
 
 // Applies the arguments left to right to `options` and to the settings.
 // False when the usage text must be shown.

@@ -15,9 +15,10 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
-#include "game/memory_map.h"
+#include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "frontend/ui/toast.h"
 
@@ -113,7 +114,7 @@ void do_event(const MovieEvent& e)
 {
     switch (e.kind) {
     case MovieEventKind::rules: player.rules = e.rules; break;
-    case MovieEventKind::quibs: console->ram[RAM_QUIBS] = 0x99; break;
+    case MovieEventKind::quibs: give_99_quibs(console); break;
     case MovieEventKind::reset:
         // The image is the one the console already runs, so this cannot fail.
         start_console();
@@ -318,6 +319,7 @@ bool play_movie(const char* path, std::string& error)
         std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
         copy_in(console, &image);
         apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        apply_audio_settings(settings);
     }
     result = MovieResult::none;
     mode = MovieMode::playing;

@@ -131,7 +131,7 @@ SlotLoad load_slot(int n)
     }
     if (fread(&scratch_record, 1, CONSOLE_SIZE, f) != CONSOLE_SIZE) {
         fclose(f);
-        apu_apply_settings(machine.audio.apu);
+        apply_audio_settings(settings);
         apu_resync(machine.audio, console->cycles);
         return SlotLoad::empty;
     }
@@ -151,6 +151,7 @@ SlotLoad load_slot(int n)
         apu_reset(machine.audio);
         apu_resync(machine.audio, console->cycles);
     }
+    apply_audio_settings(settings);
     return SlotLoad::loaded;
 }
 

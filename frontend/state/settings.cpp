@@ -8,29 +8,106 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/apu.h"
 #include "core/file_replace.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
+#include "game/machine.h"
 
 Settings settings;
 
-const char* const ASPECT_TEXTS[4] = {"4:3", "16:9", "16:10", "21:9"};
-const char* const FILTER_NAMES[5] = {"none", "scale2x", "scale3x", "scale4x", "scale6x"};
+namespace {
 
-static int index_of(const char* text, const char* const* names, int count)
+constexpr ValueName ASPECT_NAMES[ASPECT_COUNT] = {{"4:3", "4x3"}, {"16:9", "16x9"}, {"16:10", "16x10"}, {"21:9", "21x9"}};
+constexpr ValueName FILTER_NAMES[FILTER_COUNT] = {
+    {"none", "Off"}, {"scale2x", "Scale2x"}, {"scale3x", "Scale3x"}, {"scale4x", "Scale4x"}, {"scale6x", "Scale6x"},
+};
+constexpr ValueName TV_EFFECT_NAMES[TV_EFFECT_COUNT] = {{nullptr, "off"}, {nullptr, "Scanlines"}, {nullptr, "CRT"}};
+constexpr ValueName COLOUR_MODE_NAMES[COLOUR_MODE_COUNT] = {{nullptr, "Bright"}, {nullptr, "Warm"}, {nullptr, "Soft"}};
+constexpr ValueName ON_OFF[2] = {{nullptr, "off"}, {nullptr, "on"}};
+constexpr ValueName FLICKER_NAMES[2] = {{nullptr, "original"}, {nullptr, "removed"}};
+constexpr ValueName SOUND_NAMES[2] = {{nullptr, "Mono"}, {nullptr, "Stereo"}};
+
+constexpr int32_t ANY_LOW = INT32_MIN, ANY_HIGH = INT32_MAX;
+
+// In the order of the file's lines.
+constexpr SettingRow ROWS[] = {
+    {"aspect", &Settings::aspect, 0, ASPECT_COUNT - 1, OutOfRange::defaulted, ASPECT_NAMES},
+    {"filter", &Settings::filter, 0, FILTER_COUNT - 1, OutOfRange::defaulted, FILTER_NAMES},
+    {"sharp", &Settings::sharp, 0, 1, OutOfRange::flag, ON_OFF},
+    {"scanlines", &Settings::scanlines, 0, TV_EFFECT_COUNT - 1, OutOfRange::defaulted, TV_EFFECT_NAMES},
+    {"fullscreen", &Settings::fullscreen, 0, 1, OutOfRange::flag, ON_OFF},
+    {"volume", &Settings::volume, 0, 100, OutOfRange::clamped, nullptr},
+    {"music", &Settings::music, 0, 100, OutOfRange::clamped, nullptr},
+    {"sfx", &Settings::sfx, 0, 100, OutOfRange::clamped, nullptr},
+    {"slot", &Settings::slot, FIRST_SLOT, LAST_SLOT, OutOfRange::defaulted, nullptr},
+    // Any button number: the set-up page shows one that names no button as "none".
+    {"pad_jump", &Settings::pad_jump, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"pad_pickup", &Settings::pad_pickup, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"pad_start", &Settings::pad_start, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"pad_select", &Settings::pad_select, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"pad_menu", &Settings::pad_menu, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"pad_rewind", &Settings::pad_rewind, ANY_LOW, ANY_HIGH, OutOfRange::clamped, nullptr},
+    {"stereo", &Settings::stereo, 0, 1, OutOfRange::flag, SOUND_NAMES},
+    {"colours", &Settings::colours, 0, COLOUR_MODE_COUNT - 1, OutOfRange::defaulted, COLOUR_MODE_NAMES},
+    {"noflicker", &Settings::noflicker, 0, 1, OutOfRange::flag, FLICKER_NAMES},
+    {"extras", &Settings::extras, 0, 1, OutOfRange::flag, ON_OFF},
+    {"runahead", &Settings::runahead, 0, RUNAHEAD_MAX, OutOfRange::defaulted, nullptr},
+};
+
+bool in_range(const SettingRow& row, int32_t value) { return value >= row.low && value <= row.high; }
+
+bool named_in_file(const SettingRow& row) { return row.names && row.names[0].in_file; }
+
+int32_t default_of(const SettingRow& row) { return Settings{}.*row.field; }
+
+// The value whose file text is exactly `text`, or -1.
+int value_from_file_name(const SettingRow& row, const char* text)
 {
-    for (int i = 0; i < count; i++)
-        if (std::strcmp(text, names[i]) == 0)
-            return i;
+    for (int32_t v = row.low; v <= row.high; v++)
+        if (std::strcmp(text, row.names[v - row.low].in_file) == 0)
+            return v;
     return -1;
 }
 
-int aspect_from_text(const char* text) { return index_of(text, ASPECT_TEXTS, 4); }
-int filter_from_name(const char* name) { return index_of(name, FILTER_NAMES, 5); }
+} // namespace
+
+const SettingRow& setting_row(int32_t Settings::*field)
+{
+    for (const SettingRow& row : ROWS)
+        if (row.field == field)
+            return row;
+    std::abort(); // a field that is never saved has no row to ask for
+}
+
+const char* shown_value(const SettingRow& row, int32_t value)
+{
+    return row.names && in_range(row, value) ? row.names[value - row.low].shown : nullptr;
+}
+
+int aspect_from_text(const char* text) { return value_from_file_name(setting_row(&Settings::aspect), text); }
+int filter_from_name(const char* name) { return value_from_file_name(setting_row(&Settings::filter), name); }
+
+const char* file_name(const SettingRow& row, int32_t value)
+{
+    return row.names[(in_range(row, value) ? value : default_of(row)) - row.low].in_file;
+}
 
 int picture_width_for(int32_t aspect)
 {
-    static const int widths[4] = {256, 432, 384, 560};
-    return aspect >= 0 && aspect < 4 ? widths[aspect] : widths[ASPECT_16_9];
+    static const int widths[ASPECT_COUNT] = {256, 432, 384, 560};
+    return aspect >= 0 && aspect < ASPECT_COUNT ? widths[aspect] : widths[ASPECT_16_9];
+}
+
+PictureChoices picture_choices(const Settings& s)
+{
+    return {s.picture_width, s.extras != 0, s.debug_overlay != 0};
+}
+
+void apply_audio_settings(const Settings& s)
+{
+    apu_set_levels(machine.audio.apu, s.music, s.sfx, s.stereo != 0);
 }
 
 static void settings_file_path(char* path, size_t size)
@@ -50,57 +127,22 @@ static int32_t decimal_value(const char* text)
 
 static int32_t clamped(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-static void apply_setting(const char* key, const char* value)
+// A text the file gives a setting: an unknown name leaves the setting as it
+// is; a number outside the range is taken as the row says.
+static void apply_setting(const SettingRow& row, const char* value)
 {
-    struct Numeric {
-        const char* key;
-        int32_t Settings::*field;
-        enum { FLAG, MODE, PERCENT, SLOT, RAW } kind;
-    };
-    static const Numeric numeric[] = {
-        {"sharp", &Settings::sharp, Numeric::FLAG},
-        {"fullscreen", &Settings::fullscreen, Numeric::FLAG},
-        {"stereo", &Settings::stereo, Numeric::FLAG},
-        {"extras", &Settings::extras, Numeric::FLAG},
-        {"noflicker", &Settings::noflicker, Numeric::FLAG},
-        {"scanlines", &Settings::scanlines, Numeric::MODE},
-        {"colours", &Settings::colours, Numeric::MODE},
-        {"runahead", &Settings::runahead, Numeric::MODE},
-        {"volume", &Settings::volume, Numeric::PERCENT},
-        {"music", &Settings::music, Numeric::PERCENT},
-        {"sfx", &Settings::sfx, Numeric::PERCENT},
-        {"slot", &Settings::slot, Numeric::SLOT},
-        {"pad_jump", &Settings::pad_jump, Numeric::RAW},
-        {"pad_pickup", &Settings::pad_pickup, Numeric::RAW},
-        {"pad_start", &Settings::pad_start, Numeric::RAW},
-        {"pad_select", &Settings::pad_select, Numeric::RAW},
-        {"pad_menu", &Settings::pad_menu, Numeric::RAW},
-        {"pad_rewind", &Settings::pad_rewind, Numeric::RAW},
-    };
-
-    if (std::strcmp(key, "aspect") == 0) {
-        int i = aspect_from_text(value);
-        if (i >= 0) settings.aspect = i;
+    int32_t& field = settings.*row.field;
+    if (named_in_file(row)) {
+        const int v = value_from_file_name(row, value);
+        if (v >= 0)
+            field = v;
         return;
     }
-    if (std::strcmp(key, "filter") == 0) {
-        int i = filter_from_name(value);
-        if (i >= 0) settings.filter = i;
-        return;
-    }
-    for (const Numeric& n : numeric) {
-        if (std::strcmp(key, n.key) != 0)
-            continue;
-        int32_t v = decimal_value(value);
-        switch (n.kind) {
-        case Numeric::FLAG: v = v != 0; break;
-        case Numeric::MODE: v = v >= 0 && v <= 2 ? v : 0; break;
-        case Numeric::PERCENT: v = clamped(v, 0, 100); break;
-        case Numeric::SLOT: v = v >= 1 && v <= 9 ? v : 1; break;
-        case Numeric::RAW: break;
-        }
-        settings.*n.field = v;
-        return;
+    const int32_t v = decimal_value(value);
+    switch (row.out_of_range) {
+    case OutOfRange::clamped: field = clamped(v, row.low, row.high); break;
+    case OutOfRange::defaulted: field = in_range(row, v) ? v : default_of(row); break;
+    case OutOfRange::flag: field = v != 0; break;
     }
 }
 
@@ -119,8 +161,11 @@ void load_settings(int argc, const char* const* argv)
     char line[128];
     while (std::fgets(line, sizeof line, f)) {
         char key[64], value[64];
-        if (std::sscanf(line, "%63[^=]=%63s", key, value) == 2)
-            apply_setting(key, value);
+        if (std::sscanf(line, "%63[^=]=%63s", key, value) != 2)
+            continue;
+        for (const SettingRow& row : ROWS)
+            if (std::strcmp(key, row.key) == 0)
+                apply_setting(row, value);
     }
     std::fclose(f);
 }
@@ -138,16 +183,13 @@ void save_settings()
     if (!open_replacing(out, path))
         return;
     FILE* f = out.file;
-    const Settings& s = settings;
-    std::fprintf(f, "aspect=%s\nfilter=%s\nsharp=%d\nscanlines=%d\nfullscreen=%d\nvolume=%d\nmusic=%d\nsfx=%d\nslot=%d\n",
-                 ASPECT_TEXTS[s.aspect >= 0 && s.aspect < 4 ? s.aspect : ASPECT_16_9],
-                 FILTER_NAMES[s.filter >= 0 && s.filter < 5 ? s.filter : FILTER_SCALE2X], s.sharp, s.scanlines,
-                 s.fullscreen, s.volume, s.music, s.sfx, s.slot);
-    std::fprintf(f,
-                 "pad_jump=%d\npad_pickup=%d\npad_start=%d\npad_select=%d\npad_menu=%d\npad_rewind=%d\nstereo=%d\n"
-                 "colours=%d\nnoflicker=%d\nextras=%d\nrunahead=%d\n",
-                 s.pad_jump, s.pad_pickup, s.pad_start, s.pad_select, s.pad_menu, s.pad_rewind, s.stereo, s.colours,
-                 s.noflicker, s.extras, s.runahead);
+    for (const SettingRow& row : ROWS) {
+        const int32_t v = settings.*row.field;
+        if (named_in_file(row))
+            std::fprintf(f, "%s=%s\n", row.key, file_name(row, v));
+        else
+            std::fprintf(f, "%s=%d\n", row.key, int(v));
+    }
     // A file that cannot be written whole keeps its old content; the change
     // stays in memory.
     commit_replacing(out);

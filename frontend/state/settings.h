@@ -1,21 +1,103 @@
-// Reading and writing the settings file, and the names the file and the
-// command line give to the settings' values. The record itself is with the
-// rest of the process-wide state.
+// The user's settings: the record, and for every setting a row with its line
+// in pimbly.cfg, the values it takes and the words for them. Reading and
+// writing the file, the menu, the hotkeys and the command line all go by these
+// rows. The layers below are handed what they need of the record.
 #pragma once
 
-#include "core/process_state.h"
+#include <cstddef>
+#include <cstdint>
 
-// Texts of the aspect ratios and names of the filters, by index, as the
-// settings file and the command line spell them.
-extern const char* const ASPECT_TEXTS[4];
-extern const char* const FILTER_NAMES[5];
+#include "present/final_picture.h"
+#include "present/palette.h"
+#include "render/picture_choices.h"
 
-// Index of an exact aspect text or filter name, or -1 when it is none of them.
+// The aspect ratios, then how many there are. The values of the filter, the
+// TV effect and the colour mode are those of the picture code in present/,
+// which is handed them.
+enum : int32_t { ASPECT_4_3, ASPECT_16_9, ASPECT_16_10, ASPECT_21_9, ASPECT_COUNT };
+
+// The user's choices that outlive a run, kept in pimbly.cfg.
+struct Settings {
+    int32_t aspect = ASPECT_16_9;
+    int32_t filter = FILTER_SCALE2X;
+    int32_t sharp = 1;
+    int32_t scanlines = TV_OFF; // the TV effect
+    int32_t fullscreen = 0;
+    int32_t volume = 80;
+    int32_t music = 100;
+    int32_t sfx = 100;
+    int32_t slot = 1;
+    int32_t pad_jump = 0;
+    int32_t pad_pickup = 2;
+    int32_t pad_start = 6;
+    int32_t pad_select = 4;
+    int32_t pad_menu = 8;
+    int32_t pad_rewind = 9;
+    int32_t stereo = 1;
+    int32_t colours = COLOURS_BRIGHT;
+    int32_t noflicker = 0;
+    int32_t extras = 1;
+    int32_t runahead = 0; // hidden frames run before each picture is shown
+
+    // Never written to the file.
+    int32_t picture_width = 432;
+    int32_t debug_overlay = 0;
+    char base_path[1024] = "";    // the folder of the saves folder, ending in a separator
+    char config_path[1024] = "";  // the folder of pimbly.cfg, ending in a separator
+};
+
+extern Settings settings;
+
+// One value's words: as the file and the command line spell it (null when the
+// file holds the number) and as the player sees it.
+struct ValueName {
+    const char* in_file;
+    const char* shown;
+};
+
+// What a number read from the file outside a setting's range becomes.
+enum class OutOfRange : uint8_t {
+    clamped,   // the nearer end of the range
+    defaulted, // the built-in default
+    flag,      // 1, unless it is 0
+};
+
+// A setting's default is its field's in a fresh Settings record.
+struct SettingRow {
+    const char* key; // the file's line is key=value
+    int32_t Settings::*field;
+    int32_t low, high; // the values it takes
+    OutOfRange out_of_range;
+    // For low..high, or null: the value is its number everywhere. When the
+    // file holds names, one it does not know leaves the setting as it is.
+    const ValueName* names;
+};
+
+// The row of the setting kept in `field`. Every field written to the file has one.
+const SettingRow& setting_row(int32_t Settings::*field);
+
+// The player's word for a setting's value, or null when it is shown as its
+// number (or is outside the range).
+const char* shown_value(const SettingRow& row, int32_t value);
+
+// Index of an exact aspect text or filter name, as the file and the command
+// line spell them, or -1 when it is none of them.
 int aspect_from_text(const char* text);
 int filter_from_name(const char* name);
 
+// The file's text for the aspect or filter setting's value; the default's
+// text for a value outside the range.
+const char* file_name(const SettingRow& row, int32_t value);
+
 // Picture width for an aspect index: 256, 432, 384 or 560.
 int picture_width_for(int32_t aspect);
+
+// What the composer of the wide picture takes from the settings.
+PictureChoices picture_choices(const Settings& s);
+
+// Gives the running machine's sound unit the music and effect volumes and the
+// stereo choice.
+void apply_audio_settings(const Settings& s);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot": headless runs start from the built-in defaults.

@@ -7,6 +7,7 @@
 
 #include "frontend/input/input.h"
 #include "frontend/input/pad_actions.h"
+#include "frontend/state/settings.h"
 #include "frontend/ui/controller_pictures.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/pad_plan.h"
@@ -202,7 +203,8 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
 
 uint32_t* build_shown_picture(int& width, int& height, uint32_t now_ms)
 {
-    uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, &width, &height);
+    uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, &width,
+                                            &height);
     if (menu_state.open && menu_state.page == PAGE_SETUP)
         picture = draw_setup_pictures(picture, width, height, now_ms);
     return picture;

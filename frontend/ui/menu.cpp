@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
@@ -16,12 +19,12 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
-#include "frontend/ui/setting_names.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
+#include "game/levels.h"
 #include "game/machine.h"
-#include "game/memory_map.h"
+#include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
 #include "render/picture_hold.h"
@@ -35,31 +38,6 @@ constexpr uint32_t COLOUR_TEXT = 0xFFFFFF;
 
 // Each colour channel keeps 90/256 of its brightness behind the menu.
 constexpr uint32_t DIM_FACTOR = 90;
-
-enum : int {
-    ITEM_RESUME,
-    ITEM_SAVE,
-    ITEM_LOAD,
-    ITEM_SLOT,
-    ITEM_SCREEN,
-    ITEM_UPSCALE,
-    ITEM_SHARP,
-    ITEM_COLOURS,
-    ITEM_TV,
-    ITEM_FLICKER,
-    ITEM_EXTRAS,
-    ITEM_FULLSCREEN,
-    ITEM_VOLUME,
-    ITEM_MUSIC,
-    ITEM_EFFECTS,
-    ITEM_SOUND,
-    ITEM_RUNAHEAD,
-    ITEM_SETUP,
-    ITEM_KEYBOARD,
-    ITEM_CHEATS,
-    ITEM_RESET,
-    ITEM_QUIT,
-};
 
 enum : int { CHEAT_LIVES, CHEAT_HEALTH, CHEAT_QUIBS, CHEAT_LEVEL, CHEAT_BACK };
 
@@ -111,116 +89,157 @@ bool slot_used(int slot)
     return f != nullptr;
 }
 
-// Return and Right add ten; Left takes ten away. Return alone goes round from
-// the top to silence, so one key reaches every value.
-int step_percent(int value, int step, bool enter)
-{
-    int next = value + step * PERCENT_STEP;
-    if (enter)
-        return next > 100 ? 0 : next;
-    return next < 0 ? 0 : next > 100 ? 100 : next;
-}
-
-// Steps a main-page setting: `step` is +1 for Right and Return, -1 for Left.
-void step_setting(int item, int step, bool enter, EffectFlags& effects)
-{
-    switch (item) {
-    case ITEM_SLOT: settings.slot = wrap(settings.slot - FIRST_SLOT + step, LAST_SLOT) + FIRST_SLOT; break;
-    case ITEM_SCREEN:
-        settings.aspect = wrap(settings.aspect + step, 4);
-        effects.aspect_changed = true;
-        break;
-    case ITEM_UPSCALE:
-        settings.filter = wrap(settings.filter + step, 5);
-        effects.picture_changed = true;
-        break;
-    case ITEM_SHARP:
-        settings.sharp = !settings.sharp;
-        effects.picture_changed = true;
-        break;
-    case ITEM_COLOURS:
-        settings.colours = wrap(settings.colours + step, 3);
-        rebuild_palette();
-        break;
-    case ITEM_TV: settings.scanlines = wrap(settings.scanlines + step, 3); break;
-    case ITEM_FLICKER:
-        settings.noflicker = !settings.noflicker;
-        ppu_set_no_flicker(console, settings.noflicker);
-        break;
-    case ITEM_EXTRAS: settings.extras = !settings.extras; break;
-    case ITEM_FULLSCREEN:
-        settings.fullscreen = !settings.fullscreen;
-        effects.fullscreen_changed = true;
-        break;
-    case ITEM_VOLUME: settings.volume = step_percent(settings.volume, step, enter); break;
-    case ITEM_MUSIC:
-        settings.music = step_percent(settings.music, step, enter);
-        apu_apply_settings(machine.audio.apu);
-        break;
-    case ITEM_EFFECTS:
-        settings.sfx = step_percent(settings.sfx, step, enter);
-        apu_apply_settings(machine.audio.apu);
-        break;
-    case ITEM_SOUND:
-        settings.stereo = !settings.stereo;
-        apu_apply_settings(machine.audio.apu);
-        break;
-    case ITEM_RUNAHEAD: {
-        settings.runahead = wrap(settings.runahead + step, RUNAHEAD_MAX + 1);
-        char text[32];
-        std::snprintf(text, sizeof text, "Run-ahead %d", int(settings.runahead));
-        toast(text);
-        break;
-    }
-    default: return; // items without a value
-    }
-    save_settings();
-}
-
 void close_menu() { menu_state.open = false; }
 
 void go_to(int page) { menu_state.page = page; }
 
-void activate_main(int item, EffectFlags& effects)
+// How Left, Right and Return change a main-page setting.
+enum class Step : uint8_t {
+    ring, // one value on or back, round from one end to the other
+    tens, // ten on or back, stopping at the ends; Return alone goes round
+          // from the top to the bottom, so one key reaches every value
+};
+
+// One line of the main page: a setting, shown after its label, or an item
+// that does something on Return.
+struct MainItem {
+    const char* label; // with the spaces that put a value in its column
+    int32_t Settings::*setting = nullptr;
+    Step step = Step::ring;
+    void (*changed)(EffectFlags&) = nullptr; // what a new value needs besides the saved file
+    bool tells = false;                      // a change is named in a toast: behind the menu it cannot be seen
+    const char* (*note)(int32_t value) = nullptr; // a word shown after the value
+    void (*act)(EffectFlags&) = nullptr;          // Return on an item without a setting
+};
+
+void apply_audio(EffectFlags&) { apply_audio_settings(settings); }
+
+const char* slot_note(int32_t slot) { return slot_used(slot) ? "used" : "empty"; }
+
+void start_setup(EffectFlags&)
 {
-    switch (item) {
-    case ITEM_RESUME: close_menu(); break;
-    case ITEM_SAVE:
-        save_current_slot();
-        close_menu();
-        break;
-    case ITEM_LOAD:
-        // The slot's past is in no movie: a recording or replay ends first.
-        load_current_slot(end_movie_before_load());
-        close_menu();
-        break;
-    case ITEM_SETUP:
-        go_to(PAGE_SETUP);
-        menu_state.setup_cursor = 0;
-        menu_state.waiting_for_button = false;
-        break;
-    case ITEM_KEYBOARD: go_to(PAGE_KEYBOARD); break;
-    case ITEM_CHEATS:
-        go_to(PAGE_CHEATS);
-        menu_state.cheats_cursor = 0;
-        break;
-    case ITEM_RESET: go_to(PAGE_RESET); break;
-    case ITEM_QUIT: go_to(PAGE_QUIT); break;
-    default: step_setting(item, +1, true, effects); break;
-    }
+    go_to(PAGE_SETUP);
+    menu_state.setup_cursor = 0;
+    menu_state.waiting_for_button = false;
+}
+
+void start_cheats(EffectFlags&)
+{
+    go_to(PAGE_CHEATS);
+    menu_state.cheats_cursor = 0;
+}
+
+const MainItem MAIN_PAGE[] = {
+    {.label = "Resume", .act = [](EffectFlags&) { close_menu(); }},
+    {.label = "Save state",
+     .act =
+         [](EffectFlags&) {
+             save_current_slot();
+             close_menu();
+         }},
+    {.label = "Load state",
+     .act =
+         [](EffectFlags&) {
+             // The slot's past is in no movie: a recording or replay ends first.
+             load_current_slot(end_movie_before_load());
+             close_menu();
+         }},
+    {.label = "Slot        ", .setting = &Settings::slot, .note = slot_note},
+    {.label = "Screen      ",
+     .setting = &Settings::aspect,
+     .changed = [](EffectFlags& effects) { effects.aspect_changed = true; }},
+    {.label = "Upscale     ", .setting = &Settings::filter},
+    {.label = "Sharp pixels ", .setting = &Settings::sharp},
+    {.label = "Colours     ", .setting = &Settings::colours, .changed = [](EffectFlags&) { rebuild_palette(settings.colours); }},
+    {.label = "TV effect   ", .setting = &Settings::scanlines},
+    {.label = "Flicker     ",
+     .setting = &Settings::noflicker,
+     .changed = [](EffectFlags&) { ppu_set_no_flicker(console, settings.noflicker); }},
+    {.label = "Extras      ", .setting = &Settings::extras},
+    {.label = "Fullscreen  ",
+     .setting = &Settings::fullscreen,
+     .changed = [](EffectFlags& effects) { effects.fullscreen_changed = true; }},
+    {.label = "Volume      ", .setting = &Settings::volume, .step = Step::tens},
+    {.label = "Music       ", .setting = &Settings::music, .step = Step::tens, .changed = apply_audio},
+    {.label = "Effects     ", .setting = &Settings::sfx, .step = Step::tens, .changed = apply_audio},
+    {.label = "Sound       ", .setting = &Settings::stereo, .changed = apply_audio},
+    {.label = "Run-ahead  ", .setting = &Settings::runahead, .tells = true},
+    {.label = "Controller setup", .act = start_setup},
+    {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},
+    {.label = "Cheats", .act = start_cheats},
+    {.label = "Reset game", .act = [](EffectFlags&) { go_to(PAGE_RESET); }},
+    {.label = "Quit", .act = [](EffectFlags&) { go_to(PAGE_QUIT); }},
+};
+
+const MainItem& item_of(int32_t Settings::*field)
+{
+    for (const MainItem& item : MAIN_PAGE)
+        if (item.setting == field)
+            return item;
+    std::abort(); // only the main page's settings are stepped by name
+}
+
+// The setting's value as the item shows it.
+void value_text(const MainItem& item, char* text, size_t size)
+{
+    const int32_t value = settings.*item.setting;
+    const char* name = shown_value(setting_row(item.setting), value);
+    const int n = name ? std::snprintf(text, size, "%s", name) : std::snprintf(text, size, "%d", int(value));
+    if (item.note && n >= 0 && size_t(n) < size)
+        std::snprintf(text + n, size - size_t(n), " %s", item.note(value));
+}
+
+void tell(const MainItem& item)
+{
+    char value[32];
+    value_text(item, value, sizeof value);
+    size_t name = std::strlen(item.label);
+    while (name > 0 && item.label[name - 1] == ' ')
+        --name;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*s %s", int(name), item.label, value);
+    toast(text);
+}
+
+int32_t stepped(const MainItem& item, int step, bool enter)
+{
+    const SettingRow& row = setting_row(item.setting);
+    const int32_t value = settings.*item.setting;
+    if (item.step == Step::ring)
+        return wrap(value - row.low + step, row.high - row.low + 1) + row.low;
+    const int32_t next = value + step * PERCENT_STEP;
+    if (next > row.high)
+        return enter ? row.low : row.high;
+    return next < row.low ? row.low : next;
+}
+
+// `step` is +1 for Right and Return, -1 for Left.
+void step_item(const MainItem& item, int step, bool enter, EffectFlags& effects)
+{
+    if (!item.setting)
+        return;
+    settings.*item.setting = stepped(item, step, enter);
+    if (item.changed)
+        item.changed(effects);
+    if (item.tells)
+        tell(item);
+    save_settings();
 }
 
 void main_key(SDL_Keycode key, EffectFlags& effects)
 {
     int& cursor = menu_state.main_cursor;
+    const MainItem& item = MAIN_PAGE[cursor];
     if (is_back(key))
         close_menu();
+    else if (is_enter(key) && item.act)
+        item.act(effects);
     else if (is_enter(key))
-        activate_main(cursor, effects);
+        step_item(item, +1, true, effects);
     else if (key == SDLK_RIGHT)
-        step_setting(cursor, +1, false, effects);
+        step_item(item, +1, false, effects);
     else if (key == SDLK_LEFT)
-        step_setting(cursor, -1, false, effects);
+        step_item(item, -1, false, effects);
     else if (key == SDLK_DOWN)
         cursor = wrap(cursor + 1, MAIN_ITEMS);
     else if (key == SDLK_UP)
@@ -320,15 +339,15 @@ void cheats_key(SDL_Keycode key)
         break;
     case CHEAT_QUIBS:
         if (enter) {
-            console->ram[RAM_QUIBS] = 0x99; // binary-coded 99
+            give_99_quibs(console);
             note_movie_action(MovieEventKind::quibs);
             toast("99 quibs");
         }
         break;
     case CHEAT_LEVEL: {
-        // Off sits before level 0 in one ring of LAST_LEVEL + 2 values.
+        // Off sits before level 0 in one ring of LEVEL_COUNT + 1 values.
         const int step = key == SDLK_LEFT ? -1 : +1;
-        set_level_select(wrap(menu_state.level_select - LEVEL_SELECT_OFF + step, LAST_LEVEL + 2) + LEVEL_SELECT_OFF);
+        set_level_select(wrap(menu_state.level_select - LEVEL_SELECT_OFF + step, LEVEL_COUNT + 1) + LEVEL_SELECT_OFF);
         break;
     }
     case CHEAT_BACK:
@@ -375,34 +394,15 @@ void draw_list_line(int x0, int y, const char* text, bool selected, const ListBa
     draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
 }
 
-void main_item_text(int item, char* text, size_t size)
+void main_item_text(const MainItem& item, char* text, size_t size)
 {
-    static const char* const fixed[MAIN_ITEMS] = {
-        "Resume", "Save state", "Load state", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "Controller setup", "Keyboard controls", "Cheats",
-        "Reset game", "Quit",
-    };
-    switch (item) {
-    case ITEM_SLOT:
-        std::snprintf(text, size, "Slot        %d %s", int(settings.slot), slot_used(settings.slot) ? "used" : "empty");
-        break;
-    case ITEM_SCREEN: std::snprintf(text, size, "Screen      %s", SCREEN_NAMES[settings.aspect]); break;
-    case ITEM_UPSCALE: std::snprintf(text, size, "Upscale     %s", UPSCALE_NAMES[settings.filter]); break;
-    case ITEM_SHARP: std::snprintf(text, size, "Sharp pixels %s", on_off(settings.sharp)); break;
-    case ITEM_COLOURS: std::snprintf(text, size, "Colours     %s", COLOUR_NAMES[settings.colours]); break;
-    case ITEM_TV: std::snprintf(text, size, "TV effect   %s", TV_NAMES[settings.scanlines]); break;
-    case ITEM_FLICKER:
-        std::snprintf(text, size, "Flicker     %s", settings.noflicker ? "removed" : "original");
-        break;
-    case ITEM_EXTRAS: std::snprintf(text, size, "Extras      %s", on_off(settings.extras)); break;
-    case ITEM_FULLSCREEN: std::snprintf(text, size, "Fullscreen  %s", on_off(settings.fullscreen)); break;
-    case ITEM_VOLUME: std::snprintf(text, size, "Volume      %d", int(settings.volume)); break;
-    case ITEM_MUSIC: std::snprintf(text, size, "Music       %d", int(settings.music)); break;
-    case ITEM_EFFECTS: std::snprintf(text, size, "Effects     %d", int(settings.sfx)); break;
-    case ITEM_SOUND: std::snprintf(text, size, "Sound       %s", settings.stereo ? "Stereo" : "Mono"); break;
-    case ITEM_RUNAHEAD: std::snprintf(text, size, "Run-ahead  %d", int(settings.runahead)); break;
-    default: std::snprintf(text, size, "%s", fixed[item]); break;
+    if (!item.setting) {
+        std::snprintf(text, size, "%s", item.label);
+        return;
     }
+    char value[32];
+    value_text(item, value, sizeof value);
+    std::snprintf(text, size, "%s%s", item.label, value);
 }
 
 void draw_main_page(int width)
@@ -414,10 +414,10 @@ void draw_main_page(int width)
     for (int i = 0; i < MAIN_ITEMS; ++i) {
         const int y = 30 + 9 * i;
         const bool selected = i == menu_state.main_cursor;
-        main_item_text(i, text, sizeof text);
+        main_item_text(MAIN_PAGE[i], text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
         // Only items with a value get the second marker: Left and Right change them.
-        if (selected && i >= ITEM_SLOT && i <= ITEM_RUNAHEAD)
+        if (selected && MAIN_PAGE[i].setting)
             draw_text(x0 + 200, y, "-", COLOUR_TITLE);
     }
 }
@@ -482,6 +482,8 @@ void draw_cheats_page(int width)
 
 } // namespace
 
+const int MAIN_ITEMS = int(std::size(MAIN_PAGE));
+
 void menu_open()
 {
     menu_state.open = true;
@@ -530,6 +532,10 @@ bool menu_take_button(int button)
     menu_state.waiting_for_button = false;
     return true;
 }
+
+void step_main_setting(int32_t Settings::*field, EffectFlags& effects) { step_item(item_of(field), +1, false, effects); }
+
+void tell_main_setting(int32_t Settings::*field) { tell(item_of(field)); }
 
 int menu_toast_top()
 {

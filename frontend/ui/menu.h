@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "frontend/state/settings.h"
+
 // Requests from the menu and the hotkeys to the main loop, which acts on them
 // and clears them.
 struct EffectFlags {
     bool quit_requested = false;
     bool aspect_changed = false;
     bool fullscreen_changed = false;
-    bool picture_changed = false;
     bool pause_toggled = false;         // P: the game stops or goes on, without the menu
     int frame_advances = 0;             // presses of the frame-advance key
     bool input_display_toggled = false; // F8
@@ -36,11 +37,10 @@ constexpr uint32_t COLOUR_WARNING = 0xE06060;
 constexpr uint32_t COLOUR_BAR = 0x2040A0;
 constexpr uint32_t COLOUR_PANEL = 0x000000;
 
-constexpr int MAIN_ITEMS = 22;
+extern const int MAIN_ITEMS;
 constexpr int CHEAT_ITEMS = 5;
 constexpr int SETUP_ITEMS = 8;
 constexpr int LEVEL_SELECT_OFF = -1;
-constexpr int LAST_LEVEL = 92;
 
 // The menu's state, global and never saved.
 struct MenuState {
@@ -67,6 +67,15 @@ bool menu_show(int page, int cursor);
 
 // One key code for the open menu.
 void menu_key(SDL_Keycode key, EffectFlags& effects);
+
+// Steps the main-page setting kept in `field` one value on, as Right on its
+// item does: with what the change needs and the settings file saved. The keys
+// that change a setting without the menu (F1, F2, F3, F11) are this.
+void step_main_setting(int32_t Settings::*field, EffectFlags& effects);
+
+// Names the main-page setting kept in `field` and its value in a toast, its
+// label without the padding: "Screen 16x9".
+void tell_main_setting(int32_t Settings::*field);
 
 // A controller button while the set-up page waits for one: it becomes the
 // setting of the action under the set-up cursor. False when the button was not

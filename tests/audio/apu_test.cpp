@@ -353,8 +353,7 @@ TEST_F(StoredState, RestorePutsBackProcessAddressesAndCurrentSettings)
     std::memset(image + offsetof(ApuState, dmc_reader), 0xCD, 8);
     std::memset(image + offsetof(ApuState, sample_count), 0x7F, 8);  // count and capacity
 
-    settings.music = 50;
-    settings.stereo = 1;
+    apu_set_levels(apu, 50, 100, true);
     apu_reset(unit);
     apu_restore(unit, image, 123456);
     EXPECT_EQ(apu.sample_buffer, unit.output);

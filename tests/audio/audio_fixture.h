@@ -13,7 +13,6 @@
 #include "audio/audio_unit.h"
 #include "audio/mixer.h"
 #include "core/console.h"
-#include "frontend/state/settings.h"
 #include "game/memory_map.h"
 
 constexpr uint64_t FRAME_CYCLES = 29781;
@@ -28,13 +27,9 @@ protected:
 
     void SetUp() override
     {
-        saved_ = settings;
-        settings.music = 100;
-        settings.sfx = 100;
-        settings.stereo = 0;
         apu_install(unit, nullptr, GAME_SOUND_CODE);
+        apu_set_levels(apu, 100, 100, false);
     }
-    void TearDown() override { settings = saved_; }
 
     void write(uint16_t address, uint8_t value, uint16_t pc = MUSIC_PC, uint8_t x = 0)
     {
@@ -60,7 +55,4 @@ protected:
             p = std::max(p, std::abs(int{v}));
         return p;
     }
-
-private:
-    Settings saved_;
 };

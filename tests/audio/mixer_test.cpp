@@ -19,8 +19,7 @@ TEST_F(Mix, GainsComeFromPercentSettings)
 
 TEST_F(Mix, MusicGainZeroSilencesOnlyChannelsLastWrittenByMusicCode)
 {
-    settings.music = 0;
-    apu_apply_settings(apu);
+    apu_set_levels(apu, 0, 100, false);
     ASSERT_EQ(apu.music_volume, 0);
     ASSERT_EQ(apu.effect_volume, 256);
 

@@ -10,10 +10,12 @@
 #include "core/cpu.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "tests/support/test_cart.h"
@@ -41,7 +43,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
         machine->ram[RAM_WORLD_MAP_FLAG] = 0;
         machine->ram[RAM_MAP_WIDTH] = uint8_t(rng() % 16); // no scrolling level, no room
         machine->ram[RAM_LEVEL] = levels[rng() % std::size(levels)];
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.mode, RenderMode::screen);
     }
     const int c = centre_offset(wide_frame.width);
@@ -49,7 +51,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
     extend_scene(c);
     wide_view.room_background = false;
     // Room mode's own steps around its picture.
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
     repair_seams();
     continue_clouds_level_47(c);
     continue_sunburst_level_4b(c);
@@ -61,7 +63,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
 {
     std::mt19937 rng(2026);
     std::vector<uint8_t> junk(record_size());
-    rebuild_palette();
+    rebuild_palette(settings.colours);
     for (int mapper : {0, 1, 2, 4}) {
         RomSpec spec;
         spec.mapper = mapper;
@@ -156,7 +158,7 @@ TEST(OutsideInput, RandomRecordsPassingForTheWorldMapComposeSafely)
         }
         for (int width : {256, 384, 432, 560}) {
             settings.picture_width = width;
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             widened += wide_view.mode == RenderMode::world_map;
         }
     }

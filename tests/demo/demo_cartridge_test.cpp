@@ -14,9 +14,11 @@
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -361,18 +363,18 @@ struct DemoWidescreen : DemoCartridge {
         DemoCartridge::SetUp();
         ::console = console.get();
         settings.colours = 0;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
     }
     void TearDown() override
     {
         ::console = saved_console;
         settings = saved_settings;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
     }
     void compose(int width)
     {
         settings.picture_width = width;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
     }
     uint32_t at(int x, int y) const { return wide_frame.pixels[y * wide_frame.width + x]; }
 };

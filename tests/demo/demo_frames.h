@@ -15,15 +15,16 @@
 #include "core/console.h"
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "tests/support/saved_render_state.h"
 
 struct DemoFrames : ::testing::Test {
@@ -62,7 +63,7 @@ struct DemoFrames : ::testing::Test {
         ASSERT_TRUE(game && load(game, rom.data, rom.length));
         settings = Settings{};
         settings.picture_width = width;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         install_console(machine, game);
     }
 
@@ -73,7 +74,7 @@ struct DemoFrames : ::testing::Test {
         game->pad1_buttons = buttons;
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
     }
     void frames(int n, uint8_t buttons = 0)
     {
@@ -136,7 +137,7 @@ struct DemoFrames : ::testing::Test {
                 for (int row = 0; row < 8; ++row)
                     for (int col = 0; col < 8; ++col) {
                         const int px = c + tiles[i].x + col, py = tiles[i].y + row;
-                        const int sr = tiles[i].flip_v ? 7 - row : row, bit = tiles[i].flip_h ? col : 7 - col;
+                        const int sr = tiles[i].flags & TILE_FLIP_V ? 7 - row : row, bit = tiles[i].flags & TILE_FLIP_H ? col : 7 - col;
                         if (px >= 0 && px < w && py >= 0 && py < FRAME_HEIGHT &&
                             (((bytes[sr] | bytes[sr + 8]) >> bit) & 1))
                             mask[size_t(py) * w + px] = uint8_t(1 + tiles[i].palette);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels.h"
 #include "tests/demo/demo_play.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/test_game.h"
@@ -227,7 +228,7 @@ long count_colour(const Picture& s, const Box& area, uint32_t colour)
     return n;
 }
 
-constexpr int LEVEL_LAVA = 0x10, LEVEL_STARS = 0x11, LEVEL_NIGHT = 0x54;
+constexpr int LEVEL_LAVA = 0x10, LEVEL_STARS = 0x11;
 
 TEST(DemoScenery, LavaShimmersWhereNothingElseMoves)
 {
@@ -284,7 +285,6 @@ TEST(DemoScenery, TheSliderSlidesInFromTheRightBand)
 {
     fs::path dir = make_temp_dir("demo_slider");
     constexpr uint32_t WEDGE = 0xC72E00; // colour $16 of the wedge's sprite palette
-    constexpr int LEVEL_SLIDER = 0x5C;
     for (const char* aspect : {"16:9", "4:3"}) {
         const bool wide = std::string(aspect) == "16:9";
         const int width = wide ? 432 : 256, c = (width - 256) / 2;

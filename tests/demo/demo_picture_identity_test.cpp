@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/picture_hold.h"
+#include "render/wide_view.h"
 #include "scene/sprite_free.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
                 run_game_frame(machine, Cheats{});
                 machine.audio.apu.sample_count = 0;
                 if (n >= scene.first_composed) {
-                    render_wide_frame();
+                    render_wide_frame(picture_choices(settings));
                     hash = fold_picture(hash);
                 }
             }
@@ -177,7 +178,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         ASSERT_TRUE(game && load(game, rom.data, rom.length));
         settings = Settings{};
         settings.picture_width = WIDTHS[w];
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         install_console(machine, game);
         machine.knowledge.frame_counter = 0;
         uint64_t hash = 0xcbf29ce484222325ull;
@@ -189,7 +190,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
                 kept[i] = game->ram[SCENE_BYTES[i]];
                 game->ram[SCENE_BYTES[i]] = 0;
             }
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             for (int i = 0; i < 4; ++i)
                 game->ram[SCENE_BYTES[i]] = kept[i];
             EXPECT_TRUE(WIDTHS[w] == 256 || wide_view.mode == RenderMode::screen)

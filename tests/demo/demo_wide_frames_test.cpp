@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "game/levels.h"
+#include "render/wide_view.h"
+
 namespace {
 
-constexpr int LEVEL_ROOM = 3, LEVEL_ROOM2 = 4, LEVEL_EXITS = 5, LEVEL_ENTRIES = 6, LEVEL_ARENA = 0x46;
+constexpr int LEVEL_ROOM = 3, LEVEL_ROOM2 = 4, LEVEL_EXITS = 5, LEVEL_ENTRIES = 6;
 
 // The picture screens of their own ($53 mirrored about the middle, $54's
 // redrawn ball and shooting star, $55..$58's recoloured pixels, $5C's

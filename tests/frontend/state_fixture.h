@@ -61,6 +61,7 @@ protected:
         settings.sfx = 100;
         settings.stereo = 0;
         install_console(machine, c);
+        apply_audio_settings(settings);
         empty_ring();
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());

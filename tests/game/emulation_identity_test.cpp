@@ -18,6 +18,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/save_state.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
@@ -87,6 +88,7 @@ protected:
         settings.music = music;
         settings.stereo = stereo;
         install_console(machine, console);
+        apply_audio_settings(settings);
 
         std::vector<int16_t> samples;
         d.index_frames = d.entry_frames = fnv1a(nullptr, 0);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/console.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "tests/support/test_cart.h"
@@ -201,8 +201,8 @@ struct FrameRunnerState : ::testing::Test {
     Machine m;
     Cheats cheats;
 
-    void SetUp() override { unsetenv("PMB_POKE"); }
-    void TearDown() override { unsetenv("PMB_POKE"); }
+    void SetUp() override { env_switches.poke.reset(); }
+    void TearDown() override { env_switches.poke.reset(); }
 };
 
 TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
@@ -217,7 +217,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     cheats.infinite_lives = true;
     cheats.infinite_health = true;
     std::string poke = std::to_string(start + 2) + ":" + std::to_string(start + 2) + ":77b=5";
-    setenv("PMB_POKE", poke.c_str(), 1);
+    env_switches.poke = poke;
     c->ram[0x057F] = 1;
     c->ram[0x0580] = 0;
     run_game_frame(m, cheats);

@@ -120,6 +120,7 @@ struct DemoMachine {
         Console* c = create();
         EXPECT_TRUE(c && load(c, rom.data(), rom.size())) << PMB_DEMO_ROM;
         install_console(*machine, c);
+        apu_set_levels(machine->audio.apu, 100, 70, true);
     }
     ~DemoMachine() { destroy(machine->console); }
 

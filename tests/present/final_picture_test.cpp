@@ -1,6 +1,5 @@
 #include "present/final_picture.h"
 
-#include "frontend/state/settings.h"
 #include "present/crt.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +16,9 @@ struct FinalPicture : ::testing::Test {
     std::vector<uint32_t> frame = std::vector<uint32_t>(560 * 240, GREY);
     int width = 0, height = 0;
 
-    void TearDown() override { settings = Settings{}; }
-
     const uint32_t* build(int filter, int tv, int w = W)
     {
-        settings.filter = filter;
-        settings.scanlines = tv;
-        return build_final_picture(frame.data(), w, &width, &height);
+        return build_final_picture(frame.data(), w, filter, tv, &width, &height);
     }
 };
 

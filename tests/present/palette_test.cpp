@@ -1,22 +1,12 @@
 #include "present/palette.h"
 
-#include "frontend/state/settings.h"
-
 #include <gtest/gtest.h>
 
 namespace {
 
 struct PaletteModes : ::testing::Test {
-    void TearDown() override
-    {
-        settings.colours = 0;
-        rebuild_palette();
-    }
-    void use_mode(int mode)
-    {
-        settings.colours = mode;
-        rebuild_palette();
-    }
+    void TearDown() override { rebuild_palette(COLOURS_BRIGHT); }
+    void use_mode(int mode) { rebuild_palette(mode); }
 };
 
 TEST_F(PaletteModes, BrightIsTheBaseTable)

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/tile.h"
+#include "render/wide_view.h"
 #include "tests/render/map_fixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST_F(BackgroundTest, DrawTileMapsThePatternAddressThroughTheChrBanks)
         cart->map.mmc3.bank[k.reg] = uint8_t(k.bank_value);
         cart->map.mmc3.chr_mode = k.chr_mode;
         put_solid_tile(k.offset, 3);
-        draw_tile(k.address, 1, 20, 30, false, false, false, false);
+        draw_tile(k.address, 1, 20, 30, TILE_BACKGROUND);
         EXPECT_EQ(at(20, 30), colour_of(7)) << "mode " << k.chr_mode << " address " << k.address;
         EXPECT_EQ(at(27, 37), colour_of(7)) << "mode " << k.chr_mode << " address " << k.address;
     }
@@ -46,7 +46,7 @@ TEST_F(BackgroundTest, DrawTileFlipsAndClipsAtTheFrameEdges)
     // Column values 0 0 2 2 1 1 3 3, and one mark in row 0 column 0 of the high plane only.
     put_tile(0x100, {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}, {0xB3, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33});
 
-    draw_tile(0x100, 0, -4, 0, false, false, false, false);
+    draw_tile(0x100, 0, -4, 0, TILE_BACKGROUND);
     for (int x = 0; x < 4; ++x) {
         const int v = x < 2 ? 1 : 3;
         EXPECT_EQ(at(x, 1), colour_of(v)) << x;
@@ -56,20 +56,20 @@ TEST_F(BackgroundTest, DrawTileFlipsAndClipsAtTheFrameEdges)
     EXPECT_EQ(covered(4, 1), 7);
 
     // Flipped both ways: the marked pixel (value 2) lands in the bottom-right corner.
-    draw_tile(0x100, 0, 100, 100, false, true, true, false);
+    draw_tile(0x100, 0, 100, 100, TILE_FLIP_H | TILE_FLIP_V);
     EXPECT_EQ(at(107, 107), colour_of(2));
     EXPECT_EQ(at(107, 106), colour_of(0)) << "value 0 is the backdrop in background style";
     EXPECT_EQ(covered(107, 106), 0);
-    draw_tile(0x100, 0, 200, 100, false, true, false, false);
+    draw_tile(0x100, 0, 200, 100, TILE_FLIP_H);
     EXPECT_EQ(at(207, 100), colour_of(2));
     EXPECT_EQ(at(200, 101), colour_of(3)) << "mirrored columns start with the tile's right column";
 
     // Tiles hanging off the right and bottom edges draw only their inside part.
-    draw_tile(0x100, 0, 428, 236, false, false, false, false);
+    draw_tile(0x100, 0, 428, 236, TILE_BACKGROUND);
     EXPECT_EQ(at(428, 237), colour_of(0));
     EXPECT_EQ(at(431, 239), colour_of(2));
-    draw_tile(0x100, 0, -8, -8, false, false, false, false);
-    draw_tile(0x100, 0, 432, 240, false, false, false, false);
+    draw_tile(0x100, 0, -8, -8, TILE_BACKGROUND);
+    draw_tile(0x100, 0, 432, 240, TILE_BACKGROUND);
     EXPECT_EQ(at(0, 0), colour_of(1)) << "earlier pixels stay";
 }
 
@@ -91,7 +91,7 @@ TEST_F(BackgroundTest, SpriteStyleIsTransparentHonoursPriorityAndWarmsSkinTones)
         cart->ram[0x0323 + 16 + 8 + 3] = k.entry3;
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
         std::fill(std::begin(wide_frame.coverage), std::end(wide_frame.coverage), uint8_t(0));
-        draw_tile(0x200, 2, 10, 10, true, false, false, false);
+        draw_tile(0x200, 2, 10, 10, TILE_SPRITE);
         EXPECT_EQ(at(14, 10), k.value2_colour) << int(k.entry2) << "/" << int(k.entry3);
         EXPECT_EQ(at(10, 10), colour_of(k.entry3 & 0x3F)) << "value 3 keeps its colour";
         EXPECT_EQ(at(12, 10), colour_of(16 + 8 + 1));
@@ -102,14 +102,14 @@ TEST_F(BackgroundTest, SpriteStyleIsTransparentHonoursPriorityAndWarmsSkinTones)
     // Behind the background: covered pixels stay, uncovered ones are drawn.
     std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
     wide_frame.coverage[10 * 432 + 12] = 1;
-    draw_tile(0x200, 0, 10, 10, true, false, false, true);
+    draw_tile(0x200, 0, 10, 10, TILE_SPRITE | TILE_BEHIND);
     EXPECT_EQ(at(12, 10), MARK);
     EXPECT_EQ(at(10, 10), colour_of(16 + 3));
 
     // The palette source switch reads palette RAM instead of the game's buffer.
     wide_view.palette_from_ppu = true;
-    draw_tile(0x200, 0, 10, 20, true, false, false, false);
-    draw_tile(0x200, 1, 10, 30, false, false, false, false);
+    draw_tile(0x200, 0, 10, 20, TILE_SPRITE);
+    draw_tile(0x200, 1, 10, 30, TILE_BACKGROUND);
     EXPECT_EQ(at(12, 20), colour_of(32 + 16 + 1));
     EXPECT_EQ(at(16, 30), colour_of(32));
     EXPECT_EQ(at(10, 30), colour_of(32 + 4 + 3));
@@ -121,7 +121,7 @@ TEST_F(BackgroundTest, BackgroundSwitchedOffLeavesOnlyTheBackdrop)
     set_map(40, 15, 2);
     cart->ram[0x0316] = 0x10;
     cart->ram[0x0323] = 0x0C;
-    render_background();
+    render_background(picture_choices(settings));
     const uint32_t backdrop = colour_of(0x0C);
     EXPECT_TRUE(std::all_of(wide_frame.pixels, wide_frame.pixels + 432 * 240, [&](uint32_t p) { return p == backdrop; }));
     EXPECT_TRUE(std::all_of(wide_frame.coverage, wide_frame.coverage + 432 * 240, [](uint8_t m) { return m == 0; }));
@@ -146,7 +146,7 @@ TEST_F(BackgroundTest, DrawsTheMapAtTheViewWithClassPalettes)
 
     wide_view.view_x = 37; // not a multiple of 16: partial metatiles at both sides
     wide_view.view_y = 5;
-    render_background();
+    render_background(picture_choices(settings));
     for (int j = 2; j < 29; ++j)
         EXPECT_EQ(cell_colour(3, j), metatile_colour(1 + j % 12)) << j;
     EXPECT_EQ(at(0, 16 * 3 - 5 + 4), metatile_colour(1 + 2 % 12)) << "the partly shown column on the left";
@@ -160,7 +160,7 @@ TEST_F(BackgroundTest, DrawsTheMapAtTheViewWithClassPalettes)
     set_map(17, 14, 4);
     wide_view.view_x = -80;
     wide_view.view_y = 0;
-    render_background();
+    render_background(picture_choices(settings));
     EXPECT_EQ(at(79, 100), colour_of(0));
     EXPECT_EQ(covered(79, 100), 0);
     EXPECT_EQ(at(80, 100), metatile_colour(4));
@@ -185,7 +185,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     };
     for (const Case& k : cases) {
         current_palette[1] = k.colour;
-        render_background();
+        render_background(picture_choices(settings));
         EXPECT_EQ(at(100, 100), k.expected) << std::hex << k.colour;
     }
 
@@ -195,7 +195,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     set_cell(2, 3, 2);
     wide_view.view_x = 8;
     settings.debug_overlay = 1;
-    render_background();
+    render_background(picture_choices(settings));
     ASSERT_EQ(shimmer_list.count, 1);
     EXPECT_EQ(shimmer_list.x[0], 16 * 3 - 8);
     EXPECT_EQ(shimmer_list.y[0], 32);
@@ -205,7 +205,7 @@ TEST_F(BackgroundTest, GoldRecolourFollowsLumaThresholds)
     EXPECT_EQ(at(0, 0), 0xFF00FFu) << "the gold metatile is marked too";
     clear_shimmer_list();
     settings.extras = 0;
-    render_background();
+    render_background(picture_choices(settings));
     EXPECT_EQ(shimmer_list.count, 0) << "no shimmer without extras";
 }
 
@@ -232,12 +232,13 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     set_cell(10, 0, SKY_B); // a sky candidate on the edge does not close it (row 11)
     set_cell(2, 15, SKY_A); // a sky candidate on the edge keeps it open
     wide_view.view_x = -88;
-    edge_synthesis.on = true;
-    edge_synthesis.fill_metatile = FILL;
-    edge_synthesis.sky_count = 2;
-    edge_synthesis.sky[0] = SKY_A;
-    edge_synthesis.sky[1] = SKY_B;
-    render_background();
+    EdgeSynthesis edges;
+    edges.on = true;
+    edges.fill_metatile = FILL;
+    edges.sky_count = 2;
+    edges.sky[0] = SKY_A;
+    edges.sky[1] = SKY_B;
+    render_background(picture_choices(settings), edges);
 
     int sky_seen = 0;
     for (int i = 0; i < 14; ++i)
@@ -258,15 +259,15 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     EXPECT_EQ(cell_colour(14, 20), metatile_colour(FLOOR));
     EXPECT_EQ(at(200, 239), metatile_colour(FLOOR)) << "row 14 ends at y 239";
 
-    // Without a fill metatile the edge columns repeat; with the switch off the sides are backdrop.
-    edge_synthesis.fill_metatile = -1;
-    render_background();
+    // Without a fill metatile the edge columns repeat; with the synthesis off the sides are backdrop.
+    edges.fill_metatile = -1;
+    render_background(picture_choices(settings), edges);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(cell_colour(i, -3), cell_colour(i, 0)) << i;
     EXPECT_EQ(cell_colour(2, 19), metatile_colour(SKY_A));
-    edge_synthesis.on = false;
-    edge_synthesis.fill_metatile = FILL;
-    render_background();
+    edges.on = false;
+    edges.fill_metatile = FILL;
+    render_background(picture_choices(settings), edges);
     EXPECT_EQ(cell_colour(5, -3), colour_of(0));
     EXPECT_EQ(cell_colour(5, 18), colour_of(0));
 }

@@ -7,9 +7,10 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
@@ -115,9 +116,9 @@ TEST_F(ObjectsTest, ListLayoutPlacesTilesAndChangesPalette)
         EXPECT_EQ(tiles[1].x, k.x1);
         EXPECT_EQ(tiles[1].y, k.y1);
         for (const TilePlacement& t : tiles) {
-            EXPECT_TRUE(t.behind_background);
-            EXPECT_EQ(t.flip_h, k.flip_h);
-            EXPECT_EQ(t.flip_v, k.flip_v);
+            EXPECT_TRUE(t.flags & TILE_BEHIND);
+            EXPECT_EQ((t.flags & TILE_FLIP_H) != 0, k.flip_h);
+            EXPECT_EQ((t.flags & TILE_FLIP_V) != 0, k.flip_v);
         }
     }
 }
@@ -143,7 +144,7 @@ TEST_F(ObjectsTest, SlotOverridesTheMaskedAttributeBits)
         const auto tiles = layout(0, 0, false, false, 6);
         ASSERT_EQ(tiles.size(), 1u);
         EXPECT_EQ(tiles[0].palette, k.palette) << int(k.mask) << " " << int(k.bits);
-        EXPECT_EQ(tiles[0].behind_background, k.behind) << int(k.mask) << " " << int(k.bits);
+        EXPECT_EQ((tiles[0].flags & TILE_BEHIND) != 0, k.behind) << int(k.mask) << " " << int(k.bits);
     }
 }
 
@@ -193,9 +194,9 @@ TEST_F(ObjectsTest, GridLayoutPlacementAndFlips)
             EXPECT_EQ(tiles[i].x, k.tiles[i][1]) << "tile " << i << " flips " << k.flip_h << k.flip_v;
             EXPECT_EQ(tiles[i].y, k.tiles[i][2]) << "tile " << i << " flips " << k.flip_h << k.flip_v;
             EXPECT_EQ(tiles[i].palette, 2);
-            EXPECT_FALSE(tiles[i].behind_background);
-            EXPECT_EQ(tiles[i].flip_h, k.flip_h);
-            EXPECT_EQ(tiles[i].flip_v, k.flip_v);
+            EXPECT_FALSE(tiles[i].flags & TILE_BEHIND);
+            EXPECT_EQ((tiles[i].flags & TILE_FLIP_H) != 0, k.flip_h);
+            EXPECT_EQ((tiles[i].flags & TILE_FLIP_V) != 0, k.flip_v);
         }
     }
 }
@@ -309,9 +310,9 @@ TEST_F(ObjectsTest, LeftoverSpritesFromTheOffset)
             EXPECT_EQ(tiles[n].x, 3 * i);
             EXPECT_EQ(tiles[n].y, 11 + i);
             EXPECT_EQ(tiles[n].palette, i % 2 ? 1 : 2);
-            EXPECT_EQ(tiles[n].flip_h, i % 2 == 1);
-            EXPECT_EQ(tiles[n].flip_v, i % 2 == 1);
-            EXPECT_FALSE(tiles[n].behind_background) << "the priority bit is not honoured";
+            EXPECT_EQ((tiles[n].flags & TILE_FLIP_H) != 0, i % 2 == 1);
+            EXPECT_EQ((tiles[n].flags & TILE_FLIP_V) != 0, i % 2 == 1);
+            EXPECT_FALSE(tiles[n].flags & TILE_BEHIND) << "the priority bit is not honoured";
         }
     }
 }
@@ -368,7 +369,7 @@ struct DrawnObjectsTest : ObjectsTest {
 TEST_F(DrawnObjectsTest, ObjectBeyondTheGamesScreenIsDrawnInTheSideArea)
 {
     set_object(3, TYPE, 0, 556 + 40, 180); // 40 pixels beyond the right edge of the game's screen
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     ASSERT_EQ(wide_view.mode, RenderMode::level);
     ASSERT_EQ(wide_view.view_x, 300 - 88);
     ASSERT_EQ(wide_view.view_y, 80);
@@ -405,7 +406,7 @@ TEST_F(DrawnObjectsTest, LayersAndSlotsDecideWhatIsOnTop)
             set_object(o.slot, TYPE, o.flags, 400, 150);
             set_palette_override(o.slot, o.palette);
         }
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         const uint32_t expected = k.palette < 0 ? current_palette[0x0F] : sprite_colour(k.palette);
         EXPECT_EQ(at(400 - 212, 70), expected) << "first slot " << k.objects[0].slot << " layer " << k.objects[0].flags;
     }
@@ -422,7 +423,7 @@ TEST_F(DrawnObjectsTest, LeftoverSpritesAreDrawnWithTheGamesSpritesSwitchedOff)
     ram(0x0209) = 0x12;
     ram(0x020A) = 0x03; // palette 3
     ram(0x020B) = 10;   // X, a wide-frame column as it is
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     EXPECT_EQ(at(10, 51), sprite_colour(3));
     EXPECT_EQ(at(10, 50), current_palette[0x0F]);
     EXPECT_EQ(at(400 - 212, 70), current_palette[0x0F]) << "the object pass follows the game's sprite switch";

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
+#include "game/env_switches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "render/world_map.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
@@ -76,8 +76,8 @@ struct WorldMapTest : ::testing::Test {
     }
     void TearDown() override
     {
-        unsetenv("PMB_MAPDBG");
-        unsetenv("PMB_MAPDBG2");
+        env_switches.map_debug = false;
+        env_switches.map_cells_debug = false;
     }
 
     uint8_t* chr(int offset) { return cart.image.data() + chr_at(cart.spec, size_t(offset)); }
@@ -134,7 +134,7 @@ struct WorldMapTest : ::testing::Test {
     // Runs the analysis with PMB_MAPDBG on and returns what it printed.
     std::string analyse()
     {
-        setenv("PMB_MAPDBG", "1", 1);
+        env_switches.map_debug = true;
         testing::internal::CaptureStderr();
         widened = render_world_map();
         return testing::internal::GetCapturedStderr();
@@ -366,7 +366,7 @@ TEST_F(WorldMapTest, DebugDumpsClassifyCellsAndListCandidates)
     set_cell(4, 12, STONE, 0);
     fill(8, 12, 2, 2, GRASS, 3);
     fill(12, 12, 2, 2, FIRST_BUSY, 2);
-    setenv("PMB_MAPDBG2", "1", 1);
+    env_switches.map_cells_debug = true;
     const std::string err = analyse();
     EXPECT_NE(err.find("12 ..g.X...PP..XX" + std::string(18, '.') + "\n"), std::string::npos) << err;
     EXPECT_NE(err.find(" cand 12,12 2x2 ok=1\n"), std::string::npos) << err;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/picture_hold.h"
 #include "scene/colour_histogram.h"
@@ -33,15 +35,11 @@ Reached reached;
 int edge_period(int top, bool left);
 uint32_t dominant_edge_colour(int row, int x0, int w);
 
-constexpr int LEVEL_ARENA = 0x46;
-constexpr int LEVEL_NIGHT = 0x54;
-constexpr int LEVEL_ONE_COLOUR_FIRST = 0x55;
-constexpr int LEVEL_ONE_COLOUR_LAST = 0x5B;
-
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
 
-uint32_t pic(int x, int y) { return ppu_pixel_colour(x, y); }
+// The band steps read the picture without its moving sprites.
+uint32_t pic(int x, int y) { return sprite_free.pixels[y * FRAME_WIDTH + x]; }
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
@@ -52,7 +50,7 @@ uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 // into the edge.
 bool strip_mirrors(int top, const SideBand& band)
 {
-    const int x0 = band.side == 0 ? 8 : 224;
+    const int x0 = band.left() ? 8 : 224;
     ColourHistogram<32> middle;
     for (int x = x0; x < x0 + 32; ++x)
         middle.add(pic(x, top + 4));
@@ -69,7 +67,7 @@ bool strip_mirrors(int top, const SideBand& band)
 
     // A few colours whose outermost columns all match the row's own
     // dominant colour are better filled flat from the edge.
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = band.left() ? 8 : 252;
     for (int y = top; y < top + BAND_ROWS; ++y) {
         ColourHistogram<32> row;
         for (int x = x0; x < x0 + 32; ++x)
@@ -87,14 +85,14 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
     uint32_t* row = frame_row(y);
     if (period) {
         for (int k = 0; k < band.width; ++k) {
-            const int x = band.side == 0 ? period + 7 - k % period : 256 - period + k % period;
+            const int x = band.left() ? period + 7 - k % period : 256 - period + k % period;
             row[band.column(k)] = pic(x, y);
         }
     } else if (mirror) {
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
     } else {
-        const uint32_t fallback = dominant_edge_colour(y, band.side == 0 ? 8 : 232, 24);
+        const uint32_t fallback = dominant_edge_colour(y, band.left() ? 8 : 232, 24);
         for (int k = 0; k < band.width; ++k)
             row[band.column(k)] = fallback;
     }
@@ -102,7 +100,7 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
 
 void fill_bands(int c)
 {
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
         const int periods[2] = {edge_period(top, true), edge_period(top, false)};
         bool mirrors[2];
@@ -132,7 +130,7 @@ void copy_band_row(const SideBand& band, int from, int to)
 void repair_intrusions(const SideBand& band)
 {
     uint32_t edge[BANDS];
-    const int outer = band.side == 0 ? 8 : 252;
+    const int outer = band.left() ? 8 : 252;
     for (int b = 0; b < BANDS; ++b) {
         ColourHistogram<16> h;
         for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS; ++y)
@@ -191,7 +189,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
     while (yc < 120 && pic(xe, yc) == sky)
         ++yc;
     if (debug)
-        std::fprintf(stderr, "side %d sky %06X yc %d\n", band.side, unsigned(sky), yc < 120 ? yc : -1);
+        std::fprintf(stderr, "side %d sky %06X yc %d\n", int(band.side), unsigned(sky), yc < 120 ? yc : -1);
     if (yc >= 120)
         return;
     ++reached.cloud_banks;
@@ -206,10 +204,10 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
 
     for (int k = 0; k < band.width; ++k) {
         const int x = band.column(k);
-        const int top = cloud_bank_top(band.side, k, yc);
+        const int top = cloud_bank_top(int(band.side), k, yc);
         for (int y = 0; y <= yc + 15; ++y)
             frame_row(y)[x] = y < top ? sky : y == top ? outline : fill;
-        const int floor_x = band.side == 0 ? 23 - k % 16 : 240 + k % 16;
+        const int floor_x = band.left() ? 23 - k % 16 : 240 + k % 16;
         if (room_background) {
             for (int y = yc + 16; y < ground; ++y)
                 frame_row(y)[x] = fill;
@@ -220,7 +218,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
                 frame_row(y)[x] = fill;
             const int m = mirror_fold(k, 64);
             for (int y = 160; y < 192; ++y)
-                frame_row(y)[x] = pic(band.side == 0 ? m : 255 - m, y);
+                frame_row(y)[x] = pic(band.left() ? m : 255 - m, y);
             for (int y = 192; y < WIDE_HEIGHT; ++y)
                 frame_row(y)[x] = pic(floor_x, y);
         }
@@ -345,7 +343,7 @@ void mirror_fill(const SideBand& band)
             }
         } else {
             ColourHistogram<16> h;
-            const int outer = band.side == 0 ? 8 : 252;
+            const int outer = band.left() ? 8 : 252;
             for (int r = std::max(0, y - 2); r <= std::min(WIDE_HEIGHT - 1, y + 2); ++r)
                 for (int x = outer; x < outer + 4; ++x)
                     h.add(pic(x, r));
@@ -453,11 +451,11 @@ void sky_and_stars(int c)
     collect_star_patches(sky);
     reached.star_patches += star_patches.count > 0;
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
-        night_scene_before_stars(c, sky);
+        night_scene_before_stars(PictureColours{sprite_free.pixels}, c, sky);
     if (star_patches.count == 0)
         return;
-    sprinkle_stars(side_band(c, 0), 0, sky);
-    sprinkle_stars(side_band(c, 1), 977, sky);
+    sprinkle_stars(side_band(c, Side::left), 0, sky);
+    sprinkle_stars(side_band(c, Side::right), 977, sky);
 }
 
 
@@ -503,13 +501,11 @@ void extend_scene(int c)
 {
     if (c < 1) {
         fill_rows(0, WIDE_HEIGHT, 0);
-        sprite_free.substitute_on = false;
         paste_ppu_picture(c, 0);
         return;
     }
     const int level = console->ram[RAM_LEVEL];
-    if (level >= LEVEL_ONE_COLOUR_FIRST && level <= LEVEL_ONE_COLOUR_LAST) {
-        sprite_free.substitute_on = false;
+    if (level_is_one_colour_screen(level)) {
         extend_one_colour_screen(c);
         return;
     }
@@ -519,23 +515,21 @@ void extend_scene(int c)
         return;
     fill_bands(c);
 
-    const SideBand bands[2] = {side_band(c, 0), side_band(c, 1)};
+    const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (const SideBand& band : bands)
         repair_intrusions(band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
-        const bool debug = std::getenv("PMB_CLOUDDBG") != nullptr;
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, debug);
+            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
     } else if (picture_is_symmetric() && !edges_are_uniform() && !picture_is_black()) {
         for (const SideBand& band : bands)
             mirror_fill(band);
     }
 
     sky_and_stars(c);
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
 
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
 
     repair_seams();
@@ -765,7 +759,7 @@ TEST_F(ExtendDifferentialTest, EdgePeriodMatchesThePlainComparison)
 {
     // Arbitrary colours, more than any histogram holds, with repeats of
     // every period and broken ones.
-    sprite_free.substitute_on = true;
+    const PictureColours pic{sprite_free.pixels};
     for (int picture = 0; picture < 20; ++picture) {
         for (int top = 0; top < 240; top += 8) {
             const int period = std::array{8, 16, 32, 64}[below(4)];
@@ -777,10 +771,9 @@ TEST_F(ExtendDifferentialTest, EdgePeriodMatchesThePlainComparison)
         }
         for (int top = 0; top < 240; top += 8)
             for (bool left : {true, false})
-                ASSERT_EQ(edge_period(top, left), reference::edge_period(top, left))
+                ASSERT_EQ(edge_band_period(pic, top, left ? Side::left : Side::right), reference::edge_period(top, left))
                     << "picture " << picture << " band " << top << (left ? " left" : " right");
     }
-    sprite_free.substitute_on = false;
 }
 
 TEST_F(ExtendDifferentialTest, ExtendedSceneMatchesThePlainEvaluation)

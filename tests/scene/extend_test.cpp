@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "game/env_switches.h"
 #include "scene/extend.h"
 #include "scene/side_band.h"
 #include "tests/scene/scene_fixture.h"
@@ -63,10 +63,11 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
                 index(x, y) = y < 232 ? ramp(x) : k.pixel(x, y);
         extend_scene(centre());
         const int c = centre();
+        const PictureColours pic = ppu_picture_colours();
         for (int y = 232; y < 240; ++y) {
             for (int side = 0; side < 2; ++side) {
-                const SideBand band = side_band(c, side);
-                const uint32_t flat = dominant_edge_colour(y, side == 0 ? 8 : 232, 24);
+                const SideBand band = side_band(c, BOTH_SIDES[side]);
+                const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int s = 0; s < band.width; ++s) {
                     const uint32_t expected = k.mirrored ? picture(band.inward(mirror_fold(s, 32)), y) : flat;
                     ASSERT_EQ(at(band.column(s), y), expected) << k.name << " side " << side << " step " << s;
@@ -86,10 +87,11 @@ TEST_F(ExtendTest, FlatFillTakesEachRowsDominantEdgeColour)
             for (int x = 0; x < 256; ++x)
                 index(x, y) = x < 12 || x > 251 ? 8 : uint8_t(10 + rng() % unsigned(colours));
         extend_scene(centre());
+        const PictureColours pic = ppu_picture_colours();
         for (int y = 0; y < 240; ++y)
             for (int side = 0; side < 2; ++side) {
-                const SideBand band = side_band(centre(), side);
-                const uint32_t flat = dominant_edge_colour(y, side == 0 ? 8 : 232, 24);
+                const SideBand band = side_band(centre(), BOTH_SIDES[side]);
+                const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int k = 0; k < band.width; ++k)
                     ASSERT_EQ(at(band.column(k), y), flat) << colours << " colours, row " << y << " side " << side;
             }
@@ -130,18 +132,18 @@ TEST_F(ExtendTest, CloudBankOnTheArenaWithItsDebugLines)
             index(x, y) = uint8_t(y < 192 ? 30 + x % 8 : 44 + x % 16);
     fill(200, 0, 256, 120, 40); // the right side's top 120 rows are all sky
 
-    setenv("PMB_CLOUDDBG", "1", 1);
+    env_switches.cloud_debug = true;
     testing::internal::CaptureStderr();
     extend_scene(centre());
     extend_scene(centre());
     const std::string err = testing::internal::GetCapturedStderr();
-    unsetenv("PMB_CLOUDDBG");
+    env_switches.cloud_debug = false;
     char line[64];
     std::snprintf(line, sizeof line, "side 0 sky %06X yc 60\nside 1 sky %06X yc -1\n", colour(40), colour(40));
     EXPECT_EQ(err, std::string(line) + line);
 
     const int c = centre();
-    const SideBand left = side_band(c, 0);
+    const SideBand left = side_band(c, Side::left);
     for (int y = 0; y < 240; ++y) {
         const uint32_t expected = y < 60 ? colour(40) : y == 60 ? colour(41) : y < 160 ? colour(42) : y < 192 ? picture(0, y) : picture(23, y);
         ASSERT_EQ(at(left.column(0), y), expected) << "next to the picture, row " << y;
@@ -215,7 +217,7 @@ TEST_F(ExtendTest, SymmetricPictureIsMirroredWideAndFilledBelowItsDetails)
     fill(226, 150, 236, 160, 45);
     extend_scene(centre());
     const int c = centre();
-    const SideBand left = side_band(c, 0);
+    const SideBand left = side_band(c, Side::left);
     for (int k = 0; k < left.width; ++k)
         for (int y = 0; y < 150; ++y)
             ASSERT_EQ(at(left.column(k), y), picture(8 + mirror_fold(k, 80), y)) << "step " << k << " row " << y;

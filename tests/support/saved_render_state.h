@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "present/palette.h"

@@ -7,6 +7,7 @@
 #include "frontend/input/input.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -504,7 +505,7 @@ TEST_F(InputFixture, QuitEventRequestsTheLoopToEnd)
 
 TEST_F(InputFixture, ControllerButtonHidesTheTouchOverlayAndFingersShowIt)
 {
-    unsetenv("PMB_TOUCH");
+    env_switches.touch = false;
     input.touch_visible = true;
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
@@ -514,10 +515,10 @@ TEST_F(InputFixture, ControllerButtonHidesTheTouchOverlayAndFingersShowIt)
     handle_event(e, effects);
     EXPECT_FALSE(input.touch_visible);
 
-    setenv("PMB_TOUCH", "1", 1);
+    env_switches.touch = true;
     handle_event(e, effects);
     EXPECT_TRUE(input.touch_visible);
-    unsetenv("PMB_TOUCH");
+    env_switches.touch = false;
 
     input.touch_visible = false;
     touch_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f, 100, 100);

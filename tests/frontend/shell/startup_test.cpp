@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "core/process_state.h"
 #include "frontend/shell/startup.h"
+#include "frontend/state/settings.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
 
@@ -93,12 +93,25 @@ TEST(Startup, ValidImagesLoad)
 
 TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
 {
-    const std::string usage = USAGE_TEXT;
+    const std::string usage = usage_text();
     for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
                             "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu", "P pause",
                             ". (period) one frame", "F7 record a movie", "F8 input display", "--record FILE",
                             "--play FILE"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;
+}
+
+// The lines built from the settings' names read as they always have.
+TEST(Startup, UsageTextListsTheNamedValuesAndTheirDefaults)
+{
+    const std::string usage = usage_text();
+    EXPECT_EQ(usage.find("pimbly --rom pimbly.nes [options]\n"
+                         "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)\n"
+                         "  --filter none|scale2x|scale3x|scale4x|scale6x (default scale2x)\n"
+                         "  --sharp | --smooth             final stretch"),
+              0u);
+    EXPECT_NE(usage.find("\n  --runahead N   show the picture N frames ahead (0-2), so it answers the buttons sooner\n"),
+              std::string::npos);
 }
 
 TEST(Startup, UsageErrorsPrintTheUsageText)
@@ -118,7 +131,7 @@ TEST(Startup, UsageErrorsPrintTheUsageText)
     for (const auto& args : cases) {
         ProgramRun run = run_pimbly(args, dir);
         EXPECT_EQ(run.exit_code, 1) << args.back();
-        EXPECT_EQ(run.out, USAGE_TEXT) << args.back();
+        EXPECT_EQ(run.out, usage_text()) << args.back();
         EXPECT_EQ(run.err, "") << args.back();
     }
 }
@@ -140,7 +153,7 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
               "Couldn't find pimbly.nes.\n"
               "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom "
               "path\\to\\pimbly.nes\n");
-    EXPECT_EQ(lost.out, USAGE_TEXT);
+    EXPECT_EQ(lost.out, usage_text());
 }
 
 } // namespace

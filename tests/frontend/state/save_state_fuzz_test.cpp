@@ -8,8 +8,10 @@
 #include <limits>
 #include <random>
 
+#include "game/levels.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/frontend/state_fixture.h"
 
 namespace {
@@ -17,7 +19,9 @@ namespace {
 using StateFuzz = StateFixture;
 
 constexpr int DEFAULT_INPUTS = 100;
-constexpr uint8_t SCENERY_LEVELS[] = {0x54, 0x55, 0x58, 0x5B, 0x5C};
+constexpr uint8_t SCENERY_LEVELS[] = {
+    LEVEL_NIGHT, LEVEL_ONE_COLOUR_FIRST, LEVEL_ONE_COLOUR_FIRST + 3, LEVEL_STAR_SCREEN, LEVEL_SLIDER,
+};
 constexpr uint32_t SEED = 0x5A7E5EED;
 
 // File ranges that hold counters, indices, registers and flags rather than
@@ -159,7 +163,7 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         c->map.mmc3.prg_ram[CRAM_MAP_ROW_LO - 0x6000 + row] = uint8_t(address);
         c->map.mmc3.prg_ram[CRAM_MAP_ROW_HI - 0x6000 + row] = uint8_t(address >> 8);
     }
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     ASSERT_EQ(wide_view.mode, RenderMode::room);
     ASSERT_TRUE(save_slot(1));
     const std::vector<uint8_t> valid = read_bytes(slot_file(1));
@@ -189,14 +193,14 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
         // A refused file changed nothing, so most of those need no frame.
         if (taken || i % 8 == 0) {
             run(1);
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
         }
         if (i % 8 == 0) {
             run(1);
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             // The levels with scenery of their own, from whatever the state holds.
             c->ram[0x077A] = SCENERY_LEVELS[(i / 8) % std::size(SCENERY_LEVELS)];
-            render_wide_frame();
+            render_wide_frame(picture_choices(settings));
             rewind_step();
         }
     }

@@ -5,6 +5,7 @@
 
 #include "core/process_state.h"
 #include "frontend/input/input.h"
+#include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"

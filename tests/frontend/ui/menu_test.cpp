@@ -16,6 +16,8 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -39,7 +41,7 @@ protected:
         menu_state = MenuState{};
         cheats = Cheats{};
         settings.colours = 0;
-        rebuild_palette();
+        rebuild_palette(settings.colours);
         // A game reset replaces the Console; the fixture frees the one in use.
         c = console;
         StateFixture::TearDown();
@@ -98,7 +100,7 @@ TEST_F(MenuTest, BackspaceAndEscapeCloseTheMainPage)
 
 TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
 {
-    enum Flag { NONE, ASPECT, PICTURE, FULLSCREEN };
+    enum Flag { NONE, ASPECT, FULLSCREEN };
     struct Case {
         int item;
         int32_t Settings::*field;
@@ -114,9 +116,9 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         {3, &Settings::slot, 4, SDLK_RETURN, 5, "slot=5", NONE},
         {4, &Settings::aspect, ASPECT_4_3, SDLK_LEFT, ASPECT_21_9, "aspect=21:9", ASPECT},
         {4, &Settings::aspect, ASPECT_21_9, SDLK_SPACE, ASPECT_4_3, "aspect=4:3", ASPECT},
-        {5, &Settings::filter, FILTER_SCALE6X, SDLK_RIGHT, FILTER_NONE, "filter=none", PICTURE},
-        {5, &Settings::filter, FILTER_NONE, SDLK_LEFT, FILTER_SCALE6X, "filter=scale6x", PICTURE},
-        {6, &Settings::sharp, 1, SDLK_LEFT, 0, "sharp=0", PICTURE},
+        {5, &Settings::filter, FILTER_SCALE6X, SDLK_RIGHT, FILTER_NONE, "filter=none", NONE},
+        {5, &Settings::filter, FILTER_NONE, SDLK_LEFT, FILTER_SCALE6X, "filter=scale6x", NONE},
+        {6, &Settings::sharp, 1, SDLK_LEFT, 0, "sharp=0", NONE},
         {7, &Settings::colours, 2, SDLK_RIGHT, 0, "colours=0", NONE},
         {7, &Settings::colours, 0, SDLK_LEFT, 2, "colours=2", NONE},
         {8, &Settings::scanlines, TV_CRT, SDLK_x, TV_OFF, "scanlines=0", NONE},
@@ -145,7 +147,6 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         EXPECT_EQ(settings.*k.field, k.after) << k.line;
         EXPECT_TRUE(file_says(k.line)) << k.line << " in" << settings_file();
         EXPECT_EQ(effects.aspect_changed, k.flag == ASPECT) << k.line;
-        EXPECT_EQ(effects.picture_changed, k.flag == PICTURE) << k.line;
         EXPECT_EQ(effects.fullscreen_changed, k.flag == FULLSCREEN) << k.line;
         EXPECT_FALSE(effects.quit_requested) << k.line;
         EXPECT_TRUE(menu_is_open() && menu_on_main_page()) << k.line;
@@ -651,7 +652,7 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
         for (bool waiting : {false, true})
             states.push_back({"setup", PAGE_SETUP, i, waiting && i < SETUP_ACTIONS, LEVEL_SELECT_OFF});
     for (int i = 0; i < CHEAT_ITEMS; ++i)
-        for (int level : {LEVEL_SELECT_OFF, 0, LAST_LEVEL})
+        for (int level : {LEVEL_SELECT_OFF, 0, LEVEL_COUNT - 1})
             states.push_back({"cheats", PAGE_CHEATS, i, false, level});
     const uint32_t text_colours[] = {TITLE, SELECTED, ITEM, HINT, COLOUR_WARNING};
     auto is_text = [&](uint32_t c) {
@@ -769,6 +770,101 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead  2        "));
 }
 
+// Each glyph here draws only its top row, the bits of its character's code, so
+// every main-page line can be read back letter by letter as drawn.
+class MenuReading : public MenuTest {
+protected:
+    std::vector<uint8_t> chr = std::vector<uint8_t>(0x9800, 0);
+
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        for (int ch = 1; ch < 128; ++ch) {
+            const int at = font_offset(char(ch));
+            if (at >= 0)
+                chr[at] = uint8_t(ch);
+        }
+        rom_image.chr = chr.data();
+        rom_image.chr_size = chr.size();
+        wide_frame.width = 432;
+    }
+
+    // The main page's lines as drawn, trailing blanks left out.
+    std::vector<std::string> main_page_lines()
+    {
+        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+        menu_state.page = PAGE_MAIN;
+        menu_state.main_cursor = 0;
+        draw_menu();
+        const int x0 = (432 - 208) / 2 + 8;
+        std::vector<std::string> lines;
+        for (int i = 0; i < MAIN_ITEMS; ++i) {
+            const uint32_t* row = wide_frame.pixels + (30 + 9 * i) * 432;
+            std::string line;
+            for (int cell = 0; cell < 24; ++cell) {
+                int code = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const uint32_t c = row[x0 + 8 * cell + bit];
+                    code = code << 1 | (c != PANEL && c != BAR);
+                }
+                line += code ? char(code) : ' ';
+            }
+            lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        }
+        return lines;
+    }
+};
+
+TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
+{
+    const std::vector<std::string> defaults = {
+        "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
+        "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
+        "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
+        "Run-ahead  0", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+    };
+    settings.music = settings.sfx = 100;
+    settings.stereo = 1;
+    EXPECT_EQ(main_page_lines(), defaults);
+
+    settings.slot = 2;
+    std::filesystem::create_directories(dir / "saves");
+    write_file(slot_file(2), {1});
+    settings.aspect = ASPECT_21_9;
+    settings.filter = FILTER_NONE;
+    settings.sharp = 0;
+    settings.colours = COLOURS_SOFT;
+    settings.scanlines = TV_CRT;
+    settings.noflicker = 1;
+    settings.extras = 0;
+    settings.fullscreen = 1;
+    settings.volume = 0;
+    settings.music = 30;
+    settings.sfx = 5;
+    settings.stereo = 0;
+    settings.runahead = 2;
+    std::vector<std::string> changed = defaults;
+    const std::pair<int, const char*> lines[] = {
+        {3, "Slot        2 used"},  {4, "Screen      21x9"},     {5, "Upscale     Off"}, {6, "Sharp pixels off"},
+        {7, "Colours     Soft"},    {8, "TV effect   CRT"},      {9, "Flicker     removed"},
+        {10, "Extras      off"},    {11, "Fullscreen  on"},      {12, "Volume      0"},   {13, "Music       30"},
+        {14, "Effects     5"},      {15, "Sound       Mono"},    {16, "Run-ahead  2"},
+    };
+    for (const auto& [item, line] : lines)
+        changed[size_t(item)] = line;
+    EXPECT_EQ(main_page_lines(), changed);
+
+    settings.aspect = ASPECT_16_10;
+    settings.filter = FILTER_SCALE6X;
+    settings.colours = COLOURS_WARM;
+    settings.scanlines = TV_SCANLINES;
+    const std::vector<std::string> more = main_page_lines();
+    EXPECT_EQ(more[4], "Screen      16x10");
+    EXPECT_EQ(more[5], "Upscale     Scale6x");
+    EXPECT_EQ(more[7], "Colours     Warm");
+    EXPECT_EQ(more[8], "TV effect   Scanlines");
+}
+
 // ---- the ways in and out -------------------------------------------------------
 
 namespace events {
@@ -822,7 +918,7 @@ TEST_F(MenuTest, EventsThatOpenTheMenuOnItsFirstItem)
         {"focus lost, touch shown", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), true, true},
         {"focus lost, no touch", events::of_type(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), false, false},
     };
-    unsetenv("PMB_TOUCH");
+    env_switches.touch = false;
     for (const Case& k : cases) {
         menu_state = MenuState{};
         menu_state.main_cursor = 5;

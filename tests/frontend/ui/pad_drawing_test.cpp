@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/process_state.h"
+#include "frontend/state/settings.h"
 #include "frontend/ui/controller_pictures.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/menu.h"

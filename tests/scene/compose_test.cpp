@@ -10,9 +10,10 @@
 #include "present/palette.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
-#include "render/compose.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/saved_render_state.h"
 
@@ -98,7 +99,7 @@ TEST_F(ComposeTest, LevelModeNeedsAScrollingMapAndNoWorldMap)
         set_map(k.map_width, k.map_height);
         c->ram[0x0316] = 0x18;
         set_width(k.width);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.mode == RenderMode::level, k.level) << k.map_width << "x" << k.map_height << " W " << k.width;
         EXPECT_EQ(is_scrolling_level(), k.level);
         EXPECT_FALSE(wide_view.palette_from_ppu) << "the palette source is cleared before the frame ends";
@@ -114,7 +115,7 @@ TEST_F(ComposeTest, ScreenModeShowsThePpuPictureCentred)
     for (int width : {256, 384, 432, 560}) {
         set_width(width);
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         ASSERT_EQ(wide_view.mode, RenderMode::screen);
         const int centre = (width - 256) / 2;
         // At 4:3 the picture fills the frame, its first eight columns included.
@@ -150,7 +151,7 @@ TEST_F(ComposeTest, LevelViewFollowsTheCameraWithinTheMap)
         set_map(k.map_width, 20);
         set_width(k.width);
         set_camera(k.cam_x, 50);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.view_x, k.view_x) << "map " << k.map_width << " W " << k.width << " cam " << k.cam_x;
         EXPECT_EQ(wide_view.cam_x, k.cam_x);
         EXPECT_EQ(wide_view.view_y, 50);
@@ -182,7 +183,7 @@ TEST_F(ComposeTest, CameraPositionFromTheCameraObject)
         c->ram[0x05B4] = k.x_offset;
         c->ram[0x05C4] = k.y_offset;
         c->ram[0x0594] = k.flags;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.cam_x, k.cam_x) << int(k.x_hi) << " " << int(k.x_lo);
         EXPECT_EQ(wide_view.cam_y, k.cam_y) << int(k.y_hi) << " " << int(k.y_lo);
     }
@@ -199,10 +200,10 @@ TEST_F(ComposeTest, CameraYOutsideTheMapKeepsTheLastAcceptedY)
         reset();
         set_map(40, 20);
         set_camera(300, 50);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         ASSERT_EQ(wide_view.view_y, 50);
         set_camera(300, k.cam_y);
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_EQ(wide_view.view_y, k.view_y) << "camera y " << k.cam_y;
         EXPECT_EQ(wide_view.accepted_cam_y, k.view_y);
         EXPECT_EQ(wide_view.cam_y, k.cam_y) << "the camera memory keeps the raw position";
@@ -213,13 +214,13 @@ TEST_F(ComposeTest, InactiveCameraKeepsTheView)
 {
     set_map(40, 20);
     set_camera(300, 60);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     EXPECT_EQ(wide_view.view_x, 208);
     EXPECT_EQ(wide_view.view_y, 60);
 
     c->ram[0x0430] = 0;
     c->ram[0x0450] = c->ram[0x0470] = c->ram[0x0440] = c->ram[0x0460] = 0;
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     EXPECT_EQ(wide_view.view_x, 208);
     EXPECT_EQ(wide_view.view_y, 60);
     EXPECT_EQ(wide_view.cam_x, 300);
@@ -227,7 +228,7 @@ TEST_F(ComposeTest, InactiveCameraKeepsTheView)
 
     // A narrower picture recomputes the view from the remembered camera.
     set_width(256);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     EXPECT_EQ(wide_view.view_x, 300);
 }
 
@@ -236,7 +237,7 @@ TEST_F(ComposeTest, LevelModeBlacksTheBottomSixteenRows)
     set_map(40, 20);
     set_camera(300, 60);
     set_width(560);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     for (int y = 224; y < 240; ++y)
         for (int x = 0; x < 560; ++x)
             ASSERT_EQ(at(x, y), 0u) << x << "," << y;
@@ -248,7 +249,7 @@ TEST_F(ComposeTest, BlackLevelScreenShowsThePpuPictureCentredWithoutItsFirstColu
     set_map(40, 20);
     set_camera(300, 60);
     set_width(560);
-    render_wide_frame();
+    render_wide_frame(picture_choices(settings));
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 560; ++x) {
             const bool picture = x >= 152 + 8 && x < 152 + 256;
@@ -331,14 +332,14 @@ TEST_F(ComposeTest, HeldPictureLeavesOutWhatWasDrawnOverIt)
             for (int x = 0; x < 256; ++x)
                 index(x, y) = uint8_t(0x20 + (x / 16 + y / 8) % 24);
         c->show_bg = true;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         const std::vector<uint32_t> composed(wide_frame.pixels, wide_frame.pixels + 432 * 240);
         if (drawn_over)
             fill_rect(0, 0, 432, 240, MARK);
         // The next game frame: the same console picture with rendering off.
         ++machine.knowledge.frame_counter;
         c->show_bg = c->show_sprites = false;
-        render_wide_frame();
+        render_wide_frame(picture_choices(settings));
         EXPECT_TRUE(std::equal(composed.begin(), composed.end(), wide_frame.pixels)) << "drawn over " << drawn_over;
     }
 }

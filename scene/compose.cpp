@@ -1,24 +1,25 @@
-#include "render/compose.h"
+#include "scene/compose.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/process_state.h"
+#include "game/camera.h"
+#include "game/env_switches.h"
+#include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
 #include "render/extras.h"
 #include "render/objects.h"
 #include "render/picture_hold.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/extend.h"
-
-WideView wide_view;
+#include "scene/objects_beyond.h"
+#include "scene/sprite_free.h"
 
 namespace {
-
-constexpr int LEVEL_ROOM_BACKDROP = 0x54;
-constexpr int LEVEL_SLIDER = 0x5C;
 
 // Darkness test: every second pixel of PPU columns 8..254 and rows 0..238.
 constexpr int DARK_LUMA = 40;
@@ -29,28 +30,11 @@ constexpr int ALL_DARK_SAMPLES = ROW_SAMPLES * (WIDE_HEIGHT / 2);
 
 uint8_t ram(uint16_t address) { return console->ram[address]; }
 
-// A camera coordinate in pixels from its quarter-pixel high and low bytes,
-// which hold a signed 16-bit position.
-int32_t camera_coordinate(uint16_t high, uint16_t low, uint16_t offset)
-{
-    int32_t v = (ram(high) << 8) | ram(low);
-    int32_t c = v >> 2;
-    if (v >= 0x8000)
-        c -= 0x4000;
-    return c - ram(offset);
-}
-
 void place_level_view(int width)
 {
-    if (ram(RAM_OBJ_ACTIVE)) {
-        int32_t cx = camera_coordinate(RAM_OBJ_X_HI, RAM_OBJ_X_LO, RAM_OBJ_X_OFFSET);
-        int32_t cy = camera_coordinate(RAM_OBJ_Y_HI, RAM_OBJ_Y_LO, RAM_OBJ_Y_OFFSET);
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_X_SCREEN_LEFT)
-            cx -= 256;
-        if (ram(RAM_OBJ_FLAGS) & OBJ_FLAG_CAMERA_Y_SCREEN_UP)
-            cy -= 256;
-        wide_view.cam_x = cx;
-        wide_view.cam_y = cy;
+    if (const Camera camera = read_camera(console); camera.active) {
+        wide_view.cam_x = camera.x;
+        wide_view.cam_y = camera.y;
     }
 
     // A camera y well outside the map is a transient of the game's own; keep the last good one.
@@ -76,13 +60,14 @@ void place_level_view(int width)
     wide_view.view_x = vx;
 }
 
-void render_level(int width)
+void render_level(const PictureChoices& choices)
 {
+    const int width = choices.width;
     wide_view.map_width = ram(RAM_MAP_WIDTH);
     wide_view.map_height = ram(RAM_MAP_HEIGHT);
     place_level_view(width);
-    render_background();
-    if (settings.extras) {
+    render_background(choices);
+    if (choices.extras) {
         heat_shimmer();
         star_twinkle();
     }
@@ -92,22 +77,42 @@ void render_level(int width)
     darkness_fallback(true);
 }
 
-void render_other(int width)
+// The side bands are the rebuilt room; the centre is the game's own picture,
+// with what lies beyond it continued into the bands.
+void finish_room(int centre)
 {
+    const int level = ram(RAM_LEVEL);
+    // Not shown here, but built all the same: the scenery it remembers goes
+    // on to the next frames, and the slider's overlay paints out from it.
+    build_sprite_free_picture();
+    draw_objects_beyond_picture(centre, objects_enter_from_the_sides(level));
+    paste_ppu_picture(centre, 8);
+    repair_seams();
+    if (level == LEVEL_CLOUD_ROOM)
+        continue_clouds_level_47(centre);
+    else if (level == LEVEL_SUNBURST_ROOM)
+        continue_sunburst_level_4b(centre);
+}
+
+void render_other(const PictureChoices& choices)
+{
+    const int width = choices.width;
     const int centre = centre_offset(width);
     wide_view.room_background = false;
     wide_view.palette_from_ppu = true;
-    const RenderMode mode = choose_other_mode(width);
+    const RenderMode mode = choose_other_mode(choices);
+    if (mode == RenderMode::room)
+        finish_room(centre);
     wide_view.mode = mode;
 
-    if (std::getenv("PMB_PATHDBG"))
+    if (env_switches.path_debug)
         std::fprintf(stderr, "path room=%d map=%d lvl=%d\n", mode == RenderMode::room,
                      mode == RenderMode::world_map, ram(RAM_LEVEL));
     if (mode == RenderMode::screen)
         extend_scene(centre);
-    else if (mode == RenderMode::world_map && settings.extras)
+    else if (mode == RenderMode::world_map && choices.extras)
         draw_clouds();
-    level_5c_overlay(centre);
+    level_5c_overlay(centre, PictureColours{sprite_free.pixels});
     wide_view.palette_from_ppu = false;
     darkness_fallback(false);
 }
@@ -129,18 +134,18 @@ void black_out(int centre)
 
 } // namespace
 
-void render_wide_frame()
+void render_wide_frame(const PictureChoices& choices)
 {
-    wide_frame.width = settings.picture_width;
+    wide_frame.width = choices.width;
     if (hold_wide_picture())
         return;
     if (is_scrolling_level()) {
         wide_view.mode = RenderMode::level;
-        render_level(wide_frame.width);
+        render_level(choices);
     } else {
         // The other modes read the PPU picture many times over.
         hold_ppu_colours();
-        render_other(wide_frame.width);
+        render_other(choices);
         release_ppu_colours();
     }
     // Room-mode renders list lava too; a frame of any mode leaves the list empty
@@ -164,8 +169,8 @@ void darkness_fallback(bool level_frame)
         black_out(centre);
         return;
     }
-    if (level_frame || width < MIN_SIDE_BAND_WIDTH || ram(RAM_LEVEL) == LEVEL_ROOM_BACKDROP ||
-        ram(RAM_LEVEL) == LEVEL_SLIDER)
+    // The night scene and the slider keep their bands on rows dark across the picture.
+    if (level_frame || width < MIN_SIDE_BAND_WIDTH || ram(RAM_LEVEL) == LEVEL_NIGHT || ram(RAM_LEVEL) == LEVEL_SLIDER)
         return;
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         if (!row_is_dark(y))

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "frontend/shell/env_switches.h"
+
+namespace {
+
+const char* const NAMES[] = {
+    "PMB_POKE",     "PMB_MAPDBG",   "PMB_MAPDBG2", "PMB_CLOUDDBG",  "PMB_PATHDBG",   "PMB_ROOMDBG",
+    "PMB_SNDDBG",   "PMB_BGPICDUMP", "PMB_TOUCH",  "PMB_RENDERALL", "PMB_SHOTEVERY", "PMB_SHOTDIR",
+    "PMB_STATEDIR", "PMB_LOAD",     "PMB_SAVE",    "PMB_OBJDBG",    "PMB_PIXDBG",    "PMB_OAMDBG",
+    "PMB_RAMDUMP",  "PMB_STATETEST", "PMB_MENU",   "PMB_TOUCHSHOT",
+};
+
+struct EnvSwitchesTest : ::testing::Test {
+    void SetUp() override { unset_all(); }
+    void TearDown() override { unset_all(); }
+    static void unset_all()
+    {
+        for (const char* name : NAMES)
+            unsetenv(name);
+    }
+};
+
+TEST_F(EnvSwitchesTest, NothingSetLeavesEverySwitchOff)
+{
+    EXPECT_TRUE(read_env_switches() == EnvSwitches{});
+    const EnvSwitches s = read_env_switches();
+    EXPECT_EQ(s.shot_dir, ".");
+    EXPECT_EQ(s.load_slot, -1);
+    EXPECT_EQ(s.save_slot, -1);
+}
+
+// Each variable on its own reaches its own switch and no other; a switch that
+// only asks whether its variable is set is on even when it is set empty.
+TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        void (*expect)(EnvSwitches&);
+    };
+    const Case cases[] = {
+        {"PMB_POKE", "10:20:77b=5", [](EnvSwitches& s) { s.poke = "10:20:77b=5"; }},
+        {"PMB_POKE", "", [](EnvSwitches& s) { s.poke = ""; }},
+        {"PMB_MAPDBG", "1", [](EnvSwitches& s) { s.map_debug = true; }},
+        {"PMB_MAPDBG", "", [](EnvSwitches& s) { s.map_debug = true; }},
+        {"PMB_MAPDBG2", "1", [](EnvSwitches& s) { s.map_cells_debug = true; }},
+        {"PMB_CLOUDDBG", "1", [](EnvSwitches& s) { s.cloud_debug = true; }},
+        {"PMB_PATHDBG", "1", [](EnvSwitches& s) { s.path_debug = true; }},
+        {"PMB_ROOMDBG", "1", [](EnvSwitches& s) { s.room_debug = true; }},
+        {"PMB_SNDDBG", "1", [](EnvSwitches& s) { s.sound_debug = true; }},
+        {"PMB_BGPICDUMP", "picture.bmp", [](EnvSwitches& s) { s.sprite_free_dump = "picture.bmp"; }},
+        {"PMB_TOUCH", "1", [](EnvSwitches& s) { s.touch = true; }},
+        {"PMB_RENDERALL", "1", [](EnvSwitches& s) { s.render_all = true; }},
+        {"PMB_SHOTEVERY", "3", [](EnvSwitches& s) { s.shot_every = 3; }},
+        {"PMB_SHOTEVERY", "-2", [](EnvSwitches&) {}},
+        {"PMB_SHOTEVERY", "often", [](EnvSwitches&) {}},
+        {"PMB_SHOTDIR", "shots", [](EnvSwitches& s) { s.shot_dir = "shots"; }},
+        {"PMB_SHOTDIR", "", [](EnvSwitches& s) { s.shot_dir = ""; }},
+        {"PMB_STATEDIR", "/tmp/states/", [](EnvSwitches& s) { s.state_dir = "/tmp/states/"; }},
+        {"PMB_LOAD", "4", [](EnvSwitches& s) { s.load_slot = 4; }},
+        {"PMB_LOAD", "", [](EnvSwitches& s) { s.load_slot = 0; }},
+        {"PMB_SAVE", "7", [](EnvSwitches& s) { s.save_slot = 7; }},
+        {"PMB_OBJDBG", "1", [](EnvSwitches& s) { s.object_dump = true; }},
+        {"PMB_PIXDBG", "0,0,16,8", [](EnvSwitches& s) { s.pixel_dump = "0,0,16,8"; }},
+        {"PMB_OAMDBG", "1", [](EnvSwitches& s) { s.oam_dump = true; }},
+        {"PMB_RAMDUMP", "ram.bin", [](EnvSwitches& s) { s.ram_dump = "ram.bin"; }},
+        {"PMB_STATETEST", "1", [](EnvSwitches& s) { s.state_test = true; }},
+        {"PMB_MENU", "4,2", [](EnvSwitches& s) { s.menu = MenuShown{4, 2}; }},
+        {"PMB_MENU", "4", [](EnvSwitches&) {}},
+        {"PMB_TOUCHSHOT", "touch.bmp", [](EnvSwitches& s) { s.touch_shot = "touch.bmp"; }},
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(setenv(k.name, k.value, 1), 0);
+        EnvSwitches want;
+        k.expect(want);
+        EXPECT_TRUE(read_env_switches() == want) << k.name << "=" << k.value;
+        unsetenv(k.name);
+    }
+}
+
+} // namespace
