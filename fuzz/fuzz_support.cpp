@@ -44,7 +44,7 @@ void write_whole_file(const std::string& path, const uint8_t* data, size_t size)
 
 void start_demo_game(int frames)
 {
-    if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok) {
+    if (read_rom_file(PMB_DEMO_ROM, rom_image) != RomCheck::ok || check_rom(rom_image) != RomCheck::ok) {
         std::fprintf(stderr, "the demo cartridge %s is missing\n", PMB_DEMO_ROM);
         std::abort();
     }

@@ -171,7 +171,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         destroy(machine);
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(cart.path.c_str(), rom)) << cart.path;
+        ASSERT_EQ(read_rom_file(cart.path.c_str(), rom), RomCheck::ok) << cart.path;
         rom_image = rom;
         machine = create();
         ASSERT_TRUE(machine && load(machine, rom.data, rom.length));
