@@ -48,6 +48,7 @@ void start_demo_game(int frames)
         std::fprintf(stderr, "the demo cartridge %s is missing\n", PMB_DEMO_ROM);
         std::abort();
     }
+    rom_image.mark = FUZZ_DEMO_MARK;
     rom_image.data[7] &= ~0x0C;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))
@@ -60,4 +61,16 @@ void start_demo_game(int frames)
         run_game_frame(console);
         apu.sample_count = 0;
     }
+}
+
+void keep_game(GameCopy& copy)
+{
+    copy_out(console, &copy.record);
+    copy.audio = apu;
+}
+
+void put_back_game(const GameCopy& copy)
+{
+    copy_in(console, &copy.record);
+    apu = copy.audio;
 }
