@@ -170,7 +170,10 @@ private:
     bool fail(int line, const char* format, auto... values)
     {
         char text[160];
-        snprintf(text, sizeof text, format, values...);
+        if constexpr (sizeof...(values) == 0)
+            snprintf(text, sizeof text, "%s", format);
+        else
+            snprintf(text, sizeof text, format, values...);
         error_ = "line " + std::to_string(line) + ": " + text;
         return false;
     }
