@@ -11,8 +11,9 @@
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -14,8 +14,9 @@
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/sprite_free.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,7 +11,7 @@
 #include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 namespace {
 

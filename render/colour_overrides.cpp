@@ -9,7 +9,8 @@
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/flood_fill.h"
-#include "scene/level_scenery.h"
+
+uint32_t one_colour_dominant = 0;
 
 namespace {
 

@@ -9,12 +9,11 @@
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/hash_mix.h"
 #include "render/render_mode.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
 
@@ -241,7 +240,7 @@ void draw_clouds()
         draw_cloud(cloud, wide_frame.width);
 }
 
-void level_5c_overlay(int centre)
+void level_5c_overlay(int centre, const PictureColours& sprite_free)
 {
     const int width = wide_frame.width;
     const SliderTracker& s = slider_tracker;
@@ -251,7 +250,7 @@ void level_5c_overlay(int centre)
     if (shift > 0) {
         // While the shape is pushed aside, the game's own copy of it is painted out of the picture.
         for (int y = SLIDER_TOP; y <= SLIDER_BOTTOM; ++y)
-            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.pixels + y * FRAME_WIDTH + 8,
+            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.row(y) + 8,
                         (FRAME_WIDTH - 8) * sizeof(uint32_t));
     }
     const int pattern_base = console->sprite_table & 0x1000;

@@ -6,10 +6,9 @@
 #include "game/frame_runner.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
-
-uint32_t one_colour_dominant = 0;
 
 namespace {
 

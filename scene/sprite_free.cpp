@@ -227,9 +227,8 @@ void paint_out_row(int y)
 
 } // namespace
 
-void build_sprite_free_picture()
+PictureColours build_sprite_free_picture()
 {
-    sprite_free.substitute_on = false;
     remember_scenery();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         ppu_row_colours(y, 0, sprite_free.pixels + y * FRAME_WIDTH);
@@ -237,10 +236,10 @@ void build_sprite_free_picture()
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         if (masked_spans[y].first <= masked_spans[y].last)
             paint_out_row(y);
-    sprite_free.substitute_on = true;
 
     if (env_switches.sprite_free_dump)
         write_bmp(env_switches.sprite_free_dump->c_str(), sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    return {sprite_free.pixels};
 }
 
 void forget_scenery()

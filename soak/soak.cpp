@@ -21,8 +21,8 @@
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -27,8 +27,9 @@
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

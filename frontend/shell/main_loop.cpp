@@ -22,8 +22,8 @@
 #include "game/frame_runner.h"
 #include "game/rom_patches.h"
 #include "present/placement.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "frontend/state/settings.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "tests/support/test_cart.h"
@@ -50,7 +51,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
     extend_scene(c);
     wide_view.room_background = false;
     // Room mode's own steps around its picture.
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
     repair_seams();
     continue_clouds_level_47(c);
     continue_sunburst_level_4b(c);

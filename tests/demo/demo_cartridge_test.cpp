@@ -16,8 +16,9 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

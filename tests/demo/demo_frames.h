@@ -20,10 +20,10 @@
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "tests/support/saved_render_state.h"
 
 struct DemoFrames : ::testing::Test {

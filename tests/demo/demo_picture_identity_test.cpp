@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/picture_hold.h"
+#include "render/wide_view.h"
 #include "scene/sprite_free.h"
 
 namespace {

@@ -10,10 +10,9 @@
 #include "game/frame_runner.h"
 #include "present/palette.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/extras.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
@@ -27,6 +26,7 @@ struct ExtrasTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
     SliderTracker saved_tracker = slider_tracker;
+    std::vector<uint32_t> sprite_free = std::vector<uint32_t>(FRAME_WIDTH * FRAME_HEIGHT); // what the slider paints out from
 
     void SetUp() override
     {
@@ -46,7 +46,6 @@ struct ExtrasTest : ::testing::Test {
         slider_tracker = saved_tracker;
         wide_view = WideView{};
         clear_shimmer_list();
-        sprite_free.substitute_on = false;
     }
 
     void set_backdrop(uint32_t colour) { current_palette[BACKDROP_INDEX] = colour; }
@@ -302,7 +301,7 @@ TEST_F(ExtrasTest, SliderOverlayLeavesTheTilesThePictureShows)
         slider_tracker.slider_x = k.slider_x;
         slider_tracker.following = k.following;
         slider_tracker.slide_frame_count = k.frame_count;
-        level_5c_overlay(centre_offset(k.width));
+        level_5c_overlay(centre_offset(k.width), PictureColours{sprite_free.data()});
         const long drawn = std::count(wide_frame.pixels, wide_frame.pixels + k.width * 240, tile_colour);
         EXPECT_EQ(drawn > 0, k.drawn) << k.name;
         if (k.drawn && k.slider_x == 248) {
@@ -321,7 +320,7 @@ TEST_F(ExtrasTest, SlidingInPushesTheShapeOutAndPaintsOutTheGamesCopy)
     const uint32_t tile_colour = current_palette[0x21];
     cart->ram[0x077A] = 0x5C;
     wide_view.palette_from_ppu = true;
-    std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0x00AA00u);
+    std::fill(sprite_free.begin(), sprite_free.end(), 0x00AA00u);
     // The slide started at x 240 and moves two pixels a frame.
     const auto leftmost_tile = [&](int frame_count) {
         fill(BLACK);
@@ -330,7 +329,7 @@ TEST_F(ExtrasTest, SlidingInPushesTheShapeOutAndPaintsOutTheGamesCopy)
         slider_tracker.slide_start_x = 240;
         slider_tracker.following = true;
         slider_tracker.slide_frame_count = frame_count;
-        level_5c_overlay(88);
+        level_5c_overlay(88, PictureColours{sprite_free.data()});
         for (int x = 0; x < 432; ++x)
             if (at(x, 153) == tile_colour)
                 return x;

@@ -9,7 +9,7 @@
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "present/palette.h"
-#include "render/compose.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
@@ -43,12 +43,7 @@ struct SceneryTest : ::testing::Test {
         std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
         std::memset(cart->palette, BLACK, sizeof cart->palette);
         std::memset(cart->oam, 0xFF, sizeof cart->oam);
-        sprite_free.substitute_on = false;
         set_width(432);
-    }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
     }
 
     void set_width(int width)
@@ -174,7 +169,7 @@ NightResult night_frame(SceneryTest& t, int width)
     t.set_width(width);
     const int c = centre_offset(width);
     std::fill(wide_frame.pixels, wide_frame.pixels + width * 240, SKY_COLOUR);
-    night_scene_before_stars(c, SKY_COLOUR);
+    night_scene_before_stars(ppu_picture_colours(), c, SKY_COLOUR);
     paste_ppu_picture(c, 8);
     night_scene_after_paste(c);
     // Open eyes, or shut ones (drawn in the leaf colour on the eye row).
@@ -257,10 +252,9 @@ struct SpecialScreenTest : SceneryTest {
 
 TEST_F(SpecialScreenTest, RecognisedScreenIsMirroredAboutTheFramesCentre)
 {
-    sprite_free.substitute_on = true; // recognised by the real colours, not the substitute's
+    // Recognised by the game's own colours, not by the last sprite-free picture's.
     std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0u);
     ASSERT_TRUE(extend_special_bright_screen(88));
-    EXPECT_FALSE(sprite_free.substitute_on);
     // Column 216 + d shows picture column 20 + d, and so does 216 - d.
     EXPECT_EQ(at(216 + 20, 190), current_palette[GREEN]);
     EXPECT_EQ(at(216 - 20, 190), current_palette[GREEN]);
@@ -284,10 +278,8 @@ TEST_F(SpecialScreenTest, ScreensThatDifferAreLeftToTheGeneralRules)
     for (const Case& k : cases) {
         draw_screen();
         paint(k.x0, k.y0, k.x1, k.y1, k.index);
-        sprite_free.substitute_on = true;
         set_width(432);
         EXPECT_FALSE(extend_special_bright_screen(88)) << k.name;
-        EXPECT_TRUE(sprite_free.substitute_on) << k.name;
         EXPECT_EQ(at(0, 0), 0x777777u) << k.name << ": nothing drawn";
     }
 }
@@ -316,7 +308,7 @@ TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
         extend_one_colour_screen(c);
         if (extend_special_bright_screen(c))
             continue;
-        night_scene_before_stars(c, round % 2 ? SKY_COLOUR : current_palette[rng() % 64]);
+        night_scene_before_stars(ppu_picture_colours(), c, round % 2 ? SKY_COLOUR : current_palette[rng() % 64]);
         paste_ppu_picture(c, 8);
         night_scene_after_paste(c);
         // Below the rows any of the scenery touches, the picture is as the game drew it.

@@ -154,11 +154,7 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
         plain::forget();
     }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
-    }
+    void TearDown() override { sprite_ages = saved_ages; }
 
     int below(int n) { return int(random() % uint32_t(n)); }
     static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
@@ -212,13 +208,11 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
     void compare_frame(const char* what, int frame)
     {
         hold_ppu_colours();
-        build_sprite_free_picture();
-        EXPECT_TRUE(sprite_free.substitute_on);
-        sprite_free.substitute_on = false;
+        const PictureColours built = build_sprite_free_picture();
         plain::build();
         release_ppu_colours();
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
-            ASSERT_EQ(sprite_free.pixels[i], plain::out[i])
+            ASSERT_EQ(built.pixels[i], plain::out[i])
                 << what << " frame " << frame << " pixel " << i % FRAME_WIDTH << "," << i / FRAME_WIDTH;
     }
 };

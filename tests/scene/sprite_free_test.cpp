@@ -39,11 +39,7 @@ struct SpriteFreeTest : ::testing::Test {
         for (int y = y0; y < y1; ++y)
             std::memset(entries + y * FRAME_WIDTH + x0, entry, size_t(x1 - x0));
     }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
-    }
+    void TearDown() override { sprite_ages = saved_ages; }
 
     void hide_all_sprites()
     {
@@ -143,17 +139,15 @@ TEST_F(SpriteFreeTest, RowsRepeatingEvery16PixelsTakeTheCopyOnePeriodAway)
     EXPECT_EQ(out(100, 43), ppu(95, 43)) << "the row above the bricks does not repeat";
 }
 
-TEST_F(SpriteFreeTest, PublishedThroughThePixelColourWhileSwitchedOn)
+TEST_F(SpriteFreeTest, ReturnedBesideTheGamesOwnPicture)
 {
     put_sprite(0, 100, 100, 0);
-    sprite_free.substitute_on = true; // a stale substitute is not analysed
-    build_sprite_free_picture();
-    EXPECT_TRUE(sprite_free.substitute_on);
-    EXPECT_EQ(ppu_pixel_colour(100, 105), out(100, 105));
-    EXPECT_NE(ppu_pixel_colour(100, 105), ppu(100, 105));
-    EXPECT_EQ(out(100, 105), ppu(95, 105));
-    sprite_free.substitute_on = false;
-    EXPECT_EQ(ppu_pixel_colour(100, 105), ppu(100, 105));
+    for (int build = 0; build < 2; ++build) { // the second built from the PPU's picture, not from the first
+        const PictureColours built = build_sprite_free_picture();
+        EXPECT_EQ(built.pixels, sprite_free.pixels);
+        EXPECT_EQ(built(100, 105), ppu(95, 105)) << build;
+        EXPECT_EQ(ppu_pixel_colour(100, 105), ppu(100, 105)) << "the game's own picture is still the PPU's";
+    }
 }
 
 TEST_F(SpriteFreeTest, KeepsTheSceneryAroundASpriteAndTheSceneryLastSeenUnderIt)

@@ -10,7 +10,8 @@
 
 #include "game/levels.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/frontend/state_fixture.h"
 
 namespace {

@@ -9,9 +9,10 @@
 #include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "game/frame_runner.h"
-#include "render/compose.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/saved_render_state.h"
 
