@@ -17,7 +17,7 @@
 #include "game/frame_runner.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 namespace {
 
