@@ -264,7 +264,9 @@ int pimbly_main(int argc, char** argv)
     }
 
     RomImage image;
-    RomCheck check = read_rom_file(start_options.rom_path, image) ? check_rom(image) : RomCheck::not_a_rom;
+    RomCheck check = read_rom_file(start_options.rom_path, image);
+    if (check == RomCheck::ok)
+        check = check_rom(image);
     if (check != RomCheck::ok)
         std::free(image.data);
     switch (check) {
@@ -275,6 +277,13 @@ int pimbly_main(int argc, char** argv)
         return 1;
     case RomCheck::truncated: return fail_rom("ROM truncated\n");
     case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
+    case RomCheck::oversized:
+        return fail_rom((std::string(start_options.rom_path) +
+                         " is far longer than the cartridge its header describes: more than " +
+                         std::to_string(ROM_MAX_TRAILING >> 20) +
+                         " MB follows the data, so it is no ROM dump. Use the file as it was dumped from the "
+                         "cartridge.\n")
+                            .c_str());
     }
 
     settings.picture_width = picture_width_for(settings.aspect);

@@ -73,7 +73,7 @@ protected:
     {
         Digest d{};
         rom_image = RomImage{};
-        EXPECT_TRUE(read_rom_file(rom_path, rom_image)) << rom_path;
+        EXPECT_EQ(read_rom_file(rom_path, rom_image), RomCheck::ok) << rom_path;
         d.cartridge = fnv1a(rom_image.data, rom_image.length);
         console = create();
         EXPECT_TRUE(load(console, rom_image.data, rom_image.length));
