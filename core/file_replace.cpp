@@ -1,5 +1,6 @@
 #include "core/file_replace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,42 @@ void give_mode(int fd, const struct stat* replaced)
     fchmod(fd, 0666 & ~mask);
 }
 
+const char* kind_refused(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISBLK(mode))
+        return "a block device";
+    return nullptr;
+}
+
+// A character device, opened without waiting and checked again once open,
+// so that a pipe put in its place meanwhile is refused rather than waited on.
+FILE* open_device(const char* path)
+{
+    int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
+        f = fdopen(fd, "wb");
+    if (!f)
+        close(fd);
+    return f;
+}
+
 } // namespace
+
+const char* unwritable_kind(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? kind_refused(st.st_mode) : nullptr;
+}
 
 bool open_replacing(ReplacingFile& out, const char* path)
 {
@@ -36,12 +72,12 @@ bool open_replacing(ReplacingFile& out, const char* path)
     out.path = path;
     struct stat st;
     bool exists = stat(path, &st) == 0;
+    if (exists && kind_refused(st.st_mode))
+        return false;
     if (exists && !S_ISREG(st.st_mode)) {
-        // A directory is no place for a file; a device or pipe has no old
-        // content to keep, and renaming over it would replace the node itself.
-        if (S_ISDIR(st.st_mode))
-            return false;
-        out.file = std::fopen(path, "wb");
+        // A device has no old content to keep, and renaming over it would
+        // replace the node itself.
+        out.file = open_device(path);
         return out.file != nullptr;
     }
     // A link keeps leading where it did: the file it names is the one replaced.

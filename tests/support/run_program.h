@@ -1,6 +1,7 @@
 // Runs the built player as a separate process, the way a user starts it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ struct ProgramRun {
     int exit_code = -1;
     std::string out;
     std::string err;
+    bool ended = true; // false: still running at the deadline, and killed
 };
 
 // Runs `pimbly` with the arguments in `directory`, with no display, so
@@ -18,6 +20,13 @@ struct ProgramRun {
 // `program` runs another copy of the player, an installed one.
 ProgramRun run_pimbly(const std::vector<std::string>& args, const std::filesystem::path& directory,
                       const std::vector<std::string>& environment = {}, const std::filesystem::path& program = {});
+
+// The same for a run that must end by itself within `deadline`; one still
+// running then is killed and reported as not ended.
+ProgramRun run_pimbly_within(std::chrono::seconds deadline, const std::vector<std::string>& args,
+                             const std::filesystem::path& directory,
+                             const std::vector<std::string>& environment = {},
+                             const std::filesystem::path& program = {});
 
 // A fresh, empty directory under the system's temporary directory, removed
 // with everything in it when the test process ends.
