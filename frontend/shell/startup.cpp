@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
@@ -174,10 +175,27 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
 
 namespace {
 
+// The files a run with a window is told to write by name.
+std::vector<std::string> window_outputs()
+{
+    std::vector<std::string> paths;
+    if (start_options.record_path)
+        paths.push_back(start_options.record_path);
+    if (env_switches.sprite_free_dump)
+        paths.push_back(*env_switches.sprite_free_dump);
+    return paths;
+}
+
 // Everything after the ROM is loaded, for a run with a window. Gives the
 // process exit code.
 int run_windowed()
 {
+    std::string refused = output_refusals(window_outputs(), start_options.rom_file, start_options.rom_path);
+    if (!refused.empty()) {
+        refused.pop_back(); // the box and error_box's own line end it
+        error_box(refused.c_str());
+        return 1;
+    }
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -263,6 +281,7 @@ int pimbly_main(int argc, char** argv)
     }
 
     RomImage image;
+    start_options.rom_file = identity_of(start_options.rom_path);
     RomCheck check = read_rom_file(start_options.rom_path, image) ? check_rom(image) : RomCheck::not_a_rom;
     if (check != RomCheck::ok)
         std::free(image.data);
