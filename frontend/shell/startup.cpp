@@ -232,16 +232,22 @@ int run_windowed()
 
 namespace {
 
-// Where pimbly.cfg and the saves folder live for a program in `base`. Folders
-// too long for the settings' buffers would be cut into other folders, so the
-// files then stay beside the program.
-void choose_folders(const char* base, const UserFolders& folders)
+// Where pimbly.cfg and the saves folder live. A folder too long for the
+// settings' buffers would be cut into some other folder, so it is refused:
+// the result then says which folder and what to do; empty when both fit.
+std::string choose_folders(const UserFolders& folders)
 {
-    if (!set_folder(settings.config_path, folders.config.c_str()) ||
-        !set_folder(settings.base_path, folders.data.c_str())) {
-        set_folder(settings.config_path, base);
-        set_folder(settings.base_path, base);
+    for (const std::string* folder : {&folders.config, &folders.data}) {
+        if (folder->size() < FOLDER_SIZE)
+            continue;
+        const char* remedy = folders.installed ? "Set XDG_CONFIG_HOME and XDG_DATA_HOME to folders with shorter paths."
+                                               : "Move pimbly to a folder with a shorter path.";
+        return "Pimbly can't keep its files in " + *folder + ": its path is " + std::to_string(folder->size()) +
+               " characters long, and at most " + std::to_string(FOLDER_SIZE - 1) + " fit. " + remedy;
     }
+    set_folder(settings.config_path, folders.config.c_str());
+    set_folder(settings.base_path, folders.data.c_str());
+    return "";
 }
 
 } // namespace
@@ -249,13 +255,17 @@ void choose_folders(const char* base, const UserFolders& folders)
 int pimbly_main(int argc, char** argv)
 {
     env_switches = read_env_switches();
-    char base[sizeof settings.base_path] = "";
+    std::string base;
     if (char* sdl_base = SDL_GetBasePath()) {
-        snprintf(base, sizeof base, "%s", sdl_base);
+        base = sdl_base;
         SDL_free(sdl_base);
     }
-    const UserFolders folders = user_folders(base);
-    choose_folders(base, folders);
+    const UserFolders folders = user_folders(base.c_str());
+    const std::string refused = choose_folders(folders);
+    if (!refused.empty()) {
+        error_box(refused.c_str());
+        return 1;
+    }
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
@@ -264,9 +274,10 @@ int pimbly_main(int argc, char** argv)
         return 1;
     }
 
-    static std::string found_path(1024, '\0');
+    // Room for any path the system can open.
+    static std::string found_path(PATH_MAX, '\0');
     if (!start_options.rom_path) {
-        if (find_rom(base, folders.user_data.c_str(), found_path.data(), found_path.size())) {
+        if (find_rom(base.c_str(), folders.user_data.c_str(), found_path.data(), found_path.size())) {
             start_options.rom_path = found_path.c_str();
         } else if (folders.installed) {
             // An installed copy has its own cartridge to show until the user drops theirs.

@@ -40,6 +40,14 @@ fs::path make_temp_dir(const std::string& name)
     return dir;
 }
 
+std::string long_path(size_t length, const std::string& last)
+{
+    std::string path;
+    while (path.size() + 100 + last.size() <= length)
+        path += std::string(99, 'd') + "/";
+    return path + std::string(length - path.size() - last.size(), 'n') + last;
+}
+
 void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream f(path, std::ios::binary);

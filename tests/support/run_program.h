@@ -32,5 +32,9 @@ ProgramRun run_pimbly_within(std::chrono::seconds deadline, const std::vector<st
 // with everything in it when the test process ends.
 std::filesystem::path make_temp_dir(const std::string& name);
 
+// A relative path of exactly `length` characters ending in `last`: folders of
+// 99-letter names, then one name that makes up the rest.
+std::string long_path(size_t length, const std::string& last);
+
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 std::string read_text(const std::filesystem::path& path);
