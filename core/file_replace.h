@@ -40,3 +40,12 @@ void discard_replacing(ReplacingFile& out);
 
 // The whole file in one call.
 bool replace_file(const char* path, const void* bytes, size_t size);
+
+// Removes the temporaries that writes cut short (a killed process, a lost
+// power) left in `folder` ("" for the working folder): files of exactly the
+// temporaries' name pattern that no process is writing. A writer holds a lock
+// on its temporary from just after making it until it is renamed or removed,
+// and the lock goes with the process, so an unlocked one is left over; one
+// modified in the last minute is kept as well, for the instant between its
+// making and its locking. Everything else in the folder stays as it is.
+void remove_stale_temporaries(const char* folder);

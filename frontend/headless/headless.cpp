@@ -14,6 +14,7 @@
 
 #include "audio/apu.h"
 #include "audio/wav.h"
+#include "core/file_replace.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
 #include "frontend/shell/output_check.h"
@@ -202,9 +203,12 @@ int run_headless(const StartOptions& options)
 {
     // A cut directory would read and write states somewhere else entirely.
     const EnvSwitches& switches = env_switches;
-    if (switches.state_dir && !set_folder(settings.base_path, switches.state_dir->c_str())) {
-        fprintf(stderr, "PMB_STATEDIR is too long\n");
-        return 1;
+    if (switches.state_dir) {
+        if (!set_folder(settings.base_path, switches.state_dir->c_str())) {
+            fprintf(stderr, "PMB_STATEDIR is too long\n");
+            return 1;
+        }
+        remove_stale_temporaries(saves_folder().c_str());
     }
     const std::string refused = output_refusals(named_outputs(options, switches), options.rom_file, options.rom_path);
     if (!refused.empty()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/apu.h"
+#include "core/file_replace.h"
 #include "core/ppu.h"
 #include "frontend/headless/headless.h"
 #include "frontend/input/input.h"
@@ -21,6 +22,7 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
@@ -266,6 +268,8 @@ int pimbly_main(int argc, char** argv)
         error_box(refused.c_str());
         return 1;
     }
+    remove_stale_temporaries(settings.config_path);
+    remove_stale_temporaries(saves_folder().c_str());
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 

@@ -1,8 +1,12 @@
 #include "tests/support/run_program.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +50,14 @@ std::string long_path(size_t length, const std::string& last)
     while (path.size() + 100 + last.size() <= length)
         path += std::string(99, 'd') + "/";
     return path + std::string(length - path.size() - last.size(), 'n') + last;
+}
+
+void make_old(const fs::path& path)
+{
+    const time_t hour_ago = std::time(nullptr) - 3600;
+    const timespec times[2] = {{hour_ago, 0}, {hour_ago, 0}};
+    if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw fs::filesystem_error("can't date", path, std::error_code(errno, std::generic_category()));
 }
 
 void write_file(const fs::path& path, const std::vector<uint8_t>& bytes)

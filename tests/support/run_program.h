@@ -36,5 +36,8 @@ std::filesystem::path make_temp_dir(const std::string& name);
 // 99-letter names, then one name that makes up the rest.
 std::string long_path(size_t length, const std::string& last);
 
+// Dates the file (a link itself, not what it leads to) an hour back.
+void make_old(const std::filesystem::path& path);
+
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 std::string read_text(const std::filesystem::path& path);

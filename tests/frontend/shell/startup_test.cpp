@@ -7,6 +7,7 @@
 #include "tests/support/installed_copy.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -203,6 +204,35 @@ TEST(Startup, AProgramFolderIsUsedWholeOrRefusedNeverCut)
         << refused.err;
     for (const fs::path& path : tree_of(top))
         EXPECT_TRUE(before.count(path)) << "written: " << path.lexically_relative(top);
+}
+
+// A run killed while saving leaves its temporary behind; the next run tidies
+// the folders it writes, the config folder and saves/, of old ones.
+TEST(Startup, LeftOverTemporariesAreRemovedAtStart)
+{
+    fs::path top = make_temp_dir("left-over");
+    const fs::path folder = top / "program";
+    const fs::path program = program_in(folder);
+    fs::create_directories(folder / "saves");
+    write_file(top / "game.nes", valid_rom());
+    for (const fs::path& path : {folder / ".pimbly-Cfg123", folder / "saves" / ".pimbly-Slot12",
+                                 folder / "saves" / ".pimbly-Fresh1", folder / "saves" / "kept.txt"}) {
+        write_file(path, {1});
+        if (path.filename() != ".pimbly-Fresh1")
+            make_old(path);
+    }
+    ProgramRun run = run_pimbly({"--rom", "game.nes", "--screenshot", "shot.bmp"}, top, {}, program);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_FALSE(fs::exists(folder / ".pimbly-Cfg123"));
+    EXPECT_EQ(names_in(folder / "saves"), (std::set<std::string>{".pimbly-Fresh1", "kept.txt"}));
+
+    // So does a headless run in the save folder it is given.
+    fs::create_directories(top / "states" / "saves");
+    write_file(top / "states" / "saves" / ".pimbly-State1", {1});
+    make_old(top / "states" / "saves" / ".pimbly-State1");
+    run = run_pimbly({"--rom", "game.nes", "--screenshot", "shot.bmp"}, top, {"PMB_STATEDIR=states"}, program);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_empty(top / "states" / "saves"));
 }
 
 } // namespace
