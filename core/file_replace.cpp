@@ -176,7 +176,9 @@ bool replace_file(const char* path, const void* bytes, size_t size)
 
 void remove_stale_temporaries(const char* folder)
 {
-    const std::string prefix = folder[0] ? std::string(folder) + "/" : std::string();
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
     DIR* dir = opendir(folder[0] ? folder : ".");
     if (!dir)
         return;

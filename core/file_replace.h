@@ -12,7 +12,7 @@
 struct ReplacingFile {
     FILE* file = nullptr;  // write here between open and commit; null when not open
     std::string path;      // the file to replace
-    std::string temporary; // empty when writing straight to `path` (a device or pipe)
+    std::string temporary; // empty when writing straight to `path`, a device
 };
 
 // What stands at `path` when no file may be written there, in words for a

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/apu.h"
@@ -194,7 +195,7 @@ int run_windowed()
 {
     std::string refused = output_refusals(window_outputs(), start_options.rom_file, start_options.rom_path);
     if (!refused.empty()) {
-        refused.pop_back(); // the box and error_box's own line end it
+        refused.pop_back(); // error_box ends the line itself
         error_box(refused.c_str());
         return 1;
     }
@@ -239,16 +240,16 @@ namespace {
 // the result then says which folder and what to do; empty when both fit.
 std::string choose_folders(const UserFolders& folders)
 {
-    for (const std::string* folder : {&folders.config, &folders.data}) {
-        if (folder->size() < FOLDER_SIZE)
+    const std::pair<char (*)[FOLDER_SIZE], const std::string*> choices[] = {
+        {&settings.config_path, &folders.config}, {&settings.base_path, &folders.data}};
+    for (const auto& [folder, path] : choices) {
+        if (set_folder(*folder, path->c_str()))
             continue;
         const char* remedy = folders.installed ? "Set XDG_CONFIG_HOME and XDG_DATA_HOME to folders with shorter paths."
                                                : "Move pimbly to a folder with a shorter path.";
-        return "Pimbly can't keep its files in " + *folder + ": its path is " + std::to_string(folder->size()) +
+        return "Pimbly can't keep its files in " + *path + ": its path is " + std::to_string(path->size()) +
                " characters long, and at most " + std::to_string(FOLDER_SIZE - 1) + " fit. " + remedy;
     }
-    set_folder(settings.config_path, folders.config.c_str());
-    set_folder(settings.base_path, folders.data.c_str());
     return "";
 }
 
