@@ -17,6 +17,7 @@
 #include "core/file_replace.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/shell/output_check.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
@@ -28,11 +29,13 @@
 #include "frontend/ui/menu.h"
 #include "game/env_switches.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -89,6 +92,7 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
         write_shot(switches.shot_dir + name, out);
     }
+    ApuState& apu = machine.audio.apu;
     wav_append(out.wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
 }
@@ -164,7 +168,7 @@ void run_state_test(FILE* out)
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
-        run_game_frame(console);
+        run_game_frame(machine, cheats);
     bool loaded = load_slot(SLOT) == SlotLoad::loaded;
     bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
@@ -247,7 +251,7 @@ int run_headless(const StartOptions& options)
     if (rewound)
         draw_hold_marker(true);
     if (switches.sound_debug)
-        apu_print_write_counts(stderr);
+        apu_print_write_counts(stderr, machine.audio.write_counts);
     if (switches.state_test)
         run_state_test(stderr);
     if (switches.menu && menu_show(switches.menu->page, switches.menu->cursor))

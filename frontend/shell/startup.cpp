@@ -28,6 +28,7 @@
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -312,9 +313,9 @@ int pimbly_main(int argc, char** argv)
     }
 
     settings.picture_width = picture_width_for(settings.aspect);
-    ppu_set_no_flicker(settings.noflicker);
     if (!start_cartridge(image, start_options.warp_level))
         return fail_rom("emulator core rejected the ROM\n");
+    ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;

@@ -13,6 +13,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "game/machine.h"
 
 Settings settings;
 
@@ -104,7 +105,10 @@ PictureChoices picture_choices(const Settings& s)
     return {s.picture_width, s.extras != 0, s.debug_overlay != 0};
 }
 
-void apply_audio_settings(const Settings& s) { apu_set_levels(s.music, s.sfx, s.stereo != 0); }
+void apply_audio_settings(const Settings& s)
+{
+    apu_set_levels(machine.audio.apu, s.music, s.sfx, s.stereo != 0);
+}
 
 static void settings_file_path(char* path, size_t size)
 {
