@@ -16,6 +16,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
@@ -221,7 +222,7 @@ void toggle_recording()
         toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
         return;
     }
-    const std::string folder = std::string(settings.base_path) + "saves";
+    const std::string folder = saves_folder();
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
     char name[40];

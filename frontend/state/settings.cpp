@@ -197,8 +197,10 @@ void save_settings()
 
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)
 {
-    if (std::strlen(text) >= FOLDER_SIZE)
+    const size_t length = std::strlen(text);
+    const bool ends_folder = length == 0 || text[length - 1] == '/';
+    if (length + (ends_folder ? 0 : 1) >= FOLDER_SIZE)
         return false;
-    std::strcpy(folder, text);
+    std::snprintf(folder, FOLDER_SIZE, "%s%s", text, ends_folder ? "" : "/");
     return true;
 }

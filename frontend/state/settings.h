@@ -112,6 +112,8 @@ void save_settings();
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);
 
-// Makes `text` one of the settings' folders (base_path, config_path); false,
-// leaving the old one, when it does not fit the buffer.
+// Makes `text` one of the settings' folders (base_path, config_path), with a
+// separator added when it has none, so that "/x/sd" is the folder /x/sd;
+// empty stays empty, the working folder. False, leaving the old one, when it
+// does not fit the buffer.
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text);
