@@ -23,7 +23,7 @@ namespace {
 bool start_cartridge_file(const char* path, const char*& movie)
 {
     RomImage image;
-    if (!read_rom_file(path, image))
+    if (read_rom_file(path, image) != RomCheck::ok)
         return false;
     if (check_rom(image) != RomCheck::ok) {
         std::free(image.data);

@@ -45,6 +45,7 @@ FolderListing list_folder(const std::string& folder, const std::string& home, co
 {
     FolderListing listing;
     const fs::path here = plain_folder(folder);
+    listing.folder = here.string();
     if (here.has_relative_path())
         listing.entries.push_back({EntryKind::up, "", here.parent_path().string()});
     if (is_folder(home) && !same_folder(home, folder))

@@ -19,6 +19,7 @@ struct FolderEntry {
 constexpr size_t LISTED_MAX = 4000;
 
 struct FolderListing {
+    std::string folder;    // the folder listed, without "." or ".." steps or a separator at its end
     bool readable = false; // the folder could be opened
     std::vector<FolderEntry> entries;
 };

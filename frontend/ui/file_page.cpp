@@ -48,7 +48,7 @@ bool list(const std::string& folder, const std::string& cursor_on = "")
     if (!listing.readable)
         return false;
     file_page.recent = false;
-    file_page.folder = folder;
+    file_page.folder = listing.folder;
     file_page.entries = std::move(listing.entries);
     file_page.cursor = file_page.first = 0;
     for (size_t i = 0; i < file_page.entries.size(); ++i)

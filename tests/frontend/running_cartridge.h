@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
@@ -16,6 +15,7 @@
 #include "frontend/shell/startup.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "game/machine.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 
@@ -37,7 +37,7 @@ protected:
         set_folder(settings.config_path, (dir.string() + "/").c_str());
         write_file(dir / "first.nes", counting_game_rom());
         RomImage first;
-        ASSERT_TRUE(read_rom_file((dir / "first.nes").c_str(), first));
+        ASSERT_EQ(read_rom_file((dir / "first.nes").c_str(), first), RomCheck::ok);
         ASSERT_EQ(check_rom(first), RomCheck::ok);
         ASSERT_TRUE(start_cartridge(first, -1));
     }
@@ -45,9 +45,8 @@ protected:
     void TearDown() override
     {
         empty_ring();
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
         console = saved_console_;
         rom_image = saved_rom_;

@@ -43,7 +43,7 @@ protected:
         RunningCartridge::TearDown();
     }
 
-    void run(int frames) { run_noted_frames(console, frames); }
+    void run(int frames) { run_noted_frames(frames); }
     std::vector<uint8_t> record() const { return console_record(console); }
 
     // Pushes one drop event the way SDL queues it, with its text in SDL's
@@ -143,7 +143,7 @@ TEST_F(DroppedFile, ACartridgeReplacesTheRunningGame)
     const uint32_t first_mark = rom_image.mark;
 
     RomImage plain;
-    ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, plain));
+    ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, plain), RomCheck::ok);
     ASSERT_EQ(check_rom(plain), RomCheck::ok);
     start_options.warp_level = 16;
     // A recording of the first cartridge ends before the second one runs.

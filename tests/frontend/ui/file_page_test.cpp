@@ -67,11 +67,11 @@ protected:
         write_file(dir / "games" / ".secret.nes", rom);
         fs::create_symlink(dir / "nowhere.nes", dir / "games" / "gone.nes");
 
-        run_noted_frames(console, 10);
+        run_noted_frames(10);
         start_recording((dir / "games" / "run.pmv").c_str(), false);
         for (int i = 0; i < 5; ++i) {
             run_counted_frame();
-            apu.sample_count = 0;
+            machine.audio.apu.sample_count = 0;
         }
         ASSERT_TRUE(stop_recording());
         menu_state = MenuState{};
