@@ -24,7 +24,6 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
-#include "present/placement.h"
 #include "render/wide_frame.h"
 #include "scene/compose.h"
 
