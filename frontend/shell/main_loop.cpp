@@ -16,6 +16,7 @@
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
+#include "frontend/ui/level_timer_display.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -99,6 +100,8 @@ void present(Texture& t, LoopMode mode, bool input_display)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
         draw_input_display(console->pad1_buttons);
+    if (settings.timer)
+        draw_level_timer(machine.knowledge.level_timer);
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());

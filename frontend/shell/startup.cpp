@@ -67,13 +67,15 @@ const std::string& usage_text()
         "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
+        "      F6 level timer\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
-        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n";
     return text;
 }
 
@@ -159,6 +161,9 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             settings.noflicker = 1;
         } else if (is("--no-extras", false)) {
             settings.extras = 0;
+        } else if (is("--timer", false)) {
+            o.timer = true;
+            settings.timer = 1;
         } else if (is("--mute", false)) {
             o.mute = true;
         } else if (is("--debug", false)) {
