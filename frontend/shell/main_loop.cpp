@@ -58,16 +58,15 @@ void apply_effects(EffectFlags& effects)
 {
     if (effects.aspect_changed) {
         settings.picture_width = picture_width_for(settings.aspect);
-        if (!settings.fullscreen)
-            resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
         apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     }
+    if ((effects.aspect_changed || effects.window_size_changed) && !settings.fullscreen)
+        resize_window(chosen_window_size(settings));
     // Back in a window, the window takes the size of the picture as it is now,
-    // whatever aspect was chosen while fullscreen.
+    // whatever was chosen while fullscreen.
     if (effects.fullscreen_changed)
-        set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
-                       240 * start_options.window_scale);
-    effects.aspect_changed = effects.fullscreen_changed = false;
+        set_fullscreen(settings.fullscreen, chosen_window_size(settings));
+    effects.aspect_changed = effects.fullscreen_changed = effects.window_size_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -117,7 +116,7 @@ void present(Texture& t, LoopMode mode, bool input_display)
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width);
+    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width, picture_fit(settings));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);

@@ -32,7 +32,8 @@ namespace {
 
 // "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)": an option taking one of a
 // setting's values by the name the settings file gives it.
-std::string named_values_line(const char* option, int32_t Settings::*field)
+// What the option does may follow its default.
+std::string named_values_line(const char* option, int32_t Settings::*field, const char* what = nullptr)
 {
     const SettingRow& row = setting_row(field);
     std::string names;
@@ -40,8 +41,8 @@ std::string named_values_line(const char* option, int32_t Settings::*field)
         names += std::string(v > row.low ? "|" : "") + row.names[v - row.low].in_file;
     const std::string option_text = std::string("  --") + option + " " + names;
     char line[160];
-    std::snprintf(line, sizeof line, "%-32s (default %s)\n", option_text.c_str(),
-                  file_name(row, Settings{}.*field));
+    std::snprintf(line, sizeof line, "%-32s (default %s)%s%s\n", option_text.c_str(),
+                  file_name(row, Settings{}.*field), what ? " " : "", what ? what : "");
     return line;
 }
 
@@ -53,8 +54,11 @@ const std::string& usage_text()
         "pimbly --rom pimbly.nes [options]\n" + named_values_line("aspect", &Settings::aspect) +
         named_values_line("filter", &Settings::filter) +
         "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
-        "  --scanlines   --crt\n"
-        "  --window-scale N               initial window = N x 240 tall (default 3)\n"
+        "  --scanlines   --crt\n" +
+        named_values_line("pixels", &Settings::pixel_shape, "tv: 8:7 pixels, as on a television") +
+        "  --integer-scale                only whole-number scaling, centred with black around\n"
+        "  --window-scale N               window = N x 240 tall, 1-" + std::to_string(WINDOW_SCALE_MAX) +
+        " in the menu (default 3)\n"
         "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
         "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
         "\n"
@@ -68,7 +72,8 @@ const std::string& usage_text()
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
-        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n" +
+        named_values_line("fast-forward", &Settings::fast_forward, "fast-forward speed");
     return text;
 }
 
@@ -120,7 +125,7 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
         } else if (is("--script", true)) {
             o.script_path = argv[++i];
         } else if (is("--window-scale", true)) {
-            o.window_scale = to_int(argv[++i]);
+            settings.window_scale = to_int(argv[++i]);
         } else if (is("--wav", true)) {
             o.wav_path = argv[++i];
         } else if (is("--record", true)) {
@@ -141,6 +146,14 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
                 settings.aspect = aspect;
+        } else if (is("--pixels", true)) {
+            int shape = value_from_file_name(setting_row(&Settings::pixel_shape), argv[++i]);
+            if (shape >= 0)
+                settings.pixel_shape = shape;
+        } else if (is("--fast-forward", true)) {
+            int speed = value_from_file_name(setting_row(&Settings::fast_forward), argv[++i]);
+            if (speed >= 0)
+                settings.fast_forward = speed;
         } else if (is("--filter", true)) {
             const char* name = argv[++i];
             int filter = std::strcmp(name, "nearest") == 0 ? FILTER_NONE : filter_from_name(name);
@@ -158,6 +171,8 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.mute = true;
         } else if (is("--debug", false)) {
             settings.debug_overlay = 1;
+        } else if (is("--integer-scale", false)) {
+            settings.integer_scale = 1;
         } else if (is("--sharp", false)) {
             settings.sharp = 1;
         } else if (is("--smooth", false)) {
@@ -186,10 +201,7 @@ int run_windowed()
         fprintf(stderr, "%s\n", SDL_GetError());
         return 1;
     }
-    // A scale below 1 would make no window at all.
-    if (start_options.window_scale < 1)
-        start_options.window_scale = 1;
-    if (!open_window(settings.picture_width, start_options.window_scale))
+    if (!open_window(chosen_window_size(settings)))
         return 1;
 
     create_touch_textures(renderer);

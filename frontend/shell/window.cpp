@@ -39,8 +39,10 @@ SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen)
     return {screen.x + (screen.w - window.w) / 2, screen.y + (screen.h - window.h) / 2};
 }
 
-void resize_window(int width, int height)
+void resize_window(const WindowSize& size)
 {
+    // A window that was made is not larger than an int.
+    const int width = int(size.width), height = int(size.height);
     SDL_SetWindowSize(window, width, height);
     SDL_Rect placed{0, 0, width, height};
     SDL_Rect screen{};
@@ -52,7 +54,7 @@ void resize_window(int width, int height)
         SDL_SetWindowPosition(window, at.x, at.y);
 }
 
-void set_fullscreen(bool on, int windowed_width, int windowed_height)
+void set_fullscreen(bool on, const WindowSize& windowed)
 {
     static SDL_Point windowed_at;
     if (on) {
@@ -71,15 +73,14 @@ void set_fullscreen(bool on, int windowed_width, int windowed_height)
     }
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowPosition(window, windowed_at.x, windowed_at.y);
-    resize_window(windowed_width, windowed_height);
+    resize_window(windowed);
 }
 
-bool open_window(int picture_width, int scale)
+bool open_window(const WindowSize& size)
 {
     // Sizes too large for an int are beyond any display, and SDL is not asked for them.
-    const int64_t width = int64_t(picture_width) * scale;
-    const int64_t height = int64_t(240) * scale;
-    if (width > INT32_MAX) {
+    const int64_t width = size.width, height = size.height;
+    if (width > INT32_MAX || height > INT32_MAX) {
         SDL_SetError("%lld x %lld pixels is too large", (long long)width, (long long)height);
         return fail_window("window");
     }

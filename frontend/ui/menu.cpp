@@ -113,6 +113,8 @@ struct MainItem {
 
 void apply_audio(EffectFlags&) { apply_audio_settings(settings); }
 
+void resize(EffectFlags& effects) { effects.window_size_changed = true; }
+
 const char* slot_note(int32_t slot) { return slot_used(slot) ? "used" : "empty"; }
 
 void start_setup(EffectFlags&)
@@ -163,6 +165,10 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Effects     ", .setting = &Settings::sfx, .step = Step::tens, .changed = apply_audio},
     {.label = "Sound       ", .setting = &Settings::stereo, .changed = apply_audio},
     {.label = "Run-ahead  ", .setting = &Settings::runahead, .tells = true},
+    {.label = "Pixel shape ", .setting = &Settings::pixel_shape, .changed = resize},
+    {.label = "Integer scale ", .setting = &Settings::integer_scale},
+    {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
+    {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Controller setup", .act = start_setup},
     {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},
     {.label = "Cheats", .act = start_cheats},
@@ -404,20 +410,38 @@ void main_item_text(const MainItem& item, char* text, size_t size)
     std::snprintf(text, size, "%s%s", item.label, value);
 }
 
+// The first main-page item shown: the list moves only as far as it must to
+// keep the cursor's item on the page.
+int main_page_top(int top, int cursor)
+{
+    const int most = std::max(MAIN_ITEMS - MAIN_ITEMS_SHOWN, 0);
+    top = std::clamp(top, cursor - MAIN_ITEMS_SHOWN + 1, cursor);
+    return std::clamp(top, 0, most);
+}
+
 void draw_main_page(int width)
 {
     const int x0 = (width - 208) / 2;
     fill_box(x0 - 10, 11, x0 + 217, 229, COLOUR_PANEL);
     draw_text(x0 + 80, 17, "PAUSED", COLOUR_TITLE);
+    const int top = menu_state.main_top = main_page_top(menu_state.main_top, menu_state.main_cursor);
+    const int shown = std::min(MAIN_ITEMS, MAIN_ITEMS_SHOWN);
     char text[64];
-    for (int i = 0; i < MAIN_ITEMS; ++i) {
-        const int y = 30 + 9 * i;
+    for (int row = 0; row < shown; ++row) {
+        const int i = top + row, y = 30 + 9 * row;
         const bool selected = i == menu_state.main_cursor;
         main_item_text(MAIN_PAGE[i], text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
         // Only items with a value get the second marker: Left and Right change them.
         if (selected && MAIN_PAGE[i].setting)
             draw_text(x0 + 200, y, "-", COLOUR_TITLE);
+    }
+    // A list longer than the page has a thumb at its right: where the shown
+    // items lie in the whole list.
+    if (MAIN_ITEMS > MAIN_ITEMS_SHOWN) {
+        const int track = 9 * MAIN_ITEMS_SHOWN;
+        const int first = 29 + track * top / MAIN_ITEMS, last = 29 + track * (top + shown) / MAIN_ITEMS - 1;
+        fill_box(x0 + 214, first, x0 + 215, last, COLOUR_HINT);
     }
 }
 
@@ -488,6 +512,7 @@ void menu_open()
     menu_state.open = true;
     menu_state.page = PAGE_MAIN;
     menu_state.main_cursor = 0;
+    menu_state.main_top = 0;
 }
 
 bool menu_is_open() { return menu_state.open; }

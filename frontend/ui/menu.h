@@ -14,6 +14,7 @@ struct EffectFlags {
     bool quit_requested = false;
     bool aspect_changed = false;
     bool fullscreen_changed = false;
+    bool window_size_changed = false;   // the window size or the pixel shape
     bool pause_toggled = false;         // P: the game stops or goes on, without the menu
     int frame_advances = 0;             // presses of the frame-advance key
     bool input_display_toggled = false; // F8
@@ -38,6 +39,7 @@ constexpr uint32_t COLOUR_BAR = 0x2040A0;
 constexpr uint32_t COLOUR_PANEL = 0x000000;
 
 extern const int MAIN_ITEMS;
+constexpr int MAIN_ITEMS_SHOWN = 22; // the main page's lines; a longer list scrolls
 constexpr int CHEAT_ITEMS = 5;
 constexpr int SETUP_ITEMS = 8;
 constexpr int LEVEL_SELECT_OFF = -1;
@@ -47,6 +49,7 @@ struct MenuState {
     bool open = false;
     int page = PAGE_MAIN;
     int main_cursor = 0;
+    int main_top = 0; // the first main-page item shown
     int cheats_cursor = 0;
     int setup_cursor = 0;
     bool waiting_for_button = false; // the set-up page waits for a controller button

@@ -26,6 +26,13 @@
 
 namespace {
 
+// The main page's last items, counted from the end: new settings go in above them.
+const int CONTROLLER_SETUP_ITEM = MAIN_ITEMS - 5;
+const int KEYBOARD_CONTROLS_ITEM = MAIN_ITEMS - 4;
+const int CHEATS_ITEM = MAIN_ITEMS - 3;
+const int RESET_ITEM = MAIN_ITEMS - 2;
+const int QUIT_ITEM = MAIN_ITEMS - 1;
+
 class MenuTest : public StateFixture {
 protected:
     void SetUp() override
@@ -80,7 +87,7 @@ TEST_F(MenuTest, OpeningShowsTheFirstMainItemAndKeepsTheOtherCursors)
 TEST_F(MenuTest, MainCursorWrapsAtBothEnds)
 {
     press(SDLK_UP);
-    EXPECT_EQ(menu_state.main_cursor, 21);
+    EXPECT_EQ(menu_state.main_cursor, QUIT_ITEM);
     press(SDLK_DOWN);
     EXPECT_EQ(menu_state.main_cursor, 0);
     press(SDLK_DOWN);
@@ -101,7 +108,7 @@ TEST_F(MenuTest, BackspaceAndEscapeCloseTheMainPage)
 
 TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
 {
-    enum Flag { NONE, ASPECT, FULLSCREEN };
+    enum Flag { NONE, ASPECT, FULLSCREEN, WINDOW };
     struct Case {
         int item;
         int32_t Settings::*field;
@@ -139,6 +146,14 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         {16, &Settings::runahead, 0, SDLK_RIGHT, 1, "runahead=1", NONE},
         {16, &Settings::runahead, 2, SDLK_RETURN, 0, "runahead=0", NONE},
         {16, &Settings::runahead, 0, SDLK_LEFT, 2, "runahead=2", NONE},
+        {17, &Settings::pixel_shape, PIXELS_SQUARE, SDLK_RIGHT, PIXELS_TV, "pixelshape=tv", WINDOW},
+        {17, &Settings::pixel_shape, PIXELS_TV, SDLK_RETURN, PIXELS_SQUARE, "pixelshape=square", WINDOW},
+        {18, &Settings::integer_scale, 0, SDLK_LEFT, 1, "integerscale=1", NONE},
+        {19, &Settings::window_scale, 3, SDLK_RIGHT, 4, "windowsize=4", WINDOW},
+        {19, &Settings::window_scale, 6, SDLK_RIGHT, 1, "windowsize=1", WINDOW},
+        {19, &Settings::window_scale, 1, SDLK_LEFT, 6, "windowsize=6", WINDOW},
+        {20, &Settings::fast_forward, FAST_X4, SDLK_RIGHT, FAST_MAX, "fastforward=max", NONE},
+        {20, &Settings::fast_forward, FAST_X2, SDLK_LEFT, FAST_MAX, "fastforward=max", NONE},
     };
     for (const Case& k : cases) {
         std::filesystem::remove(dir / "pimbly.cfg");
@@ -149,6 +164,7 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         EXPECT_TRUE(file_says(k.line)) << k.line << " in" << settings_file();
         EXPECT_EQ(effects.aspect_changed, k.flag == ASPECT) << k.line;
         EXPECT_EQ(effects.fullscreen_changed, k.flag == FULLSCREEN) << k.line;
+        EXPECT_EQ(effects.window_size_changed, k.flag == WINDOW) << k.line;
         EXPECT_FALSE(effects.quit_requested) << k.line;
         EXPECT_TRUE(menu_is_open() && menu_on_main_page()) << k.line;
     }
@@ -187,7 +203,7 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, 17, 18, 19, 20, 21}) {
+    for (int item : {0, 1, 2, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -208,8 +224,9 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},  {17, true, PAGE_SETUP}, {18, true, PAGE_KEYBOARD},
-        {19, true, PAGE_CHEATS}, {20, true, PAGE_RESET}, {21, true, PAGE_QUIT},
+        {0, false, PAGE_MAIN},           {CONTROLLER_SETUP_ITEM, true, PAGE_SETUP},
+        {KEYBOARD_CONTROLS_ITEM, true, PAGE_KEYBOARD}, {CHEATS_ITEM, true, PAGE_CHEATS},
+        {RESET_ITEM, true, PAGE_RESET},  {QUIT_ITEM, true, PAGE_QUIT},
     };
     for (const Case& k : cases) {
         menu_open();
@@ -310,7 +327,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
 
 TEST_F(MenuTest, SetupPageCursorWaitingAndItsLastTwoItems)
 {
-    menu_state.main_cursor = 17;
+    menu_state.main_cursor = CONTROLLER_SETUP_ITEM;
     press(SDLK_RETURN);
     ASSERT_EQ(menu_state.page, PAGE_SETUP);
     press(SDLK_UP);
@@ -503,12 +520,12 @@ TEST_F(MenuTest, ShowingAPageForTheHeadlessHook)
     EXPECT_EQ(menu_state.page, PAGE_SETUP);
     EXPECT_EQ(menu_state.setup_cursor, 2);
     EXPECT_EQ(menu_state.main_cursor, 2);
-    EXPECT_TRUE(menu_show(0, 21));
-    EXPECT_EQ(menu_state.main_cursor, 21);
+    EXPECT_TRUE(menu_show(0, QUIT_ITEM));
+    EXPECT_EQ(menu_state.main_cursor, QUIT_ITEM);
     EXPECT_EQ(menu_state.setup_cursor, 2);
 
     menu_state = MenuState{};
-    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 22}, {0, -1}, {4, 8}})
+    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, MAIN_ITEMS}, {0, -1}, {4, 8}})
         EXPECT_FALSE(menu_show(page, cursor)) << page << "," << cursor;
     EXPECT_FALSE(menu_is_open());
 }
@@ -591,6 +608,49 @@ TEST_F(MenuDrawing, MainPageLayout)
     EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
     EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
     EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
+}
+
+// The main page is longer than its panel: the list moves only as far as the
+// cursor needs, a thumb at its right shows which part is shown, and opening
+// the menu shows its top again.
+TEST_F(MenuDrawing, MainPageScrollsToKeepTheCursorsItemShown)
+{
+    ASSERT_GT(MAIN_ITEMS, MAIN_ITEMS_SHOWN);
+    const int x0 = (432 - 208) / 2, last_row = MAIN_ITEMS_SHOWN - 1;
+    auto bar_on_row = [&](int row) { return at(x0 - 4, 29 + 9 * row) == BAR && at(x0 - 2, 30 + 9 * row) == TITLE; };
+    auto thumb_at = [&](int y) { return at(x0 + 214, y) == HINT && at(x0 + 215, y) == HINT; };
+    struct Step {
+        int cursor;
+        int row; // where its bar is
+    };
+    const Step steps[] = {
+        {0, 0},
+        {last_row, last_row},
+        {last_row + 1, last_row},        // one past the bottom: the list moves by one
+        {MAIN_ITEMS - 1, last_row},      // the last item at the bottom
+        {MAIN_ITEMS - 2, last_row - 1},  // going back up, the list stays
+        {MAIN_ITEMS - MAIN_ITEMS_SHOWN, 0},
+        {MAIN_ITEMS - MAIN_ITEMS_SHOWN - 1, 0}, // until the cursor passes the top
+        {0, 0},
+    };
+    for (const Step& step : steps) {
+        draw(PAGE_MAIN, step.cursor);
+        EXPECT_TRUE(bar_on_row(step.row)) << "cursor " << step.cursor;
+        for (int row = 0; row <= last_row; ++row) {
+            if (row != step.row) {
+                EXPECT_FALSE(bar_on_row(row)) << "cursor " << step.cursor << " row " << row;
+            }
+        }
+    }
+    draw(PAGE_MAIN, 0);
+    EXPECT_TRUE(thumb_at(29));
+    EXPECT_FALSE(thumb_at(226));
+    draw(PAGE_MAIN, MAIN_ITEMS - 1);
+    EXPECT_FALSE(thumb_at(29));
+    EXPECT_TRUE(thumb_at(226));
+    menu_open();
+    draw(PAGE_MAIN, 0);
+    EXPECT_TRUE(thumb_at(29));
 }
 
 TEST_F(MenuDrawing, OtherPagesLayout)
@@ -790,29 +850,38 @@ protected:
         wide_frame.width = 432;
     }
 
-    // The main page's lines as drawn, trailing blanks left out.
+    // The main page's lines as drawn, trailing blanks left out: the page's
+    // first screenful with the cursor on the first item, then the rest with
+    // the cursor on the last.
     std::vector<std::string> main_page_lines()
     {
-        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
-        menu_state.page = PAGE_MAIN;
-        menu_state.main_cursor = 0;
-        draw_menu();
-        const int x0 = (432 - 208) / 2 + 8;
         std::vector<std::string> lines;
-        for (int i = 0; i < MAIN_ITEMS; ++i) {
-            const uint32_t* row = wide_frame.pixels + (30 + 9 * i) * 432;
-            std::string line;
-            for (int cell = 0; cell < 24; ++cell) {
-                int code = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const uint32_t c = row[x0 + 8 * cell + bit];
-                    code = code << 1 | (c != PANEL && c != BAR);
-                }
-                line += code ? char(code) : ' ';
-            }
-            lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        for (int cursor : {0, MAIN_ITEMS - 1}) {
+            std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+            menu_state.page = PAGE_MAIN;
+            menu_state.main_cursor = cursor;
+            draw_menu();
+            const int first_row = cursor == 0 ? 0 : MAIN_ITEMS_SHOWN - (MAIN_ITEMS - int(lines.size()));
+            for (int row = first_row; row < MAIN_ITEMS_SHOWN && int(lines.size()) < MAIN_ITEMS; ++row)
+                lines.push_back(line_at(30 + 9 * row));
         }
         return lines;
+    }
+
+    std::string line_at(int y)
+    {
+        const int x0 = (432 - 208) / 2 + 8;
+        const uint32_t* row = wide_frame.pixels + y * 432;
+        std::string line;
+        for (int cell = 0; cell < 24; ++cell) {
+            int code = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const uint32_t c = row[x0 + 8 * cell + bit];
+                code = code << 1 | (c != PANEL && c != BAR);
+            }
+            line += code ? char(code) : ' ';
+        }
+        return line.substr(0, line.find_last_not_of(' ') + 1);
     }
 };
 
@@ -822,7 +891,8 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead  0", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Run-ahead  0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4",
+        "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
