@@ -222,6 +222,39 @@ protected:
         return std::system(line.c_str()) == 0;
     }
 
+    // Whether the window is `w` x `h` and shows a `picture_width` x 240
+    // picture of the backdrop colour where placement puts it for `fit`: the
+    // backdrop inside the rectangle, up to two pixels from its edges, and
+    // black bars outside it. `seen` tells what was found.
+    bool shows_placed(::Window window, int w, int h, int picture_width, Fit fit, std::string& seen)
+    {
+        const uint32_t backdrop = BASE_PALETTE[BACKDROP];
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const int height = width ? int(shot.size()) / width : 0;
+        seen = std::to_string(width) + "x" + std::to_string(height);
+        if (width != w || height != h)
+            return false;
+        const SDL_Rect r = picture_placement(w, h, picture_width, fit);
+        auto px = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
+        const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+        std::vector<std::pair<int, int>> inside = {
+            {r.x + 2, r.y + 2}, {right - 2, r.y + 2}, {r.x + 2, bottom - 2}, {right - 2, bottom - 2}, {w / 2, h / 2}};
+        std::vector<std::pair<int, int>> outside;
+        if (r.y >= 2)
+            outside.insert(outside.end(), {{w / 2, r.y - 2}, {w / 2, bottom + 2}, {2, 0}, {w - 3, h - 1}});
+        if (r.x >= 2)
+            outside.insert(outside.end(), {{r.x - 2, h / 2}, {right + 2, h / 2}, {0, 2}, {w - 1, h - 3}});
+        int wrong = 0;
+        for (auto [x, y] : inside)
+            wrong += px(x, y) != backdrop;
+        for (auto [x, y] : outside)
+            wrong += px(x, y) != 0;
+        seen += " rect " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                std::to_string(r.h) + ", " + std::to_string(wrong) + " places wrong";
+        return wrong == 0;
+    }
+
 private:
     pid_t xvfb_ = -1;
     std::vector<pid_t> players_;
@@ -566,42 +599,13 @@ TEST_F(Window, ARunRecordedInTheWindowReplaysHeadlessInSync)
 TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
 {
     constexpr int SCREEN_W = 1280, SCREEN_H = 1024;
-    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
     pid_t player = start_player({"--window-scale", "2"}, "player.log");
     ::Window window = 0;
     ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
         << read_text(dir / "player.log");
 
-    // Whether the window is `w` x `h` and shows a `picture_width` x 240
-    // picture where placement puts it: the backdrop inside the rectangle, up
-    // to two pixels from its edges, and black bars outside it.
     std::string seen;
-    auto placed = [&](int w, int h, int picture_width) {
-        int width = 0;
-        const std::vector<uint32_t> shot = grab(display, window, width);
-        const int height = width ? int(shot.size()) / width : 0;
-        seen = std::to_string(width) + "x" + std::to_string(height);
-        if (width != w || height != h)
-            return false;
-        const SDL_Rect r = picture_placement(w, h, picture_width);
-        auto px = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
-        const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
-        std::vector<std::pair<int, int>> inside = {
-            {r.x + 2, r.y + 2}, {right - 2, r.y + 2}, {r.x + 2, bottom - 2}, {right - 2, bottom - 2}, {w / 2, h / 2}};
-        std::vector<std::pair<int, int>> outside;
-        if (r.y >= 2)
-            outside.insert(outside.end(), {{w / 2, r.y - 2}, {w / 2, bottom + 2}, {2, 0}, {w - 3, h - 1}});
-        if (r.x >= 2)
-            outside.insert(outside.end(), {{r.x - 2, h / 2}, {right + 2, h / 2}, {0, 2}, {w - 1, h - 3}});
-        int wrong = 0;
-        for (auto [x, y] : inside)
-            wrong += px(x, y) != backdrop;
-        for (auto [x, y] : outside)
-            wrong += px(x, y) != 0;
-        seen += " rect " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
-                std::to_string(r.h) + ", " + std::to_string(wrong) + " places wrong";
-        return wrong == 0;
-    };
+    auto placed = [&](int w, int h, int picture_width) { return shows_placed(window, w, h, picture_width, {}, seen); };
 
     EXPECT_TRUE(wait_for([&] { return placed(864, 480, 432); }, 60s)) << seen;
     EXPECT_TRUE(press_keys(window, "F11"));
@@ -614,6 +618,51 @@ TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
     EXPECT_TRUE(wait_for([&] { return placed(SCREEN_W, SCREEN_H, 384); }, 60s)) << "fullscreen again: " << seen;
     EXPECT_TRUE(press_keys(window, "F11"));
     EXPECT_TRUE(wait_for([&] { return placed(768, 480, 384); }, 60s)) << "and out again: " << seen;
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// The window size, the pixel shape and integer scale chosen on the main page:
+// each size makes the window that many times the picture, TV pixels make it
+// 8/7 as wide, and fullscreen with integer scale shows the picture at the
+// largest whole multiple that fits, centred in black. Items 17, 18 and 19
+// are Pixel shape, Integer scale and Window size.
+TEST_F(Window, WindowSizePixelShapeAndIntegerScaleFromTheMenu)
+{
+    pid_t player = start_player({"--window-scale", "1"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+    std::string seen;
+    auto placed = [&](int w, int h, Fit fit) {
+        return wait_for([&] { return shows_placed(window, w, h, 432, fit, seen); }, 60s);
+    };
+    auto file_says = [&](const char* line) {
+        return wait_for([&] { return read_text(dir / "pimbly.cfg").find(line) != std::string::npos; }, 60s);
+    };
+    auto down = [](int n) {
+        std::string keys = "Escape";
+        for (int i = 0; i < n; ++i)
+            keys += " Down";
+        return keys;
+    };
+
+    EXPECT_TRUE(placed(432, 240, {})) << seen;
+    EXPECT_TRUE(press_keys(window, down(19) + " Right Escape"));
+    EXPECT_TRUE(file_says("windowsize=2\n"));
+    EXPECT_TRUE(placed(864, 480, {})) << "window size 2x: " << seen;
+
+    EXPECT_TRUE(press_keys(window, down(17) + " Right Escape"));
+    EXPECT_TRUE(file_says("pixelshape=tv\n"));
+    EXPECT_TRUE(placed(int(tv_columns(864)), 480, {PIXELS_TV, false})) << "TV pixels: " << seen;
+
+    EXPECT_TRUE(press_keys(window, down(18) + " Right Escape"));
+    EXPECT_TRUE(file_says("integerscale=1\n"));
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(placed(1280, 1024, {PIXELS_TV, true})) << "fullscreen, whole scale: " << seen;
+    EXPECT_EQ(integer_scale_of(1280, 1024, 432, PIXELS_TV), 2);
 
     kill(player, SIGTERM);
     int status = wait_for_exit(player);
