@@ -196,6 +196,7 @@ int run_windowed()
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    set_window_class();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "%s\n", SDL_GetError());

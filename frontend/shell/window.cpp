@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "frontend/state/settings.h"
+#include "present/program_icon.h"
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -28,7 +30,30 @@ bool fail_window(const char* what)
     return false;
 }
 
+// Large enough for a title bar, a task switcher and a dock; drawn in a few
+// milliseconds at start-up.
+constexpr int WINDOW_ICON_SIZE = 64;
+
+void set_window_icon()
+{
+    std::vector<uint8_t> rgba = draw_program_icon(WINDOW_ICON_SIZE);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+                                                           WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+    // Without it the window simply has no icon of its own.
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
+
+void set_window_class()
+{
+    // X11 reads the one, Wayland the other, when the video starts.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PMB_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PMB_APP_ID, 0);
+}
 
 SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen)
 {
@@ -94,6 +119,8 @@ bool open_window(const WindowSize& size)
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer)
         return fail_window("renderer");
+    // On the window the renderer left, which may be a new one.
+    set_window_icon();
     SDL_ShowWindow(window);
     return true;
 }

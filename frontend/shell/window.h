@@ -20,6 +20,11 @@ void resize_window(const WindowSize& size);
 // the given size where it was before.
 void set_fullscreen(bool on, const WindowSize& windowed);
 
-// Opens the window of `size`, with its renderer. False, once the user has
+// Names the window's class, before SDL's video starts, as the desktop entry
+// does, so that a dock matches the window to its menu entry. A class the
+// user set in the environment is kept.
+void set_window_class();
+
+// Opens the window of `size`, with its icon and renderer. False, once the user has
 // been told why and SDL is shut down, when either cannot be made.
 bool open_window(const WindowSize& size);

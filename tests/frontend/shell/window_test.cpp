@@ -17,6 +17,7 @@
 #include "frontend/input/touch_layout.h"
 #include "present/palette.h"
 #include "present/placement.h"
+#include "present/program_icon.h"
 #include "tests/support/installed_copy.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -663,6 +664,56 @@ TEST_F(Window, WindowSizePixelShapeAndIntegerScaleFromTheMenu)
     EXPECT_TRUE(press_keys(window, "F11"));
     EXPECT_TRUE(placed(1280, 1024, {PIXELS_TV, true})) << "fullscreen, whole scale: " << seen;
     EXPECT_EQ(integer_scale_of(1280, 1024, 432, PIXELS_TV), 2);
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// The window as a desktop sees it: its class is the one the desktop entry
+// names for docks to match, and its icon is the program's own, pixel for
+// pixel as the installed icon is drawn.
+TEST_F(Window, TheWindowHasTheDesktopEntrysClassAndTheProgramsIcon)
+{
+    pid_t player = start_player({"--window-scale", "1"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+
+    const std::string entry = read_text(fs::path(PMB_SOURCE_DIR) / "install" / "io.github.pimbly_player.Pimbly.desktop");
+    const size_t at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    const size_t from = at + std::strlen("\nStartupWMClass=");
+    const std::string wm_class = entry.substr(from, entry.find('\n', from) - from);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(display, window, &hint));
+    EXPECT_EQ(std::string(hint.res_class), wm_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    // _NET_WM_ICON: width, height, then each pixel as 0xAARRGGBB in a long.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                                 AnyPropertyType, &type, &format, &count, &left, &data),
+              Success);
+    ASSERT_NE(data, nullptr) << "the window has no icon";
+    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_GE(count, 2u);
+    const int size = int(longs[0]);
+    EXPECT_EQ(longs[1], longs[0]);
+    ASSERT_EQ(count, 2 + size_t(size) * size_t(size));
+    const std::vector<uint8_t> rgba = draw_program_icon(size);
+    int differ = 0;
+    for (size_t i = 0; i < size_t(size) * size_t(size); ++i) {
+        const uint8_t* p = &rgba[4 * i];
+        const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        differ += (longs[2 + i] & 0xFFFFFFFFul) != argb;
+    }
+    XFree(data);
+    EXPECT_EQ(differ, 0) << "of " << size << " x " << size;
 
     kill(player, SIGTERM);
     int status = wait_for_exit(player);
