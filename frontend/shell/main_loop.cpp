@@ -78,6 +78,14 @@ void run_frames(int frames, bool fast_forward)
     }
 }
 
+// The fastest speed: frames one after another until `budget` ticks of the
+// pass begun at `start` are spent.
+void run_frames_for(uint64_t start, uint64_t budget)
+{
+    while (SDL_GetPerformanceCounter() - start < budget)
+        run_frames(1, true);
+}
+
 void rewind(int steps)
 {
     clear_queued_audio();
@@ -172,12 +180,14 @@ void main_loop()
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode, advances);
+        PaceStep step = pace_frames(lag, elapsed, period, mode, advances, fast_forward_frames(settings.fast_forward));
         lag = step.lag;
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
         else
             run_frames(step.steps, mode == LoopMode::fast_forward);
+        if (mode == LoopMode::fast_forward && settings.fast_forward == FAST_MAX)
+            run_frames_for(now, fastest_budget(elapsed, period));
 
         // Behind the menu the game is frozen: until something changes, the
         // picture on screen is still the right one, and the loop waits for an
