@@ -66,7 +66,9 @@ const std::string& usage_text()
         "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
+        "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute;\n"
+        "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +

@@ -4,6 +4,8 @@
 // rows. The layers below are handed what they need of the record.
 #pragma once
 
+#include <SDL_scancode.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +55,19 @@ struct Settings {
     // ask for more than the menu offers.
     int32_t window_scale = 3;
     int32_t fast_forward = FAST_X4; // its speed
+    // The keyboard's keys for each bindable action, two each, as SDL
+    // scancodes; 0 is no key.
+    int32_t key_up = SDL_SCANCODE_UP, key_up2 = 0;
+    int32_t key_down = SDL_SCANCODE_DOWN, key_down2 = 0;
+    int32_t key_left = SDL_SCANCODE_LEFT, key_left2 = 0;
+    int32_t key_right = SDL_SCANCODE_RIGHT, key_right2 = 0;
+    int32_t key_jump = SDL_SCANCODE_X, key_jump2 = SDL_SCANCODE_SPACE;
+    int32_t key_pickup = SDL_SCANCODE_Z, key_pickup2 = SDL_SCANCODE_LCTRL;
+    int32_t key_start = SDL_SCANCODE_RETURN, key_start2 = 0;
+    int32_t key_select = SDL_SCANCODE_BACKSPACE, key_select2 = SDL_SCANCODE_RSHIFT;
+    int32_t key_rewind = SDL_SCANCODE_R, key_rewind2 = 0;
+    int32_t key_fast = SDL_SCANCODE_TAB, key_fast2 = 0;           // fast forward while held
+    int32_t key_fast_toggle = SDL_SCANCODE_F, key_fast_toggle2 = 0; // fast forward on and off
 
     // Never written to the file.
     int32_t picture_width = 432;

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "frontend/input/key_actions.h"
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
@@ -19,6 +21,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/key_setup.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
@@ -44,29 +47,83 @@ constexpr int SETUP_RESET_ITEM = 6;
 constexpr int SETUP_BACK_ITEM = 7;
 constexpr int PERCENT_STEP = 10;
 
-// Every key the player has, one a line, each line at most 30 characters so
-// that it stays inside the page's panel at every aspect.
-const char* const KEYBOARD_LINES[] = {
-    "Move          arrows",
-    "Jump          X  Space",
-    "Pick up       Z  Ctrl",
-    "Start         Enter",
-    "Select        Backspace",
-    "Menu          Esc",
-    "Quick save    F5",
-    "Quick load    F9",
-    "Fast forward  Tab (hold)",
-    "Rewind        R (hold)",
-    "Fullscreen    F11",
-    "Screen        F1",
-    "Upscale       F2",
-    "TV effect     F3",
-    "Debug overlay F4",
-    "Pause  P     One frame  .",
-    "Movie  F7    Show input F8",
-    "Controllers   Controller setup",
-    "Press any key",
+// The keyboard controls page: every key the player has, one a line, each
+// line at most this many characters so that it stays inside the page's
+// panel at every aspect. The keys bound on the keyboard set-up page are shown
+// as they are bound.
+constexpr int CONTROLS_LINE_CHARACTERS = 30;
+constexpr int CONTROLS_TOP = 20;
+constexpr int CONTROLS_STEP = 9;
+
+// A line's text, or the action whose keys follow its label, with " (hold)"
+// after them when `hold`.
+struct ControlsLine {
+    const char* text;
+    int action = -1;
+    bool hold = false;
 };
+
+const ControlsLine CONTROLS_LINES[] = {
+    {"Move          "},  // the four directions, or "arrows"
+    {"Jump          ", KEY_JUMP},
+    {"Pick up       ", KEY_PICKUP},
+    {"Start         ", KEY_START},
+    {"Select        ", KEY_SELECT},
+    {"Menu          Esc"},
+    {"Quick save    F5"},
+    {"Quick load    F9"},
+    {"Slot          1 to 9"},
+    {"Fast forward  ", KEY_FAST, true},
+    {"Fast on/off   ", KEY_FAST_TOGGLE},
+    {"Rewind        ", KEY_REWIND, true},
+    {"Volume  - =   Mute  M"},
+    {"Fullscreen    F11"},
+    {"Screen        F1"},
+    {"Upscale       F2"},
+    {"TV effect     F3"},
+    {"Debug overlay F4"},
+    {"Pause  P     One frame  ."},
+    {"Movie  F7    Show input F8"},
+    {"Controllers   Controller setup"},
+    {"Keys          Keyboard setup"},
+    {"Press any key"},
+};
+
+// The keys of an action, or "none", joined by spaces.
+void append_keys(std::string& line, int action)
+{
+    bool any = false;
+    for (int32_t Settings::*key : KEY_ACTION_LIST[action].keys)
+        if (is_key(settings.*key)) {
+            line += std::string(any ? " " : "") + key_name(settings.*key);
+            any = true;
+        }
+    if (!any)
+        line += "none";
+}
+
+// A line too long for the page sends the player to the set-up page instead.
+std::string controls_line(const ControlsLine& c)
+{
+    std::string line = c.text;
+    const size_t label = line.size();
+    if (&c == &CONTROLS_LINES[0]) {
+        const Settings defaults;
+        bool arrows = true;
+        for (int a : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+            for (int32_t Settings::*key : KEY_ACTION_LIST[a].keys)
+                arrows = arrows && settings.*key == defaults.*key;
+        if (arrows)
+            return line + "arrows";
+        for (int a : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+            line += std::string(a == KEY_UP ? "" : " ") + key_name(settings.*KEY_ACTION_LIST[a].keys[0]);
+    } else if (c.action >= 0) {
+        append_keys(line, c.action);
+        if (c.hold)
+            line += " (hold)";
+    }
+    return line.size() <= CONTROLS_LINE_CHARACTERS ? line : line.substr(0, label) + "Keyboard setup";
+}
 
 int wrap(int value, int count) { return (value % count + count) % count; }
 
@@ -107,11 +164,16 @@ struct MainItem {
     Step step = Step::ring;
     void (*changed)(EffectFlags&) = nullptr; // what a new value needs besides the saved file
     bool tells = false;                      // a change is named in a toast: behind the menu it cannot be seen
-    const char* (*note)(int32_t value) = nullptr; // a word shown after the value
+    const char* (*note)(int32_t value) = nullptr; // a word shown after the value, or ""
     void (*act)(EffectFlags&) = nullptr;          // Return on an item without a setting
 };
 
 void apply_audio(EffectFlags&) { apply_audio_settings(settings); }
+
+// A new volume is heard.
+void unmute(EffectFlags&) { settings.muted = 0; }
+
+const char* volume_note(int32_t) { return settings.muted ? "muted" : ""; }
 
 void resize(EffectFlags& effects) { effects.window_size_changed = true; }
 
@@ -122,6 +184,13 @@ void start_setup(EffectFlags&)
     go_to(PAGE_SETUP);
     menu_state.setup_cursor = 0;
     menu_state.waiting_for_button = false;
+}
+
+void start_keys(EffectFlags&)
+{
+    go_to(PAGE_KEYS);
+    menu_state.keys_cursor = menu_state.keys_column = 0;
+    menu_state.waiting_for_key = false;
 }
 
 void start_cheats(EffectFlags&)
@@ -160,7 +229,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Fullscreen  ",
      .setting = &Settings::fullscreen,
      .changed = [](EffectFlags& effects) { effects.fullscreen_changed = true; }},
-    {.label = "Volume      ", .setting = &Settings::volume, .step = Step::tens},
+    {.label = "Volume      ", .setting = &Settings::volume, .step = Step::tens, .changed = unmute, .note = volume_note},
     {.label = "Music       ", .setting = &Settings::music, .step = Step::tens, .changed = apply_audio},
     {.label = "Effects     ", .setting = &Settings::sfx, .step = Step::tens, .changed = apply_audio},
     {.label = "Sound       ", .setting = &Settings::stereo, .changed = apply_audio},
@@ -169,6 +238,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Integer scale ", .setting = &Settings::integer_scale},
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
+    {.label = "Keyboard setup", .act = start_keys},
     {.label = "Controller setup", .act = start_setup},
     {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},
     {.label = "Cheats", .act = start_cheats},
@@ -190,8 +260,9 @@ void value_text(const MainItem& item, char* text, size_t size)
     const int32_t value = settings.*item.setting;
     const char* name = shown_value(setting_row(item.setting), value);
     const int n = name ? std::snprintf(text, size, "%s", name) : std::snprintf(text, size, "%d", int(value));
-    if (item.note && n >= 0 && size_t(n) < size)
-        std::snprintf(text + n, size - size_t(n), " %s", item.note(value));
+    const char* note = item.note ? item.note(value) : "";
+    if (note[0] && n >= 0 && size_t(n) < size)
+        std::snprintf(text + n, size - size_t(n), " %s", note);
 }
 
 void tell(const MainItem& item)
@@ -448,12 +519,12 @@ void draw_main_page(int width)
 void draw_keyboard_page(int width)
 {
     const int x0 = (width - 240) / 2;
-    fill_box(x0 - 8, 20, x0 + 247, 217, COLOUR_PANEL);
-    draw_text(x0, 28, "Controls", COLOUR_TITLE);
-    int y = 40;
-    for (const char* line : KEYBOARD_LINES) {
-        draw_text(x0, y, line, COLOUR_TEXT);
-        y += 9;
+    fill_box(x0 - 8, 4, x0 + 247, 235, COLOUR_PANEL);
+    draw_text(x0, 10, "Controls", COLOUR_TITLE);
+    int y = CONTROLS_TOP;
+    for (const ControlsLine& line : CONTROLS_LINES) {
+        draw_text(x0, y, controls_line(line).c_str(), COLOUR_TEXT);
+        y += CONTROLS_STEP;
     }
 }
 
@@ -521,14 +592,16 @@ bool menu_on_main_page() { return menu_state.page == PAGE_MAIN; }
 
 bool menu_show(int page, int cursor)
 {
-    if (page < PAGE_MAIN || page > PAGE_CHEATS || cursor < 0 || cursor >= MAIN_ITEMS ||
-        (page == PAGE_SETUP && cursor >= SETUP_ITEMS))
+    if (page < PAGE_MAIN || page > PAGE_KEYS || cursor < 0 || cursor >= MAIN_ITEMS ||
+        (page == PAGE_SETUP && cursor >= SETUP_ITEMS) || (page == PAGE_KEYS && cursor >= KEY_SETUP_ITEMS))
         return false;
     menu_open();
     menu_state.page = page;
     menu_state.main_cursor = cursor;
     if (cursor < SETUP_ITEMS)
         menu_state.setup_cursor = cursor;
+    if (cursor < KEY_SETUP_ITEMS)
+        menu_state.keys_cursor = cursor;
     return true;
 }
 
@@ -543,6 +616,7 @@ void menu_key(SDL_Keycode key, EffectFlags& effects)
     case PAGE_QUIT: confirm_key(key, effects); break;
     case PAGE_SETUP: setup_key(key); break;
     case PAGE_CHEATS: cheats_key(key); break;
+    case PAGE_KEYS: key_setup_key(key); break;
     default: break;
     }
 }
@@ -557,7 +631,14 @@ bool menu_take_button(int button)
     return true;
 }
 
-void step_main_setting(int32_t Settings::*field, EffectFlags& effects) { step_item(item_of(field), +1, false, effects); }
+void step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects)
+{
+    step_item(item_of(field), step, false, effects);
+}
+
+bool menu_waits_for_key() { return menu_state.open && menu_state.page == PAGE_KEYS && menu_state.waiting_for_key; }
+
+bool menu_take_key(int32_t scancode) { return menu_waits_for_key() && key_setup_take(scancode); }
 
 void tell_main_setting(int32_t Settings::*field) { tell(item_of(field)); }
 
@@ -577,6 +658,7 @@ void draw_menu()
     case PAGE_QUIT: draw_confirm_page(width, false); break;
     case PAGE_SETUP: draw_setup_text(); break;
     case PAGE_CHEATS: draw_cheats_page(width); break;
+    case PAGE_KEYS: draw_key_setup_page(width); break;
     default: break;
     }
 }

@@ -27,6 +27,7 @@ enum : int {
     PAGE_QUIT = 3,
     PAGE_SETUP = 4,
     PAGE_CHEATS = 5,
+    PAGE_KEYS = 6, // keyboard set-up
 };
 
 // Colours every page uses.
@@ -53,6 +54,9 @@ struct MenuState {
     int cheats_cursor = 0;
     int setup_cursor = 0;
     bool waiting_for_button = false; // the set-up page waits for a controller button
+    int keys_cursor = 0;             // the keyboard set-up page's line
+    int keys_column = 0;             // and which of the action's keys
+    bool waiting_for_key = false;    // the keyboard set-up page waits for a key
     int level_select = LEVEL_SELECT_OFF; // or the level every world-map entrance leads to
 };
 
@@ -71,10 +75,11 @@ bool menu_show(int page, int cursor);
 // One key code for the open menu.
 void menu_key(SDL_Keycode key, EffectFlags& effects);
 
-// Steps the main-page setting kept in `field` one value on, as Right on its
-// item does: with what the change needs and the settings file saved. The keys
-// that change a setting without the menu (F1, F2, F3, F11) are this.
-void step_main_setting(int32_t Settings::*field, EffectFlags& effects);
+// Steps the main-page setting kept in `field` one value on (`step` +1) or
+// back (-1), as Right or Left on its item does: with what the change needs
+// and the settings file saved. The keys that change a setting without the
+// menu (F1, F2, F3, F11, the volume keys) are this.
+void step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects);
 
 // Names the main-page setting kept in `field` and its value in a toast, its
 // label without the padding: "Screen 16x9".
@@ -84,6 +89,14 @@ void tell_main_setting(int32_t Settings::*field);
 // setting of the action under the set-up cursor. False when the button was not
 // taken; the caller saves the settings when it was.
 bool menu_take_button(int button);
+
+// Whether the keyboard set-up page waits for a key.
+bool menu_waits_for_key();
+
+// A key while the keyboard set-up page waits for one: it becomes the chosen
+// key of the action under the cursor. False when it was not taken; the
+// caller saves the settings when it was.
+bool menu_take_key(int32_t scancode);
 
 // Dims the wide frame and draws the open menu's page into it.
 void draw_menu();

@@ -128,6 +128,10 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
         {"fastforward=max\n", &Settings::fast_forward, FAST_MAX},
         {"fastforward=x2\n", &Settings::fast_forward, FAST_X2},
         {"fastforward=x8\n", &Settings::fast_forward, FAST_X4},
+        {"key_jump=4\n", &Settings::key_jump, SDL_SCANCODE_A},
+        {"key_jump2=0\n", &Settings::key_jump2, 0},                  // no key
+        {"key_jump=512\n", &Settings::key_jump, SDL_SCANCODE_X},     // beyond SDL's scancodes
+        {"key_up=-1\n", &Settings::key_up, SDL_SCANCODE_UP},
     };
     for (const LineCase& c : cases) {
         settings = Settings{};
@@ -191,7 +195,11 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
               "colours=2\nnoflicker=0\nextras=0\nrunahead=2\npixelshape=square\nintegerscale=0\nwindowsize=3\n"
-              "fastforward=x4\n");
+              "fastforward=x4\n"
+              "key_up=82\nkey_up2=0\nkey_down=81\nkey_down2=0\nkey_left=80\nkey_left2=0\nkey_right=79\nkey_right2=0\n"
+              "key_jump=27\nkey_jump2=44\nkey_pickup=29\nkey_pickup2=224\nkey_start=40\nkey_start2=0\n"
+              "key_select=42\nkey_select2=229\nkey_rewind=21\nkey_rewind2=0\nkey_fast=43\nkey_fast2=0\n"
+              "key_fast_toggle=9\nkey_fast_toggle2=0\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
