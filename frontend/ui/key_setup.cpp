@@ -11,15 +11,14 @@
 namespace {
 
 constexpr int RESET_ITEM = KEY_ACTIONS;
-constexpr int BACK_ITEM = KEY_ACTIONS + 1;
-
-int wrap(int value, int count) { return (value % count + count) % count; }
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
 int32_t& chosen_key() { return settings.*KEY_ACTION_LIST[menu_state.keys_cursor].keys[menu_state.keys_column]; }
 
-void reset_keys()
+} // namespace
+
+void reset_keys_to_default()
 {
     const Settings defaults;
     for (const KeyAction& action : KEY_ACTION_LIST)
@@ -29,36 +28,12 @@ void reset_keys()
     toast("Keyboard reset to default");
 }
 
-} // namespace
-
-void key_setup_key(SDL_Keycode key)
+void clear_chosen_key()
 {
-    if (menu_state.waiting_for_key) {
-        if (key == SDLK_ESCAPE)
-            menu_state.waiting_for_key = false;
+    if (menu_state.keys_cursor >= KEY_ACTIONS)
         return;
-    }
-    int& cursor = menu_state.keys_cursor;
-    const bool on_action = cursor < KEY_ACTIONS;
-    if (key == SDLK_BACKSPACE || key == SDLK_ESCAPE) {
-        menu_state.page = PAGE_MAIN;
-    } else if (key == SDLK_DOWN) {
-        cursor = wrap(cursor + 1, KEY_SETUP_ITEMS);
-    } else if (key == SDLK_UP) {
-        cursor = wrap(cursor - 1, KEY_SETUP_ITEMS);
-    } else if (key == SDLK_LEFT || key == SDLK_RIGHT) {
-        menu_state.keys_column = key == SDLK_LEFT ? 0 : KEYS_PER_ACTION - 1;
-    } else if (key == SDLK_DELETE && on_action) {
-        chosen_key() = 0;
-        save_settings();
-    } else if (key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_x) {
-        if (on_action)
-            menu_state.waiting_for_key = true;
-        else if (cursor == RESET_ITEM)
-            reset_keys();
-        else
-            menu_state.page = PAGE_MAIN;
-    }
+    chosen_key() = 0;
+    save_settings();
 }
 
 bool key_setup_take(int32_t scancode)

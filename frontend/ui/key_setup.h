@@ -16,9 +16,11 @@ constexpr int KEY_SETUP_TOP = 44;
 constexpr int KEY_SETUP_STEP = 11;
 constexpr int KEY_SETUP_HINT_ROW = 196;
 
-// One key code for the page while it does not wait for a key; while it
-// waits, Escape alone counts and ends the wait.
-void key_setup_key(SDL_Keycode key);
+// "Reset to default": every action's keys as they were at first, saved, with a toast.
+void reset_keys_to_default();
+
+// The chosen key of the action under the cursor becomes no key, saved.
+void clear_chosen_key();
 
 // Binds `scancode` to the chosen key of the action under the cursor while the
 // page waits for a key; a key another action had is taken from it. False when

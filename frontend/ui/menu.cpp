@@ -347,33 +347,63 @@ void confirm_key(SDL_Keycode key, EffectFlags& effects)
     }
 }
 
+// The keys both set-up pages share. While the page waits for a button or a
+// key, Escape alone counts and ends the wait; otherwise Backspace and Escape
+// go back to the main page and Up and Down move round the list. True when
+// the key was taken so.
+bool setup_list_key(SDL_Keycode key, int& cursor, int items, bool& waiting)
+{
+    if (waiting) {
+        if (key == SDLK_ESCAPE)
+            waiting = false;
+        return true;
+    }
+    if (is_back(key))
+        go_to(PAGE_MAIN);
+    else if (key == SDLK_DOWN)
+        cursor = wrap(cursor + 1, items);
+    else if (key == SDLK_UP)
+        cursor = wrap(cursor - 1, items);
+    else
+        return false;
+    return true;
+}
+
 void setup_key(SDL_Keycode key)
 {
-    if (menu_state.waiting_for_button) {
-        if (key == SDLK_ESCAPE)
-            menu_state.waiting_for_button = false;
+    const int cursor = menu_state.setup_cursor;
+    if (setup_list_key(key, menu_state.setup_cursor, SETUP_ITEMS, menu_state.waiting_for_button) || !is_enter(key))
         return;
-    }
-    int& cursor = menu_state.setup_cursor;
-    if (is_back(key)) {
+    if (cursor < SETUP_ACTIONS) {
+        menu_state.waiting_for_button = true;
+    } else if (cursor == SETUP_RESET_ITEM) {
+        const Settings defaults;
+        for (const SetupAction& action : SETUP_ACTION_LIST)
+            settings.*action.setting = defaults.*action.setting;
+        save_settings();
+        toast("Controller reset to default");
+    } else if (cursor == SETUP_BACK_ITEM) {
         go_to(PAGE_MAIN);
-    } else if (key == SDLK_DOWN) {
-        cursor = wrap(cursor + 1, SETUP_ITEMS);
-    } else if (key == SDLK_UP) {
-        cursor = wrap(cursor - 1, SETUP_ITEMS);
-    } else if (is_enter(key)) {
-        if (cursor < SETUP_ACTIONS) {
-            menu_state.waiting_for_button = true;
-        } else if (cursor == SETUP_RESET_ITEM) {
-            const Settings defaults;
-            for (const SetupAction& action : SETUP_ACTION_LIST)
-                settings.*action.setting = defaults.*action.setting;
-            save_settings();
-            toast("Controller reset to default");
-        } else if (cursor == SETUP_BACK_ITEM) {
-            go_to(PAGE_MAIN);
-        }
     }
+}
+
+// The keyboard set-up page: Left and Right choose which of the action's two
+// keys Return changes and Delete clears.
+void keys_key(SDL_Keycode key)
+{
+    const int cursor = menu_state.keys_cursor;
+    if (setup_list_key(key, menu_state.keys_cursor, KEY_SETUP_ITEMS, menu_state.waiting_for_key))
+        return;
+    if (key == SDLK_LEFT || key == SDLK_RIGHT)
+        menu_state.keys_column = key == SDLK_LEFT ? 0 : KEYS_PER_ACTION - 1;
+    else if (key == SDLK_DELETE)
+        clear_chosen_key();
+    else if (is_enter(key) && cursor < KEY_ACTIONS)
+        menu_state.waiting_for_key = true;
+    else if (is_enter(key) && cursor == KEY_ACTIONS)
+        reset_keys_to_default();
+    else if (is_enter(key))
+        go_to(PAGE_MAIN);
 }
 
 void set_level_select(int level)
@@ -616,7 +646,7 @@ void menu_key(SDL_Keycode key, EffectFlags& effects)
     case PAGE_QUIT: confirm_key(key, effects); break;
     case PAGE_SETUP: setup_key(key); break;
     case PAGE_CHEATS: cheats_key(key); break;
-    case PAGE_KEYS: key_setup_key(key); break;
+    case PAGE_KEYS: keys_key(key); break;
     default: break;
     }
 }
