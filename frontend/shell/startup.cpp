@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/apu.h"
+#include "core/file_replace.h"
 #include "core/ppu.h"
 #include "frontend/headless/headless.h"
 #include "frontend/input/input.h"
@@ -20,10 +23,12 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -191,10 +196,27 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
 
 namespace {
 
+// The files a run with a window is told to write by name.
+std::vector<std::string> window_outputs()
+{
+    std::vector<std::string> paths;
+    if (start_options.record_path)
+        paths.push_back(start_options.record_path);
+    if (env_switches.sprite_free_dump)
+        paths.push_back(*env_switches.sprite_free_dump);
+    return paths;
+}
+
 // Everything after the ROM is loaded, for a run with a window. Gives the
 // process exit code.
 int run_windowed()
 {
+    std::string refused = output_refusals(window_outputs(), start_options.rom_file, start_options.rom_path);
+    if (!refused.empty()) {
+        refused.pop_back(); // error_box ends the line itself
+        error_box(refused.c_str());
+        return 1;
+    }
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -229,16 +251,22 @@ int run_windowed()
 
 namespace {
 
-// Where pimbly.cfg and the saves folder live for a program in `base`. Folders
-// too long for the settings' buffers would be cut into other folders, so the
-// files then stay beside the program.
-void choose_folders(const char* base, const UserFolders& folders)
+// Where pimbly.cfg and the saves folder live. A folder too long for the
+// settings' buffers would be cut into some other folder, so it is refused:
+// the result then says which folder and what to do; empty when both fit.
+std::string choose_folders(const UserFolders& folders)
 {
-    if (!set_folder(settings.config_path, folders.config.c_str()) ||
-        !set_folder(settings.base_path, folders.data.c_str())) {
-        set_folder(settings.config_path, base);
-        set_folder(settings.base_path, base);
+    const std::pair<char (*)[FOLDER_SIZE], const std::string*> choices[] = {
+        {&settings.config_path, &folders.config}, {&settings.base_path, &folders.data}};
+    for (const auto& [folder, path] : choices) {
+        if (set_folder(*folder, path->c_str()))
+            continue;
+        const char* remedy = folders.installed ? "Set XDG_CONFIG_HOME and XDG_DATA_HOME to folders with shorter paths."
+                                               : "Move pimbly to a folder with a shorter path.";
+        return "Pimbly can't keep its files in " + *path + ": its path is " + std::to_string(path->size()) +
+               " characters long, and at most " + std::to_string(FOLDER_SIZE - 1) + " fit. " + remedy;
     }
+    return "";
 }
 
 } // namespace
@@ -246,13 +274,19 @@ void choose_folders(const char* base, const UserFolders& folders)
 int pimbly_main(int argc, char** argv)
 {
     env_switches = read_env_switches();
-    char base[sizeof settings.base_path] = "";
+    std::string base;
     if (char* sdl_base = SDL_GetBasePath()) {
-        snprintf(base, sizeof base, "%s", sdl_base);
+        base = sdl_base;
         SDL_free(sdl_base);
     }
-    const UserFolders folders = user_folders(base);
-    choose_folders(base, folders);
+    const UserFolders folders = user_folders(base.c_str());
+    const std::string refused = choose_folders(folders);
+    if (!refused.empty()) {
+        error_box(refused.c_str());
+        return 1;
+    }
+    remove_stale_temporaries(settings.config_path);
+    remove_stale_temporaries(saves_folder().c_str());
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
@@ -261,9 +295,10 @@ int pimbly_main(int argc, char** argv)
         return 1;
     }
 
-    static std::string found_path(1024, '\0');
+    // Room for any path the system can open.
+    static std::string found_path(PATH_MAX, '\0');
     if (!start_options.rom_path) {
-        if (find_rom(base, folders.user_data.c_str(), found_path.data(), found_path.size())) {
+        if (find_rom(base.c_str(), folders.user_data.c_str(), found_path.data(), found_path.size())) {
             start_options.rom_path = found_path.c_str();
         } else if (folders.installed) {
             // An installed copy has its own cartridge to show until the user drops theirs.
@@ -278,7 +313,10 @@ int pimbly_main(int argc, char** argv)
     }
 
     RomImage image;
-    RomCheck check = read_rom_file(start_options.rom_path, image) ? check_rom(image) : RomCheck::not_a_rom;
+    start_options.rom_file = identity_of(start_options.rom_path);
+    RomCheck check = read_rom_file(start_options.rom_path, image);
+    if (check == RomCheck::ok)
+        check = check_rom(image);
     if (check != RomCheck::ok)
         std::free(image.data);
     switch (check) {
@@ -289,12 +327,19 @@ int pimbly_main(int argc, char** argv)
         return 1;
     case RomCheck::truncated: return fail_rom("ROM truncated\n");
     case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
+    case RomCheck::oversized:
+        return fail_rom((std::string(start_options.rom_path) +
+                         " is far longer than the cartridge its header describes: more than " +
+                         std::to_string(ROM_MAX_TRAILING >> 20) +
+                         " MB follows the data, so it is no ROM dump. Use the file as it was dumped from the "
+                         "cartridge.\n")
+                            .c_str());
     }
 
     settings.picture_width = picture_width_for(settings.aspect);
-    ppu_set_no_flicker(settings.noflicker);
     if (!start_cartridge(image, start_options.warp_level))
         return fail_rom("emulator core rejected the ROM\n");
+    ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;

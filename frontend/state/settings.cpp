@@ -13,6 +13,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "game/machine.h"
 
 Settings settings;
 
@@ -143,7 +144,10 @@ WindowSize chosen_window_size(const Settings& s)
 
 int32_t heard_volume(const Settings& s) { return s.muted ? 0 : s.volume; }
 
-void apply_audio_settings(const Settings& s) { apu_set_levels(s.music, s.sfx, s.stereo != 0); }
+void apply_audio_settings(const Settings& s)
+{
+    apu_set_levels(machine.audio.apu, s.music, s.sfx, s.stereo != 0);
+}
 
 static void settings_file_path(char* path, size_t size)
 {
@@ -232,8 +236,10 @@ void save_settings()
 
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)
 {
-    if (std::strlen(text) >= FOLDER_SIZE)
+    const size_t length = std::strlen(text);
+    const bool ends_folder = length == 0 || text[length - 1] == '/';
+    if (length + (ends_folder ? 0 : 1) >= FOLDER_SIZE)
         return false;
-    std::strcpy(folder, text);
+    std::snprintf(folder, FOLDER_SIZE, "%s%s", text, ends_folder ? "" : "/");
     return true;
 }

@@ -137,7 +137,8 @@ WindowSize chosen_window_size(const Settings& s);
 // The master volume the sound is played at: nothing while muted.
 int32_t heard_volume(const Settings& s);
 
-// Gives the audio unit the music and effect volumes and the stereo choice.
+// Gives the running machine's sound unit the music and effect volumes and the
+// stereo choice.
 void apply_audio_settings(const Settings& s);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
@@ -153,6 +154,8 @@ void save_settings();
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);
 
-// Makes `text` one of the settings' folders (base_path, config_path); false,
-// leaving the old one, when it does not fit the buffer.
+// Makes `text` one of the settings' folders (base_path, config_path), with a
+// separator added when it has none, so that "/x/sd" is the folder /x/sd;
+// empty stays empty, the working folder. False, leaving the old one, when it
+// does not fit the buffer.
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text);
