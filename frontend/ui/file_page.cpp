@@ -1,5 +1,6 @@
 #include "frontend/ui/file_page.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "frontend/shell/open_file.h"
@@ -137,7 +138,7 @@ void draw_file_page(int width)
     const int count = int(page.entries.size());
     fill_box(4, FILE_PANEL.top, width - 5, FILE_PANEL.bottom, COLOUR_PANEL);
     draw_centred_text(10, page.recent ? "RECENT" : "OPEN CARTRIDGE", COLOUR_TITLE);
-    const size_t cells = size_t((width - TEXT_X - 12) / 8);
+    const size_t cells = size_t((width - TEXT_X - 20) / 8);
     // Where the files are: the folder listed, or the one of the Recent entry
     // under the cursor.
     const std::string where = !page.recent ? page.folder
@@ -145,18 +146,16 @@ void draw_file_page(int width)
                                                 .parent_path()
                                                 .string()
                                            : "";
-    draw_text(LIST_X, 21, fitted(drawable(where), cells + 1, true).c_str(), COLOUR_HINT);
+    draw_text(LIST_X, 21, fitted(drawable(where), cells + 2, true).c_str(), COLOUR_HINT);
     page.first = first_shown(page.cursor, page.first, FILE_ROWS, count);
     for (int i = page.first; i < count && i < page.first + FILE_ROWS; ++i) {
         const int y = FILE_FIRST_ROW + FILE_PITCH * (i - page.first);
         const std::string text = fitted(entry_text(page.entries[size_t(i)]), cells, false);
-        draw_list_line(LIST_X, y, text.c_str(), i == page.cursor, {y - 1, y + 7, width - 9});
+        draw_list_line(LIST_X, y, text.c_str(), i == page.cursor, {y - 1, y + 7, width - 19});
     }
     if (count == 0)
         draw_text(TEXT_X, FILE_FIRST_ROW, page.recent ? "Nothing opened yet" : "No cartridges here", COLOUR_HINT);
-    if (page.first > 0)
-        draw_more_mark(width - 20, FILE_FIRST_ROW - 5, true);
-    if (page.first + FILE_ROWS < count)
-        draw_more_mark(width - 20, FILE_FIRST_ROW + FILE_PITCH * FILE_ROWS, false);
+    draw_list_thumb(width - 16, FILE_FIRST_ROW - 1, FILE_PITCH * FILE_ROWS, page.first, std::min(count, FILE_ROWS),
+                    count);
     draw_centred_text(203, page.recent ? "Enter open   Esc back" : "Enter open  Left up  Esc back", COLOUR_HINT);
 }

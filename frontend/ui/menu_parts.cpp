@@ -18,13 +18,13 @@ void draw_list_line(int x0, int y, const char* text, bool selected, const ListBa
     draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
 }
 
-void draw_more_mark(int x, int y, bool up)
+void draw_list_thumb(int x, int track_top, int track_rows, int first, int shown, int count)
 {
-    // Row i from the point is 2i + 1 pixels wide.
-    for (int i = 0; i < MORE_MARK_HEIGHT; ++i) {
-        const int row = up ? y + i : y + MORE_MARK_HEIGHT - 1 - i;
-        fill_rect(x + 3 - i, row, x + 4 + i, row + 1, COLOUR_HINT);
-    }
+    if (count <= shown)
+        return;
+    const int top = track_top + track_rows * first / count;
+    const int bottom = track_top + track_rows * (first + shown) / count - 1;
+    fill_box(x, top, x + 1, bottom, COLOUR_HINT);
 }
 
 int toast_top_clear_of(const PanelRows& panel)

@@ -1,6 +1,6 @@
 // The parts the pause menu's pages are drawn with: panels, list lines on
-// their selection bar, a list's window that follows the cursor with marks
-// where lines lie hidden, and the toast's place beside a page's panel.
+// their selection bar, a list's window that follows the cursor with a thumb
+// that shows where it lies, and the toast's place beside a page's panel.
 #pragma once
 
 #include <SDL.h>
@@ -47,12 +47,11 @@ inline int first_shown(int cursor, int first, int rows, int count)
     return std::clamp(first, 0, count - rows);
 }
 
-constexpr int MORE_MARK_WIDTH = 7;
-constexpr int MORE_MARK_HEIGHT = 4;
-
-// A small triangle with its top-left corner at (x, y), pointing up or down:
-// more lines lie that way.
-void draw_more_mark(int x, int y, bool up);
+// A list of `count` lines showing `shown` of them from `first` has a thumb two
+// columns wide at column x, in a track of `track_rows` rows from row
+// `track_top`: where the lines shown lie in the whole list. Nothing for a list
+// that is shown whole.
+void draw_list_thumb(int x, int track_top, int track_rows, int first, int shown, int count);
 
 // A page's panel rows, inclusive.
 struct PanelRows {

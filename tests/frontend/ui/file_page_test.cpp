@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int OPEN_ITEM = 18, RECENT_ITEM = 19;
+// Counted from the end of the main page: the items after them are the pages.
+const int OPEN_ITEM = MAIN_ITEMS - 8, RECENT_ITEM = MAIN_ITEMS - 7;
 
 // In `dir`/games: two folders and a hidden one, two cartridges (one of them
 // spelled in capitals), a movie of the running game, a cartridge name that
@@ -329,7 +330,7 @@ TEST(FilePageDrawing, LinesStayInsideThePanelAndFollowTheCursor)
     constexpr uint32_t BEHIND = 0x804020, DIMMED = 0x2D160B;
     for (int width : {256, 432, 560}) {
         wide_frame.width = width;
-        for (int cursor : {1, 25}) {
+        for (int cursor : {1, 29}) {
             file_page.cursor = cursor;
             std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
             draw_menu();
@@ -344,7 +345,9 @@ TEST(FilePageDrawing, LinesStayInsideThePanelAndFollowTheCursor)
             // The line under the cursor sits on its bar in view.
             const int y = FILE_FIRST_ROW + FILE_PITCH * (cursor - file_page.first);
             EXPECT_LT(cursor - file_page.first, FILE_ROWS) << where;
-            EXPECT_EQ(at(width - 9, y), COLOUR_BAR) << where;
+            EXPECT_EQ(at(width - 19, y), COLOUR_BAR) << where;
+            EXPECT_EQ(at(width - 16, FILE_FIRST_ROW + FILE_PITCH * FILE_ROWS - 2), cursor > 20 ? COLOUR_HINT : COLOUR_PANEL)
+                << where << ": the thumb at the track's end only with the last lines in view";
             EXPECT_EQ(at(16, y), COLOUR_SELECTED) << where;
             // Text ends twelve columns or more before the picture's edge.
             int text_near_edge = 0;

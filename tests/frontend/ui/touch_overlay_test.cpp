@@ -385,9 +385,11 @@ TEST(TouchLayoutAreas, ControlsKeepClearOfTheCountersAndTheTextAtEveryAspect)
                 EXPECT_TRUE(c.x - c.r >= 0 && c.y - c.r >= 0 && c.x + c.r <= float(w) && c.y + c.r <= float(h))
                     << where << " control " << i << " off the output";
                 EXPECT_GT(c.r, 0.04f * layout.m) << where << " control " << i << " too small to press";
-                for (size_t j = 0; j < i; ++j)
-                    if (apart(own[i], own[j]))
+                for (size_t j = 0; j < i; ++j) {
+                    if (apart(own[i], own[j])) {
                         EXPECT_TRUE(apart(c, circles[j])) << where << " " << i << " on " << j;
+                    }
+                }
             }
         }
 }
