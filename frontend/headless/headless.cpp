@@ -33,6 +33,7 @@
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
+#include "present/png_file.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
 #include "scene/compose.h"
@@ -260,7 +261,8 @@ int run_headless(const StartOptions& options)
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
-    bool saved = write_bmp(options.screenshot_path, picture, width, height);
+    bool saved = names_png(options.screenshot_path) ? write_png(options.screenshot_path, picture, width, height)
+                                                    : write_bmp(options.screenshot_path, picture, width, height);
     saved = write_bmp(companion_path(options.screenshot_path).c_str(), nes_frame_pixels, FRAME_WIDTH, FRAME_HEIGHT) &&
             saved;
 

@@ -70,6 +70,7 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         break;
     case SDLK_F7: toggle_recording(); break;
     case SDLK_F8: effects.input_display_toggled = !effects.input_display_toggled; break;
+    case SDLK_F12: effects.screenshot_requested = true; break;
     case SDLK_p: effects.pause_toggled = !effects.pause_toggled; break;
     case SDLK_PERIOD: ++effects.frame_advances; break;
     default: break;

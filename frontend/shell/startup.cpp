@@ -25,6 +25,7 @@
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "frontend/state/screenshot.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -61,13 +62,15 @@ const std::string& usage_text()
         "  --scanlines   --crt\n"
         "  --window-scale N               initial window = N x 240 tall (default 3)\n"
         "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
+        "      (a name ending in .png saves a PNG)\n"
         "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
         "\n"
         "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
         "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
+        "      F12 screenshot (a PNG in the pictures folder)\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
@@ -272,6 +275,7 @@ int pimbly_main(int argc, char** argv)
     }
     remove_stale_temporaries(settings.config_path);
     remove_stale_temporaries(saves_folder().c_str());
+    set_pictures_folder(folders.pictures);
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 

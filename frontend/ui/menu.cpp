@@ -58,7 +58,7 @@ const char* const KEYBOARD_LINES[] = {
     "Quick load    F9",
     "Fast forward  Tab (hold)",
     "Rewind        R (hold)",
-    "Fullscreen    F11",
+    "Fullscreen F11 Screenshot F12",
     "Screen        F1",
     "Upscale       F2",
     "TV effect     F3",

@@ -9,6 +9,7 @@
 #include "frontend/ui/hold_marker.h"
 #include "render/wide_frame.h"
 #include "tests/support/bmp_reader.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 #include "tests/support/write_faults.h"
@@ -81,6 +82,26 @@ TEST(Headless, ScriptRunsItsFramesWithItsButtons)
     EXPECT_EQ(run.out, "view_x=0 cam_x=0 cam_y=0 saved 864x480 level=255 scrolling=0 -> shot.bmp\n");
     EXPECT_TRUE(fs::exists(h.dir / "shot.bmp"));
     EXPECT_TRUE(fs::exists(h.dir / "shot.bmp.nes.bmp"));
+}
+
+// The name chooses the format; the picture is the same either way, and the
+// NES frame beside it stays a BMP.
+TEST(Headless, AScreenshotNamedPngIsThePictureTheBmpHolds)
+{
+    Headless h("png-shot");
+    h.script("90\n1 S\n60\n");
+    for (const char* name : {"shot.bmp", "shot.PNG"}) {
+        ProgramRun run = h.run({"--script", "script.txt", "--screenshot", name, "--filter", "scale2x"});
+        EXPECT_EQ(run.exit_code, 0) << name << run.err;
+    }
+    const Picture bmp = read_bmp(h.dir / "shot.bmp");
+    const Picture png = read_png(h.dir / "shot.PNG");
+    ASSERT_GT(bmp.width, 0);
+    EXPECT_EQ(png.width, bmp.width);
+    EXPECT_EQ(png.height, bmp.height);
+    EXPECT_TRUE(png.pixels == bmp.pixels);
+    EXPECT_EQ(read_png(h.dir / "shot.bmp").width, 0) << "a .bmp name is never given a PNG";
+    EXPECT_GT(read_bmp(h.dir / "shot.PNG.nes.bmp").width, 0);
 }
 
 TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
