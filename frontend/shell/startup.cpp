@@ -76,7 +76,9 @@ const std::string& usage_text()
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
-        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+        "  --video FILE.mp4   headless: every frame of the --play movie or --script, with its sound,\n"
+        "                     as an H.264 and AAC video at the chosen screen, upscale and TV effect\n";
     return text;
 }
 
@@ -125,6 +127,8 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.rom_path = argv[++i];
         } else if (is("--screenshot", true)) {
             o.screenshot_path = argv[++i];
+        } else if (is("--video", true)) {
+            o.video_path = argv[++i];
         } else if (is("--script", true)) {
             o.script_path = argv[++i];
         } else if (is("--window-scale", true)) {
@@ -334,7 +338,7 @@ int pimbly_main(int argc, char** argv)
         std::string error;
         if (!play_movie(start_options.play_path, error)) {
             fprintf(stderr, "%s\n", error.c_str());
-            if (!start_options.screenshot_path)
+            if (!start_options.screenshot_path && !start_options.video_path)
                 error_box(error.c_str());
             return 1;
         }
@@ -342,7 +346,7 @@ int pimbly_main(int argc, char** argv)
         start_recording(start_options.record_path, true);
     }
 
-    if (start_options.screenshot_path)
+    if (start_options.screenshot_path || start_options.video_path)
         return run_headless(start_options);
     return run_windowed();
 }

@@ -331,3 +331,5 @@ bool play_movie(const char* path, std::string& error)
         finish_playback();
     return true;
 }
+
+uint32_t movie_length() { return mode == MovieMode::playing ? uint32_t(player.movie.buttons.size()) : 0; }
