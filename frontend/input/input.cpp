@@ -64,6 +64,10 @@ void hotkey(SDL_Keycode key, EffectFlags& effects)
         toast(settings.debug_overlay ? "Debug overlay on" : "Debug overlay off");
         break;
     case SDLK_F5: save_current_slot(); break;
+    case SDLK_F6:
+        settings.timer = !settings.timer;
+        toast(settings.timer ? "Timer on" : "Timer off");
+        break;
     case SDLK_F9:
         // The slot's past is in no movie: a recording or replay ends first.
         load_current_slot(end_movie_before_load());

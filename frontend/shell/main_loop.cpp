@@ -17,6 +17,7 @@
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
+#include "frontend/ui/level_timer_display.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -101,6 +102,8 @@ void present(Texture& t, LoopMode mode, bool input_display, bool screenshot)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
         draw_input_display(console->pad1_buttons);
+    if (settings.timer)
+        draw_level_timer(machine.knowledge.level_timer);
     if (menu_is_open())
         draw_menu();
     int width = 0, height = 0;

@@ -70,13 +70,14 @@ const std::string& usage_text()
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
         "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
-        "      F12 screenshot (a PNG in the pictures folder)\n"
+        "      F6 level timer, F12 screenshot (a PNG in the pictures folder)\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
         "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n"
         "  --video FILE.mp4   headless: every frame of the --play movie or --script, with its sound,\n"
         "                     as an H.264 and AAC video at the chosen screen, upscale and TV effect\n";
     return text;
@@ -166,6 +167,9 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             settings.noflicker = 1;
         } else if (is("--no-extras", false)) {
             settings.extras = 0;
+        } else if (is("--timer", false)) {
+            o.timer = true;
+            settings.timer = 1;
         } else if (is("--mute", false)) {
             o.mute = true;
         } else if (is("--debug", false)) {

@@ -19,6 +19,7 @@ struct StartOptions {
     int window_scale = 3;
     bool mute = false;
     int warp_level = -1;
+    bool timer = false; // headless: each level's time printed as it ends
     bool installed_demo = false;  // an installed copy found no cartridge and plays its own demo
 };
 

@@ -54,6 +54,7 @@ constexpr SettingRow ROWS[] = {
     {"noflicker", &Settings::noflicker, 0, 1, OutOfRange::flag, FLICKER_NAMES},
     {"extras", &Settings::extras, 0, 1, OutOfRange::flag, ON_OFF},
     {"runahead", &Settings::runahead, 0, RUNAHEAD_MAX, OutOfRange::defaulted, nullptr},
+    {"timer", &Settings::timer, 0, 1, OutOfRange::flag, ON_OFF},
 };
 
 bool in_range(const SettingRow& row, int32_t value) { return value >= row.low && value <= row.high; }

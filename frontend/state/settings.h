@@ -38,6 +38,7 @@ struct Settings {
     int32_t noflicker = 0;
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown
+    int32_t timer = 0;    // the level timer in the picture's corner
 
     // Never written to the file.
     int32_t picture_width = 432;

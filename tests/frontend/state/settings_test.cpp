@@ -180,7 +180,7 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
     EXPECT_EQ(read_file(),
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
-              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\n");
+              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\ntimer=0\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
