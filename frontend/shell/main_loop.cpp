@@ -12,6 +12,7 @@
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "frontend/state/screenshot.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
@@ -97,8 +98,9 @@ void rewind(int steps)
 }
 
 // Run-ahead is left out while rewinding or fast-forwarding, and while the
-// game stands still: with the menu open or paused by the player.
-void present(Texture& t, LoopMode mode, bool input_display)
+// game stands still: with the menu open or paused by the player. A
+// screenshot is the picture before the toast goes on it.
+void present(Texture& t, LoopMode mode, bool input_display, bool screenshot)
 {
     run_ahead(mode == LoopMode::running ? settings.runahead : 0);
     render_wide_frame(picture_choices(settings));
@@ -111,8 +113,12 @@ void present(Texture& t, LoopMode mode, bool input_display)
         draw_level_timer(machine.knowledge.level_timer);
     if (menu_is_open())
         draw_menu();
-    draw_toast(SDL_GetTicks(), menu_toast_top());
     int width = 0, height = 0;
+    if (screenshot) {
+        const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
+        save_screenshot(shot, width, height);
+    }
+    draw_toast(SDL_GetTicks(), menu_toast_top());
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
@@ -165,7 +171,8 @@ void main_loop()
         game_paused ^= effects.pause_toggled;
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
-        effects.pause_toggled = effects.input_display_toggled = false;
+        const bool screenshot = effects.screenshot_requested;
+        effects.pause_toggled = effects.input_display_toggled = effects.screenshot_requested = false;
         effects.frame_advances = 0;
 
         uint64_t now = SDL_GetPerformanceCounter();
@@ -201,7 +208,7 @@ void main_loop()
             SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
             continue;
         }
-        present(texture, mode, input_display);
+        present(texture, mode, input_display, screenshot);
         shown = still;
     }
     if (texture.texture)

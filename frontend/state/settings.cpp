@@ -189,7 +189,7 @@ static void apply_setting(const SettingRow& row, const char* value)
 void load_settings(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; i++)
-        if (argv[i] && std::strcmp(argv[i], "--screenshot") == 0)
+        if (argv[i] && (std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--video") == 0))
             return;
 
     char path[sizeof settings.config_path + 16];

@@ -143,7 +143,8 @@ int32_t heard_volume(const Settings& s);
 void apply_audio_settings(const Settings& s);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
-// argument is "--screenshot": headless runs start from the built-in defaults.
+// argument is "--screenshot" or "--video": headless runs start from the
+// built-in defaults.
 // A missing file or malformed lines are skipped silently.
 void load_settings(int argc, const char* const* argv);
 
