@@ -4,7 +4,7 @@
 # package with, which the everyday build and tests never need.
 set -eu
 
-PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libx11-dev python3 cc65 xvfb xfonts-base xdotool"
+PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libx11-dev python3 cc65 xvfb xfonts-base xdotool"
 if [ "${1:-}" = "package" ]; then
     PACKAGES="$PACKAGES dpkg-dev desktop-file-utils appstream lintian"
 fi

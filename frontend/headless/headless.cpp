@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "core/file_replace.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/headless/video_progress.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/output_check.h"
 #include "frontend/state/counted_frames.h"
@@ -34,6 +36,8 @@
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
+#include "present/video_file.h"
+#include "present/png_file.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
 #include "scene/compose.h"
@@ -49,6 +53,10 @@ struct RunOutputs {
     const StartOptions& options;
     WavWriter wav{};
     bool shot_refused = false;
+    VideoFile* video = nullptr;  // opened at the first frame, when its size is known
+    bool video_failed = false;
+    int64_t video_total = 0;     // frames the run will have, 0 when not known
+    std::chrono::steady_clock::time_point video_start{};
 };
 
 void write_shot(const std::string& path, RunOutputs& out)
@@ -79,6 +87,59 @@ void compose_shown_frame(bool rewinding, bool nes_frame)
     end_run_ahead();
 }
 
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The picture the window would show after this frame, and the frame's sound.
+void add_shown_frame(bool rewind, RunOutputs& out)
+{
+    if (!out.options.video_path || out.video_failed)
+        return;
+    compose_shown_frame(rewind, false);
+    if (rewind)
+        draw_hold_marker(true);
+    int width = 0, height = 0;
+    const uint32_t* picture = build_shown_picture(width, height, 0);
+    if (!out.video) {
+        std::string error;
+        out.video = open_video(out.options.video_path, width, height, error);
+        out.video_start = std::chrono::steady_clock::now();
+        if (!out.video) {
+            fprintf(stderr, "%s\n", error.c_str());
+            out.video_failed = true;
+            return;
+        }
+    }
+    const ApuState& apu = machine.audio.apu;
+    out.video_failed = !add_video_frame(out.video, picture, apu.sample_buffer, apu.sample_count);
+    const int64_t done = video_frames(out.video);
+    if (done % 30 == 0 && isatty(STDERR_FILENO))
+        report_video_progress(stderr, true, false, done, out.video_total, seconds_since(out.video_start), nullptr);
+}
+
+// Puts the video in place; true when there was none to make.
+bool finish_video(RunOutputs& out)
+{
+    if (!out.options.video_path)
+        return true;
+    if (!out.video) {
+        if (!out.video_failed)
+            fprintf(stderr, "Couldn't make the video %s: the run has no frames.\n", out.options.video_path);
+        return false;
+    }
+    const int64_t done = video_frames(out.video);
+    const bool kept = close_video(out.video) && !out.video_failed;
+    out.video = nullptr;
+    report_video_progress(stderr, isatty(STDERR_FILENO), true, done, out.video_total, seconds_since(out.video_start),
+                          out.options.video_path);
+    if (!kept)
+        fprintf(stderr, "Couldn't write the video %s: check the free space and that the folder can be written.\n",
+                out.options.video_path);
+    return kept;
+}
+
 void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
 {
     if (rewind)
@@ -96,6 +157,7 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
     const LevelTimer& timer = machine.knowledge.level_timer;
     if (out.options.timer && timer.ended)
         printf("level %d frames %u\n", timer.level, unsigned(timer.frames));
+    add_shown_frame(rewind, out);
     ApuState& apu = machine.audio.apu;
     wav_append(out.wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
@@ -139,8 +201,10 @@ std::string companion_path(const char* screenshot_path) { return std::string(scr
 // Every file the run is told to write by name, the save slot among them.
 std::vector<std::string> named_outputs(const StartOptions& options, const EnvSwitches& switches)
 {
-    std::vector<std::string> paths = {options.screenshot_path, companion_path(options.screenshot_path)};
-    for (const char* path : {options.wav_path, options.record_path})
+    std::vector<std::string> paths;
+    if (options.screenshot_path)
+        paths = {options.screenshot_path, companion_path(options.screenshot_path)};
+    for (const char* path : {options.wav_path, options.record_path, options.video_path})
         if (path)
             paths.push_back(path);
     for (const std::optional<std::string>* path : {&switches.ram_dump, &switches.touch_shot, &switches.sprite_free_dump})
@@ -230,11 +294,13 @@ int run_headless(const StartOptions& options)
         load_slot(switches.load_slot);
 
     bool rewound = false;
+    out.video_total = movie_length();
     if (movie_mode() == MovieMode::playing)
         play_movie_frames(out);
     else
         rewound = run_script(options.script_path, out);
     wav_close(out.wav);
+    const bool video_kept = finish_video(out);
     const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
     if (!movie_kept)
         fputs("Couldn't save movie\n", stderr);
@@ -263,10 +329,14 @@ int run_headless(const StartOptions& options)
     if (switches.menu && menu_show(switches.menu->page, switches.menu->cursor))
         draw_menu();
 
+    const bool run_kept = video_kept && movie_kept && !out.shot_refused && movie_result() != MovieResult::out_of_sync;
+    if (!options.screenshot_path)
+        return run_kept ? 0 : 1;
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
-    bool saved = write_bmp(options.screenshot_path, picture, width, height);
+    bool saved = names_png(options.screenshot_path) ? write_png(options.screenshot_path, picture, width, height)
+                                                    : write_bmp(options.screenshot_path, picture, width, height);
     saved = write_bmp(companion_path(options.screenshot_path).c_str(), nes_frame_pixels, FRAME_WIDTH, FRAME_HEIGHT) &&
             saved;
 
@@ -275,5 +345,5 @@ int run_headless(const StartOptions& options)
         write_touch_shot(switches.touch_shot->c_str(), picture, width, height, wide_frame.width, stderr);
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
-    return saved && movie_kept && !out.shot_refused && movie_result() != MovieResult::out_of_sync ? 0 : 1;
+    return saved && run_kept ? 0 : 1;
 }

@@ -88,6 +88,7 @@ const Hotkey HOTKEYS[] = {
     {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
     {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
+    {SDLK_F12, [](SDL_Keycode, EffectFlags& e) { e.screenshot_requested = true; }},
     {SDLK_p, [](SDL_Keycode, EffectFlags& e) { e.pause_toggled = !e.pause_toggled; }},
     {SDLK_PERIOD, [](SDL_Keycode, EffectFlags& e) { ++e.frame_advances; }},
     {SDLK_MINUS, volume_down},

@@ -13,6 +13,7 @@
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "frontend/state/screenshot.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
@@ -98,8 +99,9 @@ void rewind(int steps)
 }
 
 // The picture of the game runs ahead as `view` says; the marks of the
-// states that last go over it, then the menu and the toast.
-void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display)
+// states that last go over it, then the menu and the toast. A screenshot is
+// the picture before the marks go on it: F12 acts only with the menu closed.
+void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display, bool screenshot)
 {
     run_ahead(view.frames, view.buttons);
     render_wide_frame(picture_choices(settings));
@@ -110,6 +112,11 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
+    int width = 0, height = 0;
+    if (screenshot) {
+        const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
+        save_screenshot(shot, width, height);
+    }
     if (movie_mode() == MovieMode::recording)
         draw_recording_mark(recorded_frames());
     if (mode == LoopMode::stepping)
@@ -117,7 +124,6 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
-    int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
@@ -172,7 +178,8 @@ void main_loop()
         take_pause_requests(pause, effects, settings.focus_pause != 0);
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
-        effects.pause_toggled = effects.input_display_toggled = false;
+        const bool screenshot = effects.screenshot_requested;
+        effects.pause_toggled = effects.input_display_toggled = effects.screenshot_requested = false;
         effects.frame_advances = 0;
         effects.focus = FocusChange::none;
 
@@ -210,7 +217,7 @@ void main_loop()
             continue;
         }
         ahead = ahead_view(mode, step.steps, settings.runahead, console->pad1_buttons, ahead);
-        present(texture, mode, ahead, input_display);
+        present(texture, mode, ahead, input_display, screenshot);
         shown = still;
     }
     if (texture.texture)

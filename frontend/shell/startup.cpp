@@ -25,6 +25,7 @@
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "frontend/state/screenshot.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
@@ -65,6 +66,7 @@ const std::string& usage_text()
         "  --window-scale N               window = N x 240 tall, 1-" + std::to_string(WINDOW_SCALE_MAX) +
         " in the menu (default 3)\n"
         "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
+        "      (a name ending in .png saves a PNG)\n"
         "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
         "\n"
         "Keys: arrows move, X/Space = A (jump), Z/Ctrl = B (pick up / throw), Enter = Start,\n"
@@ -72,8 +74,9 @@ const std::string& usage_text()
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
         "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
-        "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute, F6 level timer;\n"
-        "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page;\n"
+        "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute;\n"
+        "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page\n"
+        "      F6 level timer, F12 screenshot (a PNG in the pictures folder);\n"
         "      the game also pauses while the window has lost the focus (Focus pause on the menu)\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
@@ -81,7 +84,9 @@ const std::string& usage_text()
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
         "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
-        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n" +
+        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n"
+        "  --video FILE.mp4   headless: every frame of the --play movie or --script, with its sound,\n"
+        "                     as an H.264 and AAC video at the chosen screen, upscale and TV effect\n" +
         named_values_line("fast-forward", &Settings::fast_forward, "fast-forward speed");
     return text;
 }
@@ -131,6 +136,8 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             o.rom_path = argv[++i];
         } else if (is("--screenshot", true)) {
             o.screenshot_path = argv[++i];
+        } else if (is("--video", true)) {
+            o.video_path = argv[++i];
         } else if (is("--script", true)) {
             o.script_path = argv[++i];
         } else if (is("--window-scale", true)) {
@@ -292,6 +299,7 @@ int pimbly_main(int argc, char** argv)
     }
     remove_stale_temporaries(settings.config_path);
     remove_stale_temporaries(saves_folder().c_str());
+    set_pictures_folder(folders.pictures);
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
@@ -350,7 +358,7 @@ int pimbly_main(int argc, char** argv)
         std::string error;
         if (!play_movie(start_options.play_path, error)) {
             fprintf(stderr, "%s\n", error.c_str());
-            if (!start_options.screenshot_path)
+            if (!start_options.screenshot_path && !start_options.video_path)
                 error_box(error.c_str());
             return 1;
         }
@@ -358,7 +366,7 @@ int pimbly_main(int argc, char** argv)
         start_recording(start_options.record_path, true);
     }
 
-    if (start_options.screenshot_path)
+    if (start_options.screenshot_path || start_options.video_path)
         return run_headless(start_options);
     return run_windowed();
 }

@@ -13,6 +13,7 @@ struct StartOptions {
     const char* script_path = nullptr;
     const char* screenshot_path = nullptr;
     const char* wav_path = nullptr;
+    const char* video_path = nullptr;   // headless: every frame shown and its sound, as an MP4
     const char* record_path = nullptr;  // a movie recorded from power-on
     const char* play_path = nullptr;    // a movie played instead of the player's input
     bool mute = false;

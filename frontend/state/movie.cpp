@@ -16,6 +16,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/dated_name.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
@@ -233,12 +234,7 @@ void toggle_recording()
     const std::string folder = saves_folder();
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
-    char name[40];
-    const time_t now = time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    strftime(name, sizeof name, "movie-%Y%m%d-%H%M%S.pmv", &local);
-    start_recording((std::filesystem::path(folder) / name).string().c_str(), false);
+    start_recording(dated_file_path(folder, "movie", ".pmv", time(nullptr)).c_str(), false);
     toast("Recording movie");
 }
 
@@ -343,3 +339,5 @@ bool play_movie(const char* path, std::string& error)
         finish_playback();
     return true;
 }
+
+uint32_t movie_length() { return mode == MovieMode::playing ? uint32_t(player.movie.buttons.size()) : 0; }

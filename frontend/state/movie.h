@@ -59,5 +59,8 @@ bool play_movie(const char* path, std::string& error);
 enum class MovieResult { none, in_sync, out_of_sync };
 MovieResult movie_result();
 
+// Frames in the movie being played; 0 when none is.
+uint32_t movie_length();
+
 // The Console's copy-out image, hashed: equal for machines in equal states.
 uint64_t console_checksum(const Console* console);

@@ -247,7 +247,7 @@ bool storable_path(const char* path)
 void load_settings(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; i++)
-        if (argv[i] && std::strcmp(argv[i], "--screenshot") == 0)
+        if (argv[i] && (std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--video") == 0))
             return;
 
     char path[sizeof settings.config_path + 16];

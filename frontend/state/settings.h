@@ -156,7 +156,8 @@ void apply_audio_settings(const Settings& s);
 bool storable_path(const char* path);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
-// argument is "--screenshot": headless runs start from the built-in defaults.
+// argument is "--screenshot" or "--video": headless runs start from the
+// built-in defaults.
 // A missing file or malformed lines are skipped silently. A path line
 // ("folder=", "recent=") is read whole; every other line in pieces of 127
 // bytes, each taken as a line.

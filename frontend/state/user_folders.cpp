@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -30,6 +32,40 @@ std::string installed_share(const char* base_path)
     return fs::is_directory(share, ignored) ? share.string() + "/" : "";
 }
 
+// The pictures folder as user-dirs.dirs sets it, empty when it does not: the
+// file holds shell assignments, XDG_PICTURES_DIR="$HOME/Pictures", whose
+// value is an absolute path or one relative to the home folder.
+std::string xdg_pictures(const char* user_dirs, const char* home)
+{
+    if (!user_dirs)
+        return "";
+    std::istringstream lines(user_dirs);
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        const size_t end = line.find('"', start + key.size());
+        if (end == std::string::npos)
+            return "";
+        const std::string value = line.substr(start + key.size(), end - start - key.size());
+        if (value.rfind("$HOME/", 0) == 0 && home && home[0] == '/')
+            return std::string(home) + value.substr(5);
+        return value.size() > 1 && value[0] == '/' ? value : "";
+    }
+    return "";
+}
+
+std::string pictures_folder(const UserFolders& f, const UserEnvironment& env, const char* base_path)
+{
+    if (!f.installed)
+        return base_path;
+    std::string pictures = xdg_pictures(env.user_dirs, env.home);
+    if (pictures.empty() && env.home && env.home[0] == '/')
+        pictures = std::string(env.home) + "/Pictures";
+    return pictures.empty() ? std::string(base_path) : pictures + "/Pimbly/";
+}
+
 } // namespace
 
 UserFolders user_folders(const char* base_path, const UserEnvironment& env)
@@ -44,12 +80,26 @@ UserFolders user_folders(const char* base_path, const UserEnvironment& env)
         f.config = config;
         f.data = f.user_data;
     }
+    f.pictures = pictures_folder(f, env, base_path);
     return f;
 }
 
 UserFolders user_folders(const char* base_path)
 {
-    return user_folders(base_path, {getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"), getenv("HOME")});
+    UserEnvironment env{getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"), getenv("HOME")};
+    const std::string config = xdg_folder(env.xdg_config_home, env.home, ".config");
+    std::string user_dirs;
+    if (!config.empty()) {
+        // The file sits in the config folder itself, not in its pimbly/.
+        std::ifstream file(fs::path(config).parent_path().parent_path() / "user-dirs.dirs");
+        if (file.is_open()) {
+            std::ostringstream text;
+            text << file.rdbuf();
+            user_dirs = text.str();
+            env.user_dirs = user_dirs.c_str();
+        }
+    }
+    return user_folders(base_path, env);
 }
 
 std::string home_folder()

@@ -10,6 +10,7 @@ struct UserEnvironment {
     const char* xdg_config_home = nullptr;
     const char* xdg_data_home = nullptr;
     const char* home = nullptr;
+    const char* user_dirs = nullptr;  // the text of the user's user-dirs.dirs, null when there is none
 };
 
 // Folders as path prefixes, each empty or ending in '/'.
@@ -19,6 +20,7 @@ struct UserFolders {
     std::string data;        // holds the saves folder
     std::string user_data;   // $XDG_DATA_HOME/pimbly/, searched for the user's cartridge in any layout
     std::string shared;      // an installed copy's own files, <prefix>/share/pimbly/
+    std::string pictures;    // screenshots and clips: beside the program, or the user's pictures folder's Pimbly/
 };
 
 // The folders for a program in `base_path` (its folder with a trailing
@@ -27,9 +29,12 @@ struct UserFolders {
 // never write permission, which root always has. XDG variables that are not
 // absolute paths are ignored as the XDG rules say; without them and without
 // HOME an installed copy keeps its files beside itself after all.
+// An installed copy keeps pictures in XDG_PICTURES_DIR as user-dirs.dirs
+// sets it (an absolute path or one starting "$HOME/"), else in ~/Pictures.
 UserFolders user_folders(const char* base_path, const UserEnvironment& environment);
 
-// The same from this process's environment.
+// The same from this process's environment and user-dirs.dirs in its
+// config folder.
 UserFolders user_folders(const char* base_path);
 
 // The user's home folder from HOME when it is an absolute path, else empty.

@@ -22,6 +22,7 @@ struct EffectFlags {
     bool pause_toggled = false;         // P: the game stops or goes on, without the menu
     int frame_advances = 0;             // presses of the frame-advance key
     bool input_display_toggled = false; // F8
+    bool screenshot_requested = false;  // F12: saved from the next picture shown
     FocusChange focus = FocusChange::none; // the last focus event
 };
 

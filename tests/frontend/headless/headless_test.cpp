@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "frontend/headless/headless.h"
+#include "frontend/headless/video_progress.h"
 #include "frontend/state/save_state.h"
 #include "frontend/ui/hold_marker.h"
 #include "render/wide_frame.h"
 #include "tests/support/bmp_reader.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
+#include "tests/support/video_reader.h"
 #include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +84,83 @@ TEST(Headless, ScriptRunsItsFramesWithItsButtons)
     EXPECT_EQ(run.out, "view_x=0 cam_x=0 cam_y=0 saved 864x480 level=255 scrolling=0 -> shot.bmp\n");
     EXPECT_TRUE(fs::exists(h.dir / "shot.bmp"));
     EXPECT_TRUE(fs::exists(h.dir / "shot.bmp.nes.bmp"));
+}
+
+// The name chooses the format; the picture is the same either way, and the
+// NES frame beside it stays a BMP.
+TEST(Headless, AScreenshotNamedPngIsThePictureTheBmpHolds)
+{
+    Headless h("png-shot");
+    h.script("90\n1 S\n60\n");
+    for (const char* name : {"shot.bmp", "shot.PNG"}) {
+        ProgramRun run = h.run({"--script", "script.txt", "--screenshot", name, "--filter", "scale2x"});
+        EXPECT_EQ(run.exit_code, 0) << name << run.err;
+    }
+    const Picture bmp = read_bmp(h.dir / "shot.bmp");
+    const Picture png = read_png(h.dir / "shot.PNG");
+    ASSERT_GT(bmp.width, 0);
+    EXPECT_EQ(png.width, bmp.width);
+    EXPECT_EQ(png.height, bmp.height);
+    EXPECT_TRUE(png.pixels == bmp.pixels);
+    EXPECT_EQ(read_png(h.dir / "shot.bmp").width, 0) << "a .bmp name is never given a PNG";
+    EXPECT_GT(read_bmp(h.dir / "shot.PNG.nes.bmp").width, 0);
+}
+
+// Every frame of the run, at the game's rate, with the sound the --wav of
+// the same run holds: the two streams end together.
+TEST(HeadlessVideo, HoldsEveryFrameAtTheGamesRateWithItsSound)
+{
+    Headless h("video");
+    h.script("300\n1 S\n299\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--video", "run.mp4", "--wav", "run.wav", "--aspect", "16:9"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("video: 600 frames"), std::string::npos) << "a plain final line off a terminal: " << run.err;
+    EXPECT_TRUE(names_in(h.dir).count("run.mp4"));
+
+    const VideoFacts v = read_video(h.dir / "run.mp4", 60.0988);
+    ASSERT_TRUE(v.opened);
+    EXPECT_EQ(v.picture_streams, 1);
+    EXPECT_EQ(v.sound_streams, 1);
+    EXPECT_TRUE(v.h264);
+    EXPECT_TRUE(v.aac);
+    EXPECT_EQ(v.width, 864) << "16:9 through the default Scale2x";
+    EXPECT_EQ(v.height, 480);
+    EXPECT_LT(v.worst_time_error, 1e-6) << "every frame at its number over 60.0988 Hz";
+    EXPECT_EQ(v.frames, 600);
+    EXPECT_NEAR(v.picture_seconds, 600 / 60.0988, 1e-4);
+    EXPECT_EQ(v.sound_rate, 48000);
+    EXPECT_EQ(v.sound_channels, 2);
+    // The AAC encoder works in blocks of 1024 samples, so the decoded sound
+    // may run up to one block past what went in.
+    const int64_t queued = int64_t(fs::file_size(h.dir / "run.wav") - 44) / 4;
+    EXPECT_GE(v.sound_samples, queued);
+    EXPECT_LE(v.sound_samples, queued + 1024);
+    EXPECT_NEAR(double(queued) / 48000, v.picture_seconds, 0.01) << "sound and picture end together";
+}
+
+TEST(HeadlessVideo, AnUnwritableOrFullTargetKeepsNothing)
+{
+    Headless h("video-fail");
+    h.script("120\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--video", "no/such/dir/run.mp4"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("no/such/dir/run.mp4"), std::string::npos) << run.err;
+    EXPECT_EXIT(
+        {
+            limit_file_size(20000);
+            ProgramRun full = h.run({"--script", "script.txt", "--video", "run.mp4"});
+            _exit(full.exit_code == 1 && full.err.find("Couldn't write the video run.mp4") != std::string::npos ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(names_in(h.dir), (std::set<std::string>{"game.nes", "script.txt", "ram.bin", "stderr.txt", "stdout.txt"}))
+        << "neither the video nor its temporary";
+}
+
+TEST(HeadlessVideo, ProgressNamesFramesRateAndTimeLeft)
+{
+    EXPECT_EQ(video_progress_line(900, 3600, 3.0), "[#######                       ] 900/3600 frames, 300 fps, 0:09 left");
+    EXPECT_EQ(video_progress_line(3600, 3600, 12.0), "[##############################] 3600/3600 frames, 300 fps, 0:00 left");
+    EXPECT_EQ(video_progress_line(50, 0, 0.0), "50 frames, 0 fps");
 }
 
 TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
