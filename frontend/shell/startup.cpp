@@ -18,6 +18,7 @@
 #include "frontend/shell/main_loop.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/shell/x_errors.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
@@ -191,6 +192,7 @@ int run_windowed()
         start_options.window_scale = 1;
     if (!open_window(settings.picture_width, start_options.window_scale))
         return 1;
+    let_vanished_windows_go();
 
     create_touch_textures(renderer);
     open_first_controller();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -147,6 +148,14 @@ void finish_playback()
     toast("Movie ended");
 }
 
+// A run that ends through exit() rather than the way back from the main loop,
+// such as Xlib ending it when the display goes away, still keeps its recording.
+void save_recording_at_exit()
+{
+    if (mode == MovieMode::recording && !stop_recording())
+        fputs("Couldn't save movie\n", stderr);
+}
+
 bool read_file(const char* path, std::string& text)
 {
     FILE* f = open_regular_file(path);
@@ -181,6 +190,8 @@ uint64_t console_checksum(const Console* c)
 
 void start_recording(const char* path, bool power_on)
 {
+    static const bool saved_at_exit = std::atexit(save_recording_at_exit) == 0;
+    (void)saved_at_exit;
     recorder = Recorder{};
     recorder.path = path;
     recorder.movie.cartridge = rom_image.mark;

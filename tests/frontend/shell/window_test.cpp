@@ -222,8 +222,9 @@ protected:
         return std::system(line.c_str()) == 0;
     }
 
-private:
     pid_t xvfb_ = -1;
+
+private:
     std::vector<pid_t> players_;
 };
 
@@ -656,6 +657,89 @@ TEST_F(Window, AToastBehindTheStillMenuComesAndGoes)
     kill(player, SIGTERM);
     int status = wait_for_exit(player);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// Another program starts dragging something over the window and is gone
+// before the player answers: it comes and goes as a client of its own, the
+// way a file manager that crashes mid-drag would.
+void drag_and_vanish(const std::string& display_name, ::Window target)
+{
+    Display* source = XOpenDisplay(display_name.c_str());
+    ASSERT_NE(source, nullptr);
+    ::Window from = XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 10, 10, 0, 0, 0);
+    auto message = [&](const char* type, long l1, long l2, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(source, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(from);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = CurrentTime;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(source, target, False, NoEventMask, &e);
+    };
+    // Version 5, offering one type; then the pointer over the window's middle.
+    message("XdndEnter", 5L << 24, long(XInternAtom(source, "text/uri-list", False)), 0);
+    message("XdndPosition", 0, (100L << 16) | 100L, long(XInternAtom(source, "XdndActionCopy", False)));
+    // The server delivers both messages before it destroys the window.
+    XDestroyWindow(source, from);
+    XCloseDisplay(source);
+}
+
+// Skipped, not failed, on a machine without the X server for tests.
+class VanishingDrag : public Window {
+protected:
+    void SetUp() override
+    {
+        if (!installed("Xvfb") || !installed("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is missing";
+        Window::SetUp();
+    }
+};
+
+// The player's answer to the drag reaches no window; it plays on, takes keys,
+// and its recording is saved when it is closed.
+TEST_F(VanishingDrag, ASourceGoneBeforeTheAnswerLeavesThePlayerRunning)
+{
+    pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "drag.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 10s))
+        << read_text(dir / "drag.log");
+    for (int i = 0; i < 3; ++i)
+        drag_and_vanish(display_name, window);
+    // Each key is taken after the drags, so the answers to them went out before.
+    for (const char* aspect : {"aspect=16:10\n", "aspect=21:9\n"}) {
+        EXPECT_TRUE(press_keys(window, "F1"));
+        EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find(aspect) != std::string::npos; }, 10s))
+            << aspect << read_text(dir / "drag.log");
+    }
+    EXPECT_EQ(waitpid(player, nullptr, WNOHANG), 0) << read_text(dir / "drag.log");
+    kill(player, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 10s));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "drag.log");
+    EXPECT_EQ(read_text(dir / "run.pmv").rfind("pimbly-movie 1\n", 0), 0u) << read_text(dir / "drag.log");
+}
+
+// When the display itself goes away the player cannot go on, but what it
+// was recording is written before it ends.
+TEST_F(VanishingDrag, ADisplayThatDiesStillLeavesTheRecording)
+{
+    pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "dies.log");
+    ASSERT_TRUE(wait_for([&] { return find_window(display, "Pimbly") != 0; }, 10s)) << read_text(dir / "dies.log");
+    XCloseDisplay(display);
+    display = nullptr;
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+    int status = -1;
+    EXPECT_TRUE(wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 10s));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    const std::string movie = read_text(dir / "run.pmv");
+    EXPECT_EQ(movie.rfind("pimbly-movie 1\n", 0), 0u) << read_text(dir / "dies.log");
+    EXPECT_NE(movie.find("\nend "), std::string::npos) << movie;
 }
 
 } // namespace
