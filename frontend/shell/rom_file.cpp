@@ -91,3 +91,13 @@ RomCheck check_rom(RomImage& image)
     image.mark = cartridge_mark(image.prg, prg_size + chr_size);
     return RomCheck::ok;
 }
+
+RomCheck load_rom_file(const char* path, RomImage& image)
+{
+    if (!read_rom_file(path, image))
+        return RomCheck::not_a_rom;
+    const RomCheck check = check_rom(image);
+    if (check != RomCheck::ok)
+        std::free(image.data);
+    return check;
+}

@@ -11,6 +11,7 @@ enum class RomCheck {
     not_a_rom,  // unreadable, too short or no signature
     truncated,  // no CHR ROM, or shorter than its header announces
     wrong_mapper,
+    refused,    // passed these checks, but the emulation core would not run it
 };
 
 // Looks for "pimbly.nes" next to the program, one and two folders up, then in
@@ -27,3 +28,7 @@ bool read_rom_file(const char* path, RomImage& image);
 // data sit in the image and the cartridge's mark. NES 2.0 size bits are
 // honoured.
 RomCheck check_rom(RomImage& image);
+
+// Both: the file read and checked. An image that does not pass is freed, and
+// a file that cannot be read is not_a_rom.
+RomCheck load_rom_file(const char* path, RomImage& image);

@@ -689,7 +689,7 @@ void drag_and_vanish(const std::string& display_name, ::Window target)
 }
 
 // Skipped, not failed, on a machine without the X server for tests.
-class VanishingDrag : public Window {
+class XDisplay : public Window {
 protected:
     void SetUp() override
     {
@@ -701,7 +701,7 @@ protected:
 
 // The player's answer to the drag reaches no window; it plays on, takes keys,
 // and its recording is saved when it is closed.
-TEST_F(VanishingDrag, ASourceGoneBeforeTheAnswerLeavesThePlayerRunning)
+TEST_F(XDisplay, ASourceGoneBeforeTheAnswerLeavesThePlayerRunning)
 {
     pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "drag.log");
     ::Window window = 0;
@@ -725,7 +725,7 @@ TEST_F(VanishingDrag, ASourceGoneBeforeTheAnswerLeavesThePlayerRunning)
 
 // When the display itself goes away the player cannot go on, but what it
 // was recording is written before it ends.
-TEST_F(VanishingDrag, ADisplayThatDiesStillLeavesTheRecording)
+TEST_F(XDisplay, ADisplayThatDiesStillLeavesTheRecording)
 {
     pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "dies.log");
     ASSERT_TRUE(wait_for([&] { return find_window(display, "Pimbly") != 0; }, 10s)) << read_text(dir / "dies.log");
@@ -740,6 +740,39 @@ TEST_F(VanishingDrag, ADisplayThatDiesStillLeavesTheRecording)
     const std::string movie = read_text(dir / "run.pmv");
     EXPECT_EQ(movie.rfind("pimbly-movie 1\n", 0), 0u) << read_text(dir / "dies.log");
     EXPECT_NE(movie.find("\nend "), std::string::npos) << movie;
+}
+
+// A headless run with a display at hand still opens nothing on it: a ROM
+// that is bad or missing is told on standard error, and the run ends at
+// once instead of waiting for a click on a box.
+TEST_F(XDisplay, HeadlessRunsOpenNoBoxWhateverTheRom)
+{
+    write_file(dir / "bad.nes", {'N', 'E', 'S'});
+    fs::remove(dir / "pimbly.nes");
+    fs::create_directory(dir / "empty");
+    env.push_back("HOME=" + (dir / "empty").string());
+    const struct {
+        std::vector<std::string> args;
+        fs::path folder;
+    } cases[] = {
+        {{"--rom", "bad.nes", "--screenshot", "shot.bmp"}, dir},
+        {{"--rom", "missing.nes", "--screenshot", "shot.bmp"}, dir},
+        {{"--screenshot", "shot.bmp"}, dir / "empty"},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> argv = {(dir / "pimbly").string()};
+        argv.insert(argv.end(), k.args.begin(), k.args.end());
+        const pid_t run = spawn(argv, env, k.folder, dir / "headless.log");
+        int status = -1;
+        const bool ended = wait_for([&] { return waitpid(run, &status, WNOHANG) == run; }, 10s);
+        if (!ended) {
+            kill(run, SIGKILL);
+            waitpid(run, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << k.args[1] << ": still running, waiting on a box";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << k.args[1] << " " << status;
+        EXPECT_NE(read_text(dir / "headless.log"), "") << k.args[1];
+    }
 }
 
 } // namespace
