@@ -111,3 +111,12 @@ bool replace_file(const char* path, const void* bytes, size_t size)
     }
     return commit_replacing(out);
 }
+
+bool can_replace(const char* path)
+{
+    ReplacingFile probe;
+    if (!open_replacing(probe, path))
+        return false;
+    discard_replacing(probe);
+    return true;
+}

@@ -31,3 +31,8 @@ void discard_replacing(ReplacingFile& out);
 
 // The whole file in one call.
 bool replace_file(const char* path, const void* bytes, size_t size);
+
+// Whether a file could be written at `path` now, found out by making its
+// temporary and removing it again, so that a run can say at its start, not
+// its end, that its output has nowhere to go. On false errno says why.
+bool can_replace(const char* path);

@@ -189,9 +189,8 @@ int run_headless(const StartOptions& options)
     else
         rewound = run_script(options.script_path, wav);
     wav_close(wav);
-    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
-    if (!movie_kept)
-        fputs("Couldn't save movie\n", stderr);
+    // What went wrong, if anything, standard error has said already.
+    const bool movie_kept = finish_recording();
 
     if (switches.save_slot >= 0)
         save_slot(switches.save_slot);

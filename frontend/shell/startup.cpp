@@ -215,9 +215,8 @@ int run_windowed()
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
     main_loop();
-    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
-    if (!movie_kept)
-        fputs("Couldn't save movie\n", stderr);
+    // What went wrong, if anything, standard error has said already.
+    const bool movie_kept = finish_recording();
 
     SDL_Quit();
     return movie_kept ? 0 : 1;
@@ -358,6 +357,9 @@ int pimbly_main(int argc, char** argv)
         if (!play_movie(start_options.play_path, error))
             return fail(error);
     } else if (start_options.record_path) {
+        const std::string trouble = recording_trouble(start_options.record_path);
+        if (!trouble.empty())
+            return fail(trouble + "\nName a file in a folder you can write to.");
         start_recording(start_options.record_path, true);
     }
 

@@ -13,24 +13,39 @@ enum class MovieMode { off, recording, playing };
 
 MovieMode movie_mode();
 
-// Starts recording the running game into `path`: from power-on when
-// `power_on` (the Console must then be fresh), otherwise from a copy of the
-// machine as it is now, kept in the movie.
+// Why a recording could not be written to `path`, as a line for the user
+// naming the file, or empty when it can: found out before it starts, not
+// when it ends.
+std::string recording_trouble(const char* path);
+
+// Starts recording the running game into `path` (null: into the saves folder,
+// as F7 does): from power-on when `power_on` (the Console must then be fresh),
+// otherwise from a copy of the machine as it is now, kept in the movie.
 void start_recording(const char* path, bool power_on);
 
-// Writes the recording, with its frame count and checksum, and stops. False
-// when the file could not be written; nothing half-written is left.
+// Writes the recording, with its frame count and checksum, and stops. When
+// its file cannot be written, a recording named for a file goes into the
+// saves folder instead; false when neither could be written, and then the
+// recording is kept whole, held for another try. Nothing half-written is left.
 bool stop_recording();
 
-// F7: starts a recording into the saves folder as movie-YYYYMMDD-HHMMSS.pmv,
-// or ends the one running, with the toast that says so. Nothing during
-// playback.
+// At the end of a run: stops and saves a running recording, or tries once
+// more to save a held one. False when a recording could not be saved.
+bool finish_recording();
+
+// Where the last saved recording went.
+const std::string& movie_saved_as();
+
+// F7: starts a recording (when the saves folder takes files), or ends the one
+// running and saves it there as movie-YYYYMMDD-HHMMSS.pmv, with a counter
+// after the time when that name is taken, or saves a held one again; each
+// with the toast that says so. Nothing during playback.
 void toggle_recording();
 
 // A save slot or another cartridge is about to be loaded, whose past no
-// movie holds: a recording ends here and so does a replay. Gives "Movie
-// saved", "Couldn't save movie" or "Movie ended" for the load's toast when
-// one ended, else null.
+// movie holds: a recording ends here and so does a replay. Gives the
+// recording's toast ("Movie saved", ...) or "Movie ended" for the load's
+// toast when one ended, else null.
 const char* end_movie_before_load();
 
 // The menu's one-off actions ("Give 99 quibs", "Reset game"), kept at the
