@@ -44,11 +44,12 @@ bool open_controller(int index)
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
-// A key that steps a main-page setting names its new value, as the menu shows it.
+// A key that steps a main-page setting names its new value, as the menu
+// shows it, unless the toast says the change could not be saved.
 void step_and_tell(int32_t Settings::*field, EffectFlags& effects)
 {
-    step_main_setting(field, effects);
-    tell_main_setting(field);
+    if (step_main_setting(field, effects))
+        tell_main_setting(field);
 }
 
 // Hotkeys act only with the menu closed and never on key repeats.

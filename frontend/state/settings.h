@@ -104,9 +104,10 @@ void apply_audio_settings(const Settings& s);
 void load_settings(int argc, const char* const* argv);
 
 // Rewrites the whole settings file from the record, making its folder first
-// when it is missing. Fails silently, and then the file keeps its old content
-// whole.
-void save_settings();
+// when it is missing. When that fails the file keeps its old content whole,
+// and the toast "Couldn't save settings" and a line on standard error that
+// names the file say so; false then.
+bool save_settings();
 
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);

@@ -70,8 +70,9 @@ void menu_key(SDL_Keycode key, EffectFlags& effects);
 
 // Steps the main-page setting kept in `field` one value on, as Right on its
 // item does: with what the change needs and the settings file saved. The keys
-// that change a setting without the menu (F1, F2, F3, F11) are this.
-void step_main_setting(int32_t Settings::*field, EffectFlags& effects);
+// that change a setting without the menu (F1, F2, F3, F11) are this. False
+// when the settings file could not be written ("Couldn't save settings").
+bool step_main_setting(int32_t Settings::*field, EffectFlags& effects);
 
 // Names the main-page setting kept in `field` and its value in a toast, its
 // label without the padding: "Screen 16x9".
