@@ -12,6 +12,7 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 
 const std::string& scratch_folder()
@@ -54,10 +55,10 @@ void start_demo_game(int frames)
         std::abort();
     settings.picture_width = picture_width_for(settings.aspect);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
-    apu_install(console);
+    install_console(machine, console);
     apply_audio_settings(settings);
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "scene/compose.h"
 
@@ -31,14 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             settings.picture_width = picture_width_for(ASPECT_16_9);
             apply_warp_patch(image.prg, image.prg_size, size % 93);
             apply_spawn_patch(image.prg, image.prg_size, settings.picture_width);
-            apu_install(c);
+            install_console(machine, c);
             for (int i = 0; i < FRAMES; ++i) {
-                run_game_frame(c);
-                apu.sample_count = 0;
+                run_game_frame(machine, Cheats{});
+                machine.audio.apu.sample_count = 0;
             }
             render_wide_frame(picture_choices(settings));
-            apu_install(nullptr);
-            console = nullptr;
+            install_console(machine, nullptr);
             rom_image = RomImage{};
         }
         destroy(c);

@@ -11,6 +11,7 @@
 #include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "scene/compose.h"
 
 namespace {
@@ -32,7 +33,7 @@ const Start& start()
         std::filesystem::create_directory(scratch_folder() + "saves");
         auto* s = new Start;
         copy_out(console, &s->record);
-        s->audio = apu;
+        s->audio = machine.audio.apu;
         return s;
     }();
     return *kept;
@@ -45,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr int FRAMES = 3;
     const Start& s = start();
     copy_in(console, &s.record);
-    apu = s.audio;
+    machine.audio.apu = s.audio;
     char path[sizeof settings.base_path + 32];
     slot_path(SLOT, path, sizeof path);
     write_whole_file(path, data, size);
     if (load_slot(SLOT) == SlotLoad::loaded) {
         for (int i = 0; i < FRAMES; ++i) {
-            run_game_frame(console);
-            apu.sample_count = 0;
+            run_game_frame(machine, Cheats{});
+            machine.audio.apu.sample_count = 0;
         }
         render_wide_frame(picture_choices(settings));
     } else {

@@ -14,6 +14,7 @@
 #include "audio/wav.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
@@ -24,6 +25,7 @@
 #include "frontend/ui/menu.h"
 #include "game/env_switches.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
@@ -72,6 +74,7 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, WavWriter& wav)
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
         write_wide_frame((switches.shot_dir + name).c_str());
     }
+    ApuState& apu = machine.audio.apu;
     wav_append(wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
 }
@@ -134,7 +137,7 @@ void run_state_test(FILE* out)
     std::memcpy(ram, console->ram, sizeof ram);
     std::memcpy(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram);
     for (int i = 0; i < FRAMES; ++i)
-        run_game_frame(console);
+        run_game_frame(machine, cheats);
     bool loaded = load_slot(SLOT) == SlotLoad::loaded;
     bool restored = std::memcmp(ram, console->ram, sizeof ram) == 0 &&
                     std::memcmp(cart_ram, console->map.mmc3.prg_ram, sizeof cart_ram) == 0;
@@ -208,7 +211,7 @@ int run_headless(const StartOptions& options)
     if (rewound)
         draw_hold_marker(true);
     if (switches.sound_debug)
-        apu_print_write_counts(stderr);
+        apu_print_write_counts(stderr, machine.audio.write_counts);
     if (switches.state_test)
         run_state_test(stderr);
     if (switches.menu && menu_show(switches.menu->page, switches.menu->cursor))

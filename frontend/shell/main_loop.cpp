@@ -20,6 +20,7 @@
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/placement.h"
 #include "render/wide_frame.h"
@@ -75,7 +76,7 @@ void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
         run_counted_frame();
-        queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
+        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, fast_forward);
     }
 }
 

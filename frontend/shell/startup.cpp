@@ -27,6 +27,7 @@
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -335,7 +336,6 @@ int pimbly_main(int argc, char** argv)
     }
 
     settings.picture_width = picture_width_for(settings.aspect);
-    ppu_set_no_flicker(settings.noflicker);
     RomCheck check = start_rom(start_options.rom_path);
     if (check != RomCheck::ok && !named && folders.installed && !start_options.installed_demo) {
         // A cartridge found, not named, that cannot be used: an installed copy
@@ -351,6 +351,7 @@ int pimbly_main(int argc, char** argv)
     }
     if (check != RomCheck::ok)
         return fail(rom_trouble(start_options.rom_path, check));
+    ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;

@@ -21,6 +21,7 @@
 #include "frontend/shell/write_fault.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "frontend/ui/toast.h"
@@ -65,7 +66,7 @@ GameRules current_rules()
     r.infinite_lives = cheats.infinite_lives;
     r.infinite_health = cheats.infinite_health;
     r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
-    r.no_flicker = ppu_no_flicker();
+    r.no_flicker = ppu_no_flicker(console);
     r.picture_width = settings.picture_width;
     return r;
 }
@@ -78,7 +79,7 @@ void apply_rules(const GameRules& r)
         remove_warp_patch(rom_image.prg, rom_image.prg_size);
     else
         apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
-    ppu_set_no_flicker(r.no_flicker);
+    ppu_set_no_flicker(console, r.no_flicker);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
 }
 
@@ -88,7 +89,7 @@ void take_state(std::vector<uint8_t>& state)
     copy_out(console, &image);
     std::memcpy(state.data(), &image, CONSOLE_SIZE);
     // The process addresses in the audio record mean nothing in another run.
-    ApuState audio = apu;
+    ApuState audio = machine.audio.apu;
     audio.sample_buffer = nullptr;
     audio.dmc_reader = nullptr;
     std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
@@ -422,7 +423,7 @@ bool play_movie(const char* path, std::string& error)
     } else {
         std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
         copy_in(console, &image);
-        apu_restore(player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
         apply_audio_settings(settings);
     }
     result = MovieResult::none;

@@ -17,6 +17,7 @@
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/ui/toast.h"
+#include "game/machine.h"
 
 Settings settings;
 
@@ -108,7 +109,10 @@ PictureChoices picture_choices(const Settings& s)
     return {s.picture_width, s.extras != 0, s.debug_overlay != 0};
 }
 
-void apply_audio_settings(const Settings& s) { apu_set_levels(s.music, s.sfx, s.stereo != 0); }
+void apply_audio_settings(const Settings& s)
+{
+    apu_set_levels(machine.audio.apu, s.music, s.sfx, s.stereo != 0);
+}
 
 static void settings_file_path(char* path, size_t size)
 {

@@ -95,7 +95,8 @@ int picture_width_for(int32_t aspect);
 // What the composer of the wide picture takes from the settings.
 PictureChoices picture_choices(const Settings& s);
 
-// Gives the audio unit the music and effect volumes and the stereo choice.
+// Gives the running machine's sound unit the music and effect volumes and the
+// stereo choice.
 void apply_audio_settings(const Settings& s);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some

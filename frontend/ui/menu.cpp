@@ -23,6 +23,7 @@
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
 #include "game/levels.h"
+#include "game/machine.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -153,7 +154,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "TV effect   ", .setting = &Settings::scanlines},
     {.label = "Flicker     ",
      .setting = &Settings::noflicker,
-     .changed = [](EffectFlags&) { ppu_set_no_flicker(settings.noflicker); }},
+     .changed = [](EffectFlags&) { ppu_set_no_flicker(console, settings.noflicker); }},
     {.label = "Extras      ", .setting = &Settings::extras},
     {.label = "Fullscreen  ",
      .setting = &Settings::fullscreen,

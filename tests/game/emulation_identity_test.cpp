@@ -20,6 +20,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "tests/support/run_program.h"
 
@@ -29,14 +30,14 @@ struct ScriptLine {
     int frames;
     uint8_t buttons;
     bool no_flicker = false;
-    bool entries_drawn = true; // the whole palette-entry frame is this run's own
+    bool entries_drawn = true; // the PPU has drawn the whole palette-entry frame
 };
 
 // The two pictures are folded in after every frame, so a difference in any
-// frame shows, not only in the last. The palette-entry frame lives outside
-// the Console and keeps what earlier runs in the process left wherever the
-// PPU has not drawn yet, so it is folded in only from a frame by which this
-// run has drawn the whole picture.
+// frame shows, not only in the last. The palette-entry frame is folded in
+// only from a frame by which the run has drawn the whole picture: the
+// checksums were taken when that frame was shared by the whole process and
+// held what earlier runs left wherever the PPU had not drawn yet.
 struct Digest {
     uint64_t cartridge;
     uint64_t index_frames;
@@ -67,11 +68,9 @@ protected:
 
     void TearDown() override
     {
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
-        ppu_set_no_flicker(false);
         console = saved_console_;
         rom_image = saved_rom_;
         settings = saved_settings_;
@@ -88,20 +87,20 @@ protected:
         settings = Settings{};
         settings.music = music;
         settings.stereo = stereo;
-        ppu_set_no_flicker(false);
-        apu_install(console);
+        install_console(machine, console);
         apply_audio_settings(settings);
 
         std::vector<int16_t> samples;
         d.index_frames = d.entry_frames = fnv1a(nullptr, 0);
         for (const ScriptLine& line : script) {
             console->pad1_buttons = line.buttons;
-            ppu_set_no_flicker(line.no_flicker);
+            ppu_set_no_flicker(console, line.no_flicker);
             for (int i = 0; i < line.frames; ++i) {
-                run_game_frame(console);
+                run_game_frame(machine, Cheats{});
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
-                    d.entry_frames = fnv1a(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                    d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                ApuState& apu = machine.audio.apu;
                 samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                 apu.sample_count = 0;
             }

@@ -54,9 +54,8 @@ protected:
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         empty_ring();
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
         console = saved_console_;
         rom_image = saved_rom_;
@@ -64,7 +63,7 @@ protected:
         start_options = saved_options_;
     }
 
-    void run(int frames) { run_noted_frames(console, frames); }
+    void run(int frames) { run_noted_frames(frames); }
     std::vector<uint8_t> record() const { return console_record(console); }
 
     // Pushes one drop event the way SDL queues it, with its text in SDL's

@@ -35,10 +35,10 @@ protected:
     {
         c->pad1_buttons = buttons;
         movie_before_frame();
-        run_game_frame(c);
+        run_game_frame(machine, cheats);
         note_frame();
         movie_after_frame();
-        apu.sample_count = 0;
+        machine.audio.apu.sample_count = 0;
     }
 
     // Rewind held for `steps` frame periods, as the main loop steps it.

@@ -40,7 +40,6 @@ protected:
     {
         menu_state = MenuState{};
         cheats = Cheats{};
-        ppu_set_no_flicker(false);
         settings.colours = 0;
         rebuild_palette(settings.colours);
         // A game reset replaces the Console; the fixture frees the one in use.
@@ -164,20 +163,20 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 
     menu_state.main_cursor = 9; // Flicker
     press(SDLK_RETURN);
-    EXPECT_TRUE(ppu_no_flicker());
+    EXPECT_TRUE(ppu_no_flicker(console));
 
-    const int32_t full_music = apu.music_volume;
+    const int32_t full_music = machine.audio.apu.music_volume;
     menu_state.main_cursor = 13; // Music
     press(SDLK_LEFT);
-    EXPECT_EQ(apu.music_volume, 90 * 256 / 100);
-    const int32_t full_effects = apu.effect_volume;
+    EXPECT_EQ(machine.audio.apu.music_volume, 90 * 256 / 100);
+    const int32_t full_effects = machine.audio.apu.effect_volume;
     menu_state.main_cursor = 14; // Effects
     press(SDLK_LEFT);
-    EXPECT_EQ(apu.effect_volume, full_effects * 90 / 100);
+    EXPECT_EQ(machine.audio.apu.effect_volume, full_effects * 90 / 100);
     EXPECT_EQ(full_music, 100 * 256 / 100);
     menu_state.main_cursor = 15; // Sound
     press(SDLK_RETURN);
-    EXPECT_EQ(apu.stereo, 1);
+    EXPECT_EQ(machine.audio.apu.stereo, 1);
 
     menu_state.main_cursor = 16; // Run-ahead
     press(SDLK_RIGHT);
@@ -302,7 +301,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
     // Power-on work RAM is all 0xFF and the audio unit starts over at the current volumes.
     EXPECT_EQ(c->ram[0x10], 0xFF);
     EXPECT_EQ(c->ram[0x11], 0xFF);
-    EXPECT_EQ(apu.music_volume, 50 * 256 / 100);
+    EXPECT_EQ(machine.audio.apu.music_volume, 50 * 256 / 100);
     EXPECT_TRUE(cheats.infinite_lives);
     run(5);
     EXPECT_LT(frames_counted(), counted);
