@@ -1,10 +1,8 @@
 #include "frontend/shell/rom_trouble.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include "frontend/shell/file_faults.h"
 
 namespace {
 
@@ -21,17 +19,17 @@ struct Fault {
 // pipe or a device, so asking about them cannot wait.
 Fault unreadable(const char* path)
 {
+    const ReadFault reason = read_fault(path);
+    const char* what = read_fault_text(reason);
+    switch (reason) {
+    case ReadFault::missing: return {what, "Check the name, or put your Pimbly ROM there."};
+    case ReadFault::folder: return {what, "Name the ROM file inside it."};
+    case ReadFault::not_a_file: return {what, "Name the ROM file itself."};
+    case ReadFault::unreadable: return {what, "Check that you may read it."};
+    case ReadFault::none: break;
+    }
     struct stat st;
-    if (stat(path, &st) != 0)
-        return {errno == ENOENT ? "there is no such file" : std::strerror(errno),
-                "Check the name, or put your Pimbly ROM there."};
-    if (S_ISDIR(st.st_mode))
-        return {"it is a folder, not a file", "Name the ROM file inside it."};
-    if (!S_ISREG(st.st_mode))
-        return {"it is not a regular file (a pipe or a device)", "Name the ROM file itself."};
-    if (access(path, R_OK) != 0)
-        return {"it can't be read (" + std::string(std::strerror(errno)) + ")", "Check that you may read it."};
-    if (st.st_size == 0)
+    if (stat(path, &st) == 0 && st.st_size == 0)
         return {"the file is empty", COPY_AGAIN};
     return {"it isn't an NES ROM", WHICH_DUMP};
 }

@@ -18,7 +18,7 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
-#include "frontend/shell/write_fault.h"
+#include "frontend/shell/file_faults.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"

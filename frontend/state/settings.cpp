@@ -13,7 +13,7 @@
 #include "audio/apu.h"
 #include "core/file_replace.h"
 #include "frontend/shell/regular_file.h"
-#include "frontend/shell/write_fault.h"
+#include "frontend/shell/file_faults.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/ui/toast.h"

@@ -1,9 +1,34 @@
-#include "frontend/shell/write_fault.h"
+#include "frontend/shell/file_faults.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+ReadFault read_fault(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return errno == ENOENT ? ReadFault::missing : ReadFault::unreadable;
+    if (S_ISDIR(st.st_mode))
+        return ReadFault::folder;
+    if (!S_ISREG(st.st_mode))
+        return ReadFault::not_a_file;
+    return access(path, R_OK) == 0 ? ReadFault::none : ReadFault::unreadable;
+}
+
+const char* read_fault_text(ReadFault fault)
+{
+    switch (fault) {
+    case ReadFault::none: break;
+    case ReadFault::missing: return "there is no such file";
+    case ReadFault::folder: return "it is a folder, not a file";
+    case ReadFault::not_a_file: return "it is not a regular file (a pipe or a device)";
+    case ReadFault::unreadable: return "it can't be read";
+    }
+    return "";
+}
 
 std::string write_fault(const char* path, int error)
 {
