@@ -17,7 +17,7 @@ bool start_demo()
     console = nullptr;
     std::free(rom_image.data);
     rom_image = RomImage{};
-    if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
+    if (read_rom_file(PMB_DEMO_ROM, rom_image) != RomCheck::ok || check_rom(rom_image) != RomCheck::ok)
         return false;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))

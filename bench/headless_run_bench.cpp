@@ -38,7 +38,7 @@ bool start_busy()
     console = nullptr;
     std::free(rom_image.data);
     rom_image = RomImage{};
-    if (!read_rom_file(PMB_BUSY_ROM, rom_image))
+    if (read_rom_file(PMB_BUSY_ROM, rom_image) != RomCheck::ok)
         return false;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))

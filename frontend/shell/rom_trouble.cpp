@@ -41,6 +41,10 @@ Fault fault(const char* path, RomCheck check)
     case RomCheck::not_a_rom: return unreadable(path);
     case RomCheck::truncated: return {"it holds less than its header says, or no CHR ROM", COPY_AGAIN};
     case RomCheck::wrong_mapper: return {"it is for another cartridge board, not MMC3 (mapper 4)", WHICH_DUMP};
+    case RomCheck::oversized:
+        return {"it is far longer than the cartridge its header describes: more than " +
+                    std::to_string(ROM_MAX_TRAILING >> 20) + " MB follows the data, so it is no ROM dump",
+                "Use the file as it was dumped from the cartridge."};
     case RomCheck::refused: return {"the emulation core would not run it", WHICH_DUMP};
     }
     return {"", ""};

@@ -241,20 +241,33 @@ Saved end_recording()
     return save_recording();
 }
 
-bool read_file(const char* path, std::string& text)
+// Reads the movie at `path` line by line. False with `error` set when it
+// cannot be read or is no movie.
+bool read_movie(const char* path, Movie& movie, std::string& error)
 {
     FILE* f = open_regular_file(path);
-    if (!f)
+    struct stat st {};
+    if (!f || fstat(fileno(f), &st) != 0 || st.st_size > MAX_FILE_SIZE) {
+        if (f)
+            fclose(f);
+        error = std::string("Couldn't read the movie ") + path;
         return false;
-    bool ok = fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? ftell(f) : -1;
-    ok = size >= 0 && size <= MAX_FILE_SIZE && fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(size_t(size));
-        ok = fread(text.data(), 1, text.size(), f) == text.size();
     }
+    const bool parsed = read_movie_file(f, movie, error);
+    const bool read = !ferror(f);
     fclose(f);
-    return ok;
+    if (!read)
+        error = std::string("Couldn't read the movie ") + path;
+    else if (!parsed)
+        error = std::string(path) + ", " + error;
+    return read && parsed;
+}
+
+// A movie that cannot grow further is ended rather than cut short.
+void end_recording_if_full()
+{
+    if (mode == MovieMode::recording && movie_is_full(recorder.movie))
+        toast(saved_toast(end_recording()));
 }
 
 } // namespace
@@ -338,8 +351,10 @@ const char* end_movie_before_load()
 
 void note_movie_action(MovieEventKind kind)
 {
-    if (mode == MovieMode::recording)
+    if (mode == MovieMode::recording) {
         recorder.movie.events.push_back({uint32_t(recorder.movie.buttons.size()), kind, {}});
+        end_recording_if_full();
+    }
 }
 
 void movie_before_frame()
@@ -362,9 +377,7 @@ void movie_after_frame()
 {
     if (mode == MovieMode::recording) {
         recorder.end_cycles.push_back(console->cycles);
-        // A movie that cannot grow further is ended rather than cut short.
-        if (recorder.movie.buttons.size() >= MOVIE_MAX_FRAMES)
-            toast(saved_toast(end_recording()));
+        end_recording_if_full();
     } else if (mode == MovieMode::playing && ++player.frame == player.movie.buttons.size()) {
         finish_playback();
     }
@@ -393,16 +406,9 @@ void movie_rewound()
 
 bool play_movie(const char* path, std::string& error)
 {
-    std::string text;
-    if (!read_file(path, text)) {
-        error = std::string("Couldn't read the movie ") + path;
-        return false;
-    }
     Movie movie;
-    if (!read_movie_text(text.data(), text.size(), movie, error)) {
-        error = std::string(path) + ", " + error;
+    if (!read_movie(path, movie, error))
         return false;
-    }
     if (movie.cartridge != rom_image.mark) {
         char text_error[160];
         snprintf(text_error, sizeof text_error,

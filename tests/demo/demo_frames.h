@@ -52,7 +52,7 @@ struct DemoFrames : ::testing::Test {
         game = nullptr;
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom)) << PMB_DEMO_ROM;
+        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, rom), RomCheck::ok) << PMB_DEMO_ROM;
         ASSERT_EQ(check_rom(rom), RomCheck::ok);
         rom_image = rom;
         if (level >= 0) {

@@ -172,7 +172,7 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         destroy(game);
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(cart.path.c_str(), rom)) << cart.path;
+        ASSERT_EQ(read_rom_file(cart.path.c_str(), rom), RomCheck::ok) << cart.path;
         rom_image = rom;
         game = create();
         ASSERT_TRUE(game && load(game, rom.data, rom.length));

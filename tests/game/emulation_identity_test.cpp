@@ -22,6 +22,7 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/memory_map.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -46,14 +47,6 @@ struct Digest {
     uint64_t state_file;
     size_t sample_count;
 };
-
-uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
 
 // Runs the script on a freshly loaded cartridge as the program's own Console
 // and audio unit, then saves slot 1 into a temporary folder.
@@ -80,7 +73,7 @@ protected:
     {
         Digest d{};
         rom_image = RomImage{};
-        EXPECT_TRUE(read_rom_file(rom_path, rom_image)) << rom_path;
+        EXPECT_EQ(read_rom_file(rom_path, rom_image), RomCheck::ok) << rom_path;
         d.cartridge = fnv1a(rom_image.data, rom_image.length);
         console = create();
         EXPECT_TRUE(load(console, rom_image.data, rom_image.length));

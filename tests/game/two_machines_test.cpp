@@ -19,6 +19,7 @@
 #include "core/ppu.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -39,14 +40,6 @@ std::vector<uint8_t> buttons_of(const std::vector<Step>& steps)
         held.insert(held.end(), size_t(s.frames), s.buttons);
     held.resize(FRAMES, 0);
     return held;
-}
-
-uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
 }
 
 template <typename T>

@@ -1,9 +1,10 @@
 #include "tests/support/run_program.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -67,9 +68,23 @@ ProgramRun run_pimbly(const std::vector<std::string>& args, const fs::path& dire
     for (const std::string& a : args)
         command += " " + quoted(a);
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    int status = std::system(command.c_str());
     ProgramRun run;
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Run as system() would, but waited for with wait4, which gives the
+    // child's own resource use whatever other children the test has had.
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    pid_t waited = -1;
+    while (child > 0 && (waited = wait4(child, &status, 0, &usage)) < 0 && errno == EINTR) {
+    }
+    if (waited == child) {
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peak_kb = usage.ru_maxrss;
+    }
     run.out = read_text(out);
     run.err = read_text(err);
     return run;

@@ -9,6 +9,10 @@ struct ProgramRun {
     int exit_code = -1;
     std::string out;
     std::string err;
+    // The run's peak resident memory in kB. A child begins as a copy of the
+    // test process, so this is never below the test's own size at the start:
+    // an upper bound on the player's peak.
+    long peak_kb = -1;
 };
 
 // Runs `pimbly` with the arguments in `directory`, with no display, so

@@ -44,7 +44,7 @@ protected:
         set_folder(settings.base_path, (dir.string() + "/").c_str());
         write_file(dir / "first.nes", counting_game_rom());
         RomImage first;
-        ASSERT_TRUE(read_rom_file((dir / "first.nes").c_str(), first));
+        ASSERT_EQ(read_rom_file((dir / "first.nes").c_str(), first), RomCheck::ok);
         ASSERT_EQ(check_rom(first), RomCheck::ok);
         ASSERT_TRUE(start_cartridge(first, -1));
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -169,7 +169,7 @@ TEST_F(DroppedFile, ACartridgeReplacesTheRunningGame)
     const uint32_t first_mark = rom_image.mark;
 
     RomImage plain;
-    ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, plain));
+    ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, plain), RomCheck::ok);
     ASSERT_EQ(check_rom(plain), RomCheck::ok);
     start_options.warp_level = 16;
     // A recording of the first cartridge ends before the second one runs.

@@ -79,7 +79,7 @@ protected:
         saved_ages_ = machine.knowledge.sprite_ages;
         console = nullptr;
         rom_image = RomImage{};
-        ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom_image)) << "the demo cartridge is built with the tests";
+        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, rom_image), RomCheck::ok) << "the demo cartridge is built with the tests";
         settings = Settings{};
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_TRUE(set_folder(settings.base_path, (dir.string() + "/").c_str()));
