@@ -35,17 +35,21 @@ bool is_movie_name(const char* path)
 
 // A movie plays at once in place of the player's input, from its own start,
 // so rewinding cannot reach the game that ran before it. One that cannot be
-// played leaves the game as it was; the reason goes to standard error.
+// played leaves the game as it was; the reason goes to standard error, and
+// the line at fault, if any, into the toast too.
 void take_movie(const char* path)
 {
     std::string error;
-    if (play_movie(path, error)) {
+    int line = 0;
+    if (play_movie(path, error, &line)) {
         empty_ring();
         show_toast("Playing movie", SDL_GetTicks());
-    } else {
-        fprintf(stderr, "%s\n", error.c_str());
-        show_toast("Couldn't play movie", SDL_GetTicks());
+        return;
     }
+    fprintf(stderr, "%s\n", error.c_str());
+    const std::string text = line ? "Couldn't play movie - line " + std::to_string(line) + " is wrong"
+                                  : std::string("Couldn't play movie");
+    show_toast(text.c_str(), SDL_GetTicks());
 }
 
 } // namespace

@@ -242,18 +242,22 @@ Saved end_recording()
 }
 
 // Reads the movie at `path` line by line. False with `error` set when it
-// cannot be read or is no movie.
-bool read_movie(const char* path, Movie& movie, std::string& error)
+// cannot be read or is no movie, and the line at fault in `refused_at`.
+bool read_movie(const char* path, Movie& movie, std::string& error, int* refused_at)
 {
     FILE* f = open_regular_file(path);
     struct stat st {};
     if (!f || fstat(fileno(f), &st) != 0 || st.st_size > MAX_FILE_SIZE) {
         if (f)
             fclose(f);
-        error = std::string("Couldn't read the movie ") + path;
+        const ReadFault fault = read_fault(path);
+        error = std::string("Couldn't read the movie ") + path + ": " +
+                (fault != ReadFault::none ? read_fault_text(fault)
+                                          : "it is larger than " + std::to_string(MAX_FILE_SIZE >> 20) +
+                                                " MB, more than any movie holds");
         return false;
     }
-    const bool parsed = read_movie_file(f, movie, error);
+    const bool parsed = read_movie_file(f, movie, error, refused_at);
     const bool read = !ferror(f);
     fclose(f);
     if (!read)
@@ -404,10 +408,10 @@ void movie_rewound()
     recorder.rules = rules_at_end(m);
 }
 
-bool play_movie(const char* path, std::string& error)
+bool play_movie(const char* path, std::string& error, int* refused_at)
 {
     Movie movie;
-    if (!read_movie(path, movie, error))
+    if (!read_movie(path, movie, error, refused_at))
         return false;
     if (movie.cartridge != rom_image.mark) {
         char text_error[160];

@@ -64,8 +64,10 @@ void movie_rewound();
 
 // Loads a movie and starts playing it, from power-on on a fresh Console or
 // from the state it holds. False with `error` set, changing nothing, for a
-// file that cannot be read, is no movie, or was made on another cartridge.
-bool play_movie(const char* path, std::string& error);
+// file that cannot be read, is no movie, or was made on another cartridge;
+// a file refused at one of its lines gives that line's number in
+// `refused_at` when given.
+bool play_movie(const char* path, std::string& error, int* refused_at = nullptr);
 
 // How the last playback ended: compared with the checksum the movie holds.
 enum class MovieResult { none, in_sync, out_of_sync };

@@ -25,7 +25,9 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(finish_recording()) << "no recording is left held for the next test";
+        // Nothing plays on into the next test, and no recording is left held.
+        end_movie_before_load();
+        EXPECT_TRUE(finish_recording());
         cheats = Cheats{};
         StateFixture::TearDown();
     }
