@@ -14,6 +14,8 @@ constexpr int WAV_HEADER_SIZE = 44;
 // 36 + data size, is 32 bits, and the data ends on a whole stereo frame.
 // About 6 h 12 min of sound.
 constexpr uint32_t WAV_MAX_DATA_BYTES = (UINT32_MAX - 36) / 4 * 4;
+// An hour of sound: 48,000 stereo frames of 4 bytes a second.
+constexpr uint32_t WAV_BYTES_PER_HOUR = 48000u * 4u * 3600u;
 
 struct WavWriter {
     ReplacingFile out;   // not open: not recording

@@ -2,19 +2,26 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <SDL.h>
 
 #include "audio/apu.h"
 #include "audio/wav.h"
+#include "core/file_replace.h"
 #include "frontend/headless/debug_dumps.h"
 #include "frontend/headless/touch_shot.h"
 #include "frontend/shell/console_start.h"
+#include "frontend/shell/file_faults.h"
+#include "frontend/shell/output_check.h"
+#include "frontend/shell/regular_file.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
@@ -38,9 +45,36 @@ namespace {
 // Frames counted across the whole run for PMB_SHOTEVERY.
 uint32_t shot_counter = 0;
 
-void write_wide_frame(const char* path)
+// What a run writes as it goes: the sound, and the pictures of PMB_SHOTEVERY,
+// whose names are only known frame by frame.
+struct RunOutputs {
+    const StartOptions& options;
+    WavWriter wav{};
+    bool shot_failed = false; // one of those pictures was refused or not written
+};
+
+// A file the run could not write is said on standard error, naming it and
+// what stood in the way; the run then ends with 1. Gives `written`.
+bool said_if_unwritten(bool written, const char* what, const std::string& path)
 {
-    write_bmp(path, wide_frame.pixels, wide_frame.width, FRAME_HEIGHT);
+    if (!written)
+        fprintf(stderr, "Couldn't write %s to %s: %s.\n", what, path.c_str(), write_fault(path.c_str(), errno).c_str());
+    return written;
+}
+
+void write_shot(const std::string& path, RunOutputs& out)
+{
+    // One line for the first picture that fails: the next ones would only repeat it.
+    if (out.shot_failed)
+        return;
+    const std::string refusal = output_refusal(path, out.options.rom_file, out.options.rom_path);
+    if (!refusal.empty()) {
+        fprintf(stderr, "%s\n", refusal.c_str());
+        out.shot_failed = true;
+        return;
+    }
+    out.shot_failed = !said_if_unwritten(write_bmp(path.c_str(), wide_frame.pixels, wide_frame.width, FRAME_HEIGHT),
+                                         "a PMB_SHOTEVERY picture", path);
 }
 
 // The NES picture as the PPU made it, through the current palette, for the
@@ -60,7 +94,7 @@ void compose_shown_frame(bool rewinding, bool nes_frame)
     end_run_ahead();
 }
 
-void run_script_frame(bool rewind, const EnvSwitches& switches, WavWriter& wav)
+void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
 {
     if (rewind)
         rewind_counted(1);
@@ -72,18 +106,19 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, WavWriter& wav)
         compose_shown_frame(rewind, false);
         char name[32];
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
-        write_wide_frame((switches.shot_dir + name).c_str());
+        write_shot(switches.shot_dir + name, out);
     }
     ApuState& apu = machine.audio.apu;
-    wav_append(wav, apu.sample_buffer, apu.sample_count);
+    wav_append(out.wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
 }
 
 // True when the script's last frame was a rewind step: a player would be
-// holding rewind as the picture is taken.
-bool run_script(const char* script_path, WavWriter& wav)
+// holding rewind as the picture is taken. The script was found readable
+// before the run.
+bool run_script(const char* script_path, RunOutputs& out)
 {
-    FILE* script = script_path ? fopen(script_path, "r") : nullptr;
+    FILE* script = script_path ? open_regular_file(script_path) : nullptr;
     if (!script)
         return false;
     char line[128];
@@ -96,7 +131,7 @@ bool run_script(const char* script_path, WavWriter& wav)
             continue;
         console->pad1_buttons = buttons;
         for (int i = 0; i < frames; ++i)
-            run_script_frame(rewind, env_switches, wav);
+            run_script_frame(rewind, env_switches, out);
         if (frames > 0)
             rewound = rewind;
     }
@@ -105,16 +140,105 @@ bool run_script(const char* script_path, WavWriter& wav)
 }
 
 // The movie being played, to its end, in place of a script.
-void play_movie_frames(WavWriter& wav)
+void play_movie_frames(RunOutputs& out)
 {
     while (movie_mode() == MovieMode::playing)
-        run_script_frame(false, env_switches, wav);
+        run_script_frame(false, env_switches, out);
 }
 
-bool write_nes_frame(const char* screenshot_path)
+// The plain NES frame's file beside the screenshot.
+std::string companion_path(const char* screenshot_path) { return std::string(screenshot_path) + ".nes.bmp"; }
+
+// The files the run is told to write by name besides the screenshot and
+// its companion, whose failure the summary line reports: each must have
+// somewhere to go before the run starts. The PMB_SHOTEVERY folder is given
+// by the name of its first picture.
+std::vector<std::string> side_outputs(const StartOptions& options, const EnvSwitches& switches)
 {
-    return write_bmp((std::string(screenshot_path) + ".nes.bmp").c_str(), nes_frame_pixels, FRAME_WIDTH,
-                     FRAME_HEIGHT);
+    std::vector<std::string> paths;
+    for (const char* path : {options.wav_path, options.record_path})
+        if (path)
+            paths.push_back(path);
+    for (const std::optional<std::string>* path : {&switches.ram_dump, &switches.touch_shot, &switches.sprite_free_dump})
+        if (*path)
+            paths.push_back(**path);
+    char slot[sizeof settings.base_path + 32];
+    if (switches.save_slot >= 0 && slot_path(switches.save_slot, slot, sizeof slot))
+        paths.push_back(slot);
+    if (switches.shot_every > 0) {
+        char first[32];
+        snprintf(first, sizeof first, "/f%05d.bmp", switches.shot_every);
+        paths.push_back(switches.shot_dir + first);
+    }
+    return paths;
+}
+
+// Every file the run is told to write by name, the save slot among them.
+std::vector<std::string> named_outputs(const StartOptions& options, const EnvSwitches& switches)
+{
+    std::vector<std::string> paths = {options.screenshot_path, companion_path(options.screenshot_path)};
+    const std::vector<std::string> side = side_outputs(options, switches);
+    paths.insert(paths.end(), side.begin(), side.end());
+    return paths;
+}
+
+// What keeps the run from starting, as lines naming the files, or empty: a
+// script that cannot be read, an output in the way of nothing but itself
+// (a pipe, the cartridge) or with nowhere to go (a missing folder).
+std::string reasons_not_to_start(const StartOptions& options, const EnvSwitches& switches)
+{
+    std::string lines;
+    for (const auto& [name, slot] : {std::pair{"PMB_LOAD", switches.load_slot}, {"PMB_SAVE", switches.save_slot}})
+        if (slot >= 0 && (slot < FIRST_SLOT || slot > LAST_SLOT))
+            lines += std::string(name) + " names slot " + std::to_string(slot) + ", but the slots are " +
+                     std::to_string(FIRST_SLOT) + " to " + std::to_string(LAST_SLOT) + ".\n";
+    lines += output_refusals(named_outputs(options, switches), options.rom_file, options.rom_path);
+    if (!lines.empty())
+        return lines;
+    // The slot's folder is made at the save in any case.
+    std::error_code ignored;
+    if (switches.save_slot >= 0)
+        std::filesystem::create_directories(saves_folder(), ignored);
+    lines += write_refusals(side_outputs(options, switches));
+    if (options.script_path) {
+        const ReadFault fault = read_fault(options.script_path);
+        if (fault != ReadFault::none)
+            lines += "Couldn't read the script " + std::string(options.script_path) + ": " + read_fault_text(fault) +
+                     ".\n";
+    }
+    return lines;
+}
+
+// PMB_LOAD's slot, loaded; false, said on standard error, when it holds no
+// state for this cartridge.
+bool load_named_slot(int slot)
+{
+    const SlotLoad loaded = load_slot(slot);
+    if (loaded == SlotLoad::loaded)
+        return true;
+    char path[sizeof settings.base_path + 32];
+    slot_path(slot, path, sizeof path);
+    const ReadFault fault = read_fault(path);
+    fprintf(stderr, "Couldn't load slot %d from %s: %s.\n", slot, path,
+            loaded == SlotLoad::other_cartridge ? "it was saved on another cartridge"
+            : fault != ReadFault::none          ? read_fault_text(fault)
+                                                : "it is no save state, or it is cut short");
+    return false;
+}
+
+// The WAV file written whole; false, said on standard error, when it could
+// not be or when it filled up before the run ended.
+bool close_wav(WavWriter& wav, const char* path)
+{
+    const bool full = wav.full;
+    if (!said_if_unwritten(wav_close(wav), "the sound", path))
+        return false;
+    if (full)
+        fprintf(stderr, "%s is full: a WAV file holds at most %u h %02u min of sound, so the rest of the run is not in "
+                        "it.\n",
+                path, unsigned(wav.max_data_bytes / WAV_BYTES_PER_HOUR),
+                unsigned(wav.max_data_bytes % WAV_BYTES_PER_HOUR / (WAV_BYTES_PER_HOUR / 60)));
+    return !full;
 }
 
 // Saves slot 9 in a directory of its own, plays on for two seconds, loads it
@@ -174,29 +298,44 @@ bool parse_script_line(const char* line, int& frames, uint8_t& buttons, bool& re
 
 int run_headless(const StartOptions& options)
 {
-    WavWriter wav{};
-    if (options.wav_path)
-        wav_open(wav, options.wav_path);
     // A cut directory would read and write states somewhere else entirely.
     const EnvSwitches& switches = env_switches;
-    if (switches.state_dir && !set_folder(settings.base_path, switches.state_dir->c_str())) {
-        fprintf(stderr, "PMB_STATEDIR is too long\n");
+    if (switches.state_dir) {
+        if (!set_folder(settings.base_path, switches.state_dir->c_str())) {
+            fprintf(stderr, "PMB_STATEDIR is too long\n");
+            return 1;
+        }
+        remove_stale_temporaries(saves_folder().c_str());
+    }
+    // Whatever would fail the run for want of a file is found out before a
+    // single frame runs.
+    const std::string reasons = reasons_not_to_start(options, switches);
+    if (!reasons.empty()) {
+        fputs(reasons.c_str(), stderr);
         return 1;
     }
-    if (switches.load_slot >= 0)
-        load_slot(switches.load_slot);
+    if (options.record_path)
+        start_recording(options.record_path, true);
+    RunOutputs out{options};
+    if (options.wav_path && !said_if_unwritten(wav_open(out.wav, options.wav_path), "the sound", options.wav_path))
+        return 1;
+    if (switches.load_slot >= 0 && !load_named_slot(switches.load_slot))
+        return 1;
 
     bool rewound = false;
     if (movie_mode() == MovieMode::playing)
-        play_movie_frames(wav);
+        play_movie_frames(out);
     else
-        rewound = run_script(options.script_path, wav);
-    wav_close(wav);
-    // What went wrong, if anything, standard error has said already.
-    const bool movie_kept = finish_recording();
+        rewound = run_script(options.script_path, out);
+    // Each of these says on standard error what went wrong.
+    bool all_written = !options.wav_path || close_wav(out.wav, options.wav_path);
+    all_written = finish_recording() && all_written;
 
-    if (switches.save_slot >= 0)
-        save_slot(switches.save_slot);
+    if (switches.save_slot >= 0) {
+        char path[sizeof settings.base_path + 32];
+        slot_path(switches.save_slot, path, sizeof path);
+        all_written = said_if_unwritten(save_slot(switches.save_slot), "the save state", path) && all_written;
+    }
 
     if (switches.object_dump)
         dump_objects(stderr, console);
@@ -205,7 +344,9 @@ int run_headless(const StartOptions& options)
     if (switches.oam_dump)
         dump_oam(stderr, console);
     if (switches.ram_dump)
-        dump_ram(switches.ram_dump->c_str(), console);
+        all_written = said_if_unwritten(dump_ram(switches.ram_dump->c_str(), console), "the RAM dump",
+                                        *switches.ram_dump) &&
+                      all_written;
 
     compose_shown_frame(rewound, true);
     if (rewound)
@@ -220,13 +361,20 @@ int run_headless(const StartOptions& options)
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
-    bool saved = write_bmp(options.screenshot_path, picture, width, height);
-    saved = write_nes_frame(options.screenshot_path) && saved;
+    const std::string companion = companion_path(options.screenshot_path);
+    bool saved = said_if_unwritten(write_bmp(options.screenshot_path, picture, width, height), "the screenshot",
+                                   options.screenshot_path);
+    saved = said_if_unwritten(write_bmp(companion.c_str(), nes_frame_pixels, FRAME_WIDTH, FRAME_HEIGHT),
+                              "the NES frame", companion) &&
+            saved;
 
     printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
     if (switches.touch_shot)
-        write_touch_shot(switches.touch_shot->c_str(), picture, width, height, wide_frame.width, stderr);
+        all_written = said_if_unwritten(write_touch_shot(switches.touch_shot->c_str(), picture, width, height,
+                                                         wide_frame.width, stderr),
+                                        "the touch picture", *switches.touch_shot) &&
+                      all_written;
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
-    return saved && movie_kept && movie_result() != MovieResult::out_of_sync ? 0 : 1;
+    return saved && all_written && !out.shot_failed && movie_result() != MovieResult::out_of_sync ? 0 : 1;
 }

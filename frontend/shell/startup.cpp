@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/apu.h"
+#include "core/file_replace.h"
 #include "core/ppu.h"
 #include "frontend/headless/headless.h"
 #include "frontend/input/input.h"
@@ -23,6 +26,7 @@
 #include "frontend/shell/x_errors.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
@@ -87,13 +91,16 @@ int to_int(const char* text)
 
 void print_usage() { fputs(usage_text().c_str(), stdout); }
 
+// Set first thing: a headless run never opens anything on a display.
+bool headless = false;
+
 // A fatal start-up error: always on standard error, and in a box when the run
 // would have a window, since a program started from the desktop has no
-// terminal to show it. A headless run never opens anything on a display.
+// terminal to show it.
 int fail(const std::string& text)
 {
     fprintf(stderr, "%s\n", text.c_str());
-    if (!start_options.screenshot_path)
+    if (!headless)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pimbly", text.c_str(), nullptr);
     return 1;
 }
@@ -185,10 +192,33 @@ CommandLine parse_command_line(int argc, char** argv, StartOptions& o, std::stri
 
 namespace {
 
+// The files a run with a window is told to write by name.
+std::vector<std::string> window_outputs()
+{
+    std::vector<std::string> paths;
+    if (start_options.record_path)
+        paths.push_back(start_options.record_path);
+    if (env_switches.sprite_free_dump)
+        paths.push_back(*env_switches.sprite_free_dump);
+    return paths;
+}
+
 // Everything after the ROM is loaded, for a run with a window. Gives the
 // process exit code.
 int run_windowed()
 {
+    const std::vector<std::string> outputs = window_outputs();
+    std::string refused = output_refusals(outputs, start_options.rom_file, start_options.rom_path);
+    if (refused.empty())
+        refused = write_refusals(outputs);
+    if (!refused.empty()) {
+        refused.pop_back(); // fail ends the line itself
+        return fail(refused);
+    }
+    // Only once its file is known to take it: a recording started is saved
+    // however the run ends.
+    if (start_options.record_path)
+        start_recording(start_options.record_path, true);
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -227,16 +257,22 @@ int run_windowed()
 
 namespace {
 
-// Where pimbly.cfg and the saves folder live for a program in `base`. Folders
-// too long for the settings' buffers would be cut into other folders, so the
-// files then stay beside the program.
-void choose_folders(const char* base, const UserFolders& folders)
+// Where pimbly.cfg and the saves folder live. A folder too long for the
+// settings' buffers would be cut into some other folder, so it is refused:
+// the result then says which folder and what to do; empty when both fit.
+std::string choose_folders(const UserFolders& folders)
 {
-    if (!set_folder(settings.config_path, folders.config.c_str()) ||
-        !set_folder(settings.base_path, folders.data.c_str())) {
-        set_folder(settings.config_path, base);
-        set_folder(settings.base_path, base);
+    const std::pair<char (*)[FOLDER_SIZE], const std::string*> choices[] = {
+        {&settings.config_path, &folders.config}, {&settings.base_path, &folders.data}};
+    for (const auto& [folder, path] : choices) {
+        if (set_folder(*folder, path->c_str()))
+            continue;
+        const char* remedy = folders.installed ? "Set XDG_CONFIG_HOME and XDG_DATA_HOME to folders with shorter paths."
+                                               : "Move pimbly to a folder with a shorter path.";
+        return "Pimbly can't keep its files in " + *path + ": its path is " + std::to_string(path->size()) +
+               " characters long, and at most " + std::to_string(FOLDER_SIZE - 1) + " fit. " + remedy;
     }
+    return "";
 }
 
 } // namespace
@@ -298,14 +334,19 @@ std::string demo_instead_toast(const std::string& bad_path)
 
 int pimbly_main(int argc, char** argv)
 {
+    headless = names_screenshot(argc, argv);
     env_switches = read_env_switches();
-    char base[sizeof settings.base_path] = "";
+    std::string base;
     if (char* sdl_base = SDL_GetBasePath()) {
-        snprintf(base, sizeof base, "%s", sdl_base);
+        base = sdl_base;
         SDL_free(sdl_base);
     }
-    const UserFolders folders = user_folders(base);
-    choose_folders(base, folders);
+    const UserFolders folders = user_folders(base.c_str());
+    const std::string refused = choose_folders(folders);
+    if (!refused.empty())
+        return fail(refused);
+    remove_stale_temporaries(settings.config_path);
+    remove_stale_temporaries(saves_folder().c_str());
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
@@ -320,10 +361,11 @@ int pimbly_main(int argc, char** argv)
         return 1;
     }
 
-    static std::string found_path(1024, '\0');
+    // Room for any path the system can open.
+    static std::string found_path(PATH_MAX, '\0');
     const bool named = start_options.rom_path != nullptr;
     if (!named) {
-        if (find_rom(base, folders.user_data.c_str(), found_path.data(), found_path.size())) {
+        if (find_rom(base.c_str(), folders.user_data.c_str(), found_path.data(), found_path.size())) {
             start_options.rom_path = found_path.c_str();
         } else if (folders.installed) {
             // An installed copy has its own cartridge to show until the user drops theirs.
@@ -331,7 +373,7 @@ int pimbly_main(int argc, char** argv)
             start_options.rom_path = found_path.c_str();
             start_options.installed_demo = true;
         } else {
-            return fail_not_found(base);
+            return fail_not_found(base.c_str());
         }
     }
 
@@ -351,17 +393,13 @@ int pimbly_main(int argc, char** argv)
     }
     if (check != RomCheck::ok)
         return fail(rom_trouble(start_options.rom_path, check));
+    start_options.rom_file = identity_of(start_options.rom_path);
     ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;
         if (!play_movie(start_options.play_path, error))
             return fail(error);
-    } else if (start_options.record_path) {
-        const std::string trouble = recording_trouble(start_options.record_path);
-        if (!trouble.empty())
-            return fail(trouble + "\nName a file in a folder you can write to.");
-        start_recording(start_options.record_path, true);
     }
 
     if (start_options.screenshot_path)

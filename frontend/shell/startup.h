@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "frontend/shell/output_check.h"
+
 // Values that live only for this run; everything else is a setting.
 struct StartOptions {
     const char* rom_path = nullptr;
+    FileIdentity rom_file;  // the cartridge file, which nothing may write
     const char* script_path = nullptr;
     const char* screenshot_path = nullptr;
     const char* wav_path = nullptr;

@@ -19,6 +19,8 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
 #include "frontend/shell/file_faults.h"
+#include "frontend/shell/output_check.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
@@ -167,7 +169,7 @@ void save_recording_at_exit() { finish_recording(); }
 // that no recording ever replaces another.
 std::string free_movie_name(time_t started)
 {
-    const std::string folder = std::string(settings.base_path) + "saves";
+    const std::string folder = saves_folder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     char stamp[32];
@@ -206,8 +208,7 @@ Saved write_recording()
             return Saved::elsewhere;
         }
     }
-    fprintf(stderr, "Couldn't save the movie to %s: %s. It is kept until the player quits: F7 tries again.\n",
-            target.c_str(), fault.c_str());
+    fprintf(stderr, "Couldn't save the movie to %s: %s.\n", target.c_str(), fault.c_str());
     return Saved::not_saved;
 }
 
@@ -290,13 +291,6 @@ uint64_t console_checksum(const Console* c)
     return hash;
 }
 
-std::string recording_trouble(const char* path)
-{
-    if (can_replace(path))
-        return "";
-    return "Couldn't record the movie to " + std::string(path) + ": " + write_fault(path, errno) + ".";
-}
-
 void start_recording(const char* path, bool power_on)
 {
     static const bool saved_at_exit = std::atexit(save_recording_at_exit) == 0;
@@ -315,8 +309,8 @@ bool stop_recording() { return mode == MovieMode::recording && end_recording() !
 bool finish_recording()
 {
     if (mode == MovieMode::recording)
-        return end_recording() != Saved::not_saved;
-    return !held || save_recording() != Saved::not_saved;
+        return end_recording() == Saved::as_named;
+    return !held || save_recording() == Saved::as_named;
 }
 
 const std::string& movie_saved_as() { return saved_as; }
@@ -331,7 +325,7 @@ void toggle_recording()
     }
     // The name is chosen as the movie is saved; whether the folder takes
     // files is found out now, before anything is played.
-    const std::string trouble = recording_trouble(free_movie_name(time(nullptr)).c_str());
+    const std::string trouble = write_refusal(free_movie_name(time(nullptr)));
     if (!trouble.empty()) {
         fprintf(stderr, "%s\n", trouble.c_str());
         toast("Can't record - the saves folder can't be written");

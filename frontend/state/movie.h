@@ -13,13 +13,8 @@ enum class MovieMode { off, recording, playing };
 
 MovieMode movie_mode();
 
-// Why a recording could not be written to `path`, as a line for the user
-// naming the file, or empty when it can: found out before it starts, not
-// when it ends.
-std::string recording_trouble(const char* path);
-
 // Starts recording the running game into `path` (null: into the saves folder,
-// as F7 does): from power-on when `power_on` (the Console must then be fresh),
+// as F7 does; a path is checked with write_refusal first): from power-on when `power_on` (the Console must then be fresh),
 // otherwise from a copy of the machine as it is now, kept in the movie.
 void start_recording(const char* path, bool power_on);
 
@@ -30,7 +25,8 @@ void start_recording(const char* path, bool power_on);
 bool stop_recording();
 
 // At the end of a run: stops and saves a running recording, or tries once
-// more to save a held one. False when a recording could not be saved.
+// more to save a held one. False when a recording could not be saved where
+// it was meant to go (standard error says where it went, if anywhere).
 bool finish_recording();
 
 // Where the last saved recording went.

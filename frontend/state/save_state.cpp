@@ -74,6 +74,8 @@ void take_snapshot()
 
 } // namespace
 
+std::string saves_folder() { return std::string(settings.base_path) + "saves"; }
+
 bool slot_path(int n, char* path, size_t size)
 {
     if (n < FIRST_SLOT || n > LAST_SLOT)
@@ -89,7 +91,7 @@ bool save_slot(int n)
         return false;
     std::error_code ignored;
     // The user's data folder may not exist before the first save either.
-    std::filesystem::create_directories(std::string(settings.base_path) + "saves", ignored);
+    std::filesystem::create_directories(saves_folder(), ignored);
     ReplacingFile out;
     if (!open_replacing(out, path))
         return false;

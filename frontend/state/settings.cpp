@@ -150,11 +150,18 @@ static void apply_setting(const SettingRow& row, const char* value)
     }
 }
 
-void load_settings(int argc, const char* const* argv)
+bool names_screenshot(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; i++)
         if (argv[i] && std::strcmp(argv[i], "--screenshot") == 0)
-            return;
+            return true;
+    return false;
+}
+
+void load_settings(int argc, const char* const* argv)
+{
+    if (names_screenshot(argc, argv))
+        return;
 
     char path[sizeof settings.config_path + 16];
     settings_file_path(path, sizeof path);
@@ -206,8 +213,10 @@ bool save_settings()
 
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)
 {
-    if (std::strlen(text) >= FOLDER_SIZE)
+    const size_t length = std::strlen(text);
+    const bool ends_folder = length == 0 || text[length - 1] == '/';
+    if (length + (ends_folder ? 0 : 1) >= FOLDER_SIZE)
         return false;
-    std::strcpy(folder, text);
+    std::snprintf(folder, FOLDER_SIZE, "%s%s", text, ends_folder ? "" : "/");
     return true;
 }

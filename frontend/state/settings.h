@@ -99,6 +99,11 @@ PictureChoices picture_choices(const Settings& s);
 // stereo choice.
 void apply_audio_settings(const Settings& s);
 
+// Whether some argument is "--screenshot": a headless run, which starts from
+// the built-in defaults and opens nothing on a display, not even an error
+// box. Known before anything else is looked at.
+bool names_screenshot(int argc, const char* const* argv);
+
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot": headless runs start from the built-in defaults.
 // A missing file or malformed lines are skipped silently.
@@ -113,6 +118,8 @@ bool save_settings();
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);
 
-// Makes `text` one of the settings' folders (base_path, config_path); false,
-// leaving the old one, when it does not fit the buffer.
+// Makes `text` one of the settings' folders (base_path, config_path), with a
+// separator added when it has none, so that "/x/sd" is the folder /x/sd;
+// empty stays empty, the working folder. False, leaving the old one, when it
+// does not fit the buffer.
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text);

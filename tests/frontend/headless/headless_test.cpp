@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "frontend/ui/hold_marker.h"
 #include "render/wide_frame.h"
 #include "tests/support/bmp_reader.h"
+#include "tests/support/deadline.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 #include "tests/support/write_faults.h"
@@ -89,7 +91,6 @@ TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
     h.script("30 W\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--script", "script.txt", "--screenshot", "a.bmp"},
-          std::vector<std::string>{"--script", "missing.txt", "--screenshot", "a.bmp"},
           std::vector<std::string>{"--screenshot", "a.bmp"}}) {
         fs::remove(h.dir / "a.bmp");
         fs::remove(h.dir / "a.bmp.nes.bmp");
@@ -99,6 +100,35 @@ TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
         EXPECT_EQ(uint8_t(h.ram()[0x10]), 0xFF) << args[1];
         EXPECT_TRUE(fs::exists(h.dir / "a.bmp")) << args[1];
         EXPECT_TRUE(fs::exists(h.dir / "a.bmp.nes.bmp")) << args[1];
+    }
+}
+
+// A script that cannot be read is no run of zero frames: the run says which
+// file and why, and ends with 1 before anything runs or is written.
+TEST(Headless, AScriptThatCannotBeReadEndsTheRunBeforeItStarts)
+{
+    Headless h("no-script");
+    fs::create_directory(h.dir / "folder.txt");
+    ASSERT_EQ(mkfifo((h.dir / "pipe.txt").c_str(), 0600), 0);
+    const struct {
+        const char* script;
+        const char* fault;
+    } cases[] = {
+        {"missing.txt", "there is no such file"},
+        {"folder.txt", "it is a folder, not a file"},
+        {"pipe.txt", "it is not a regular file (a pipe or a device)"},
+    };
+    for (const auto& k : cases) {
+        ProgramRun run = run_pimbly_within(RUN_DEADLINE, {"--rom", "game.nes", "--script", k.script, "--screenshot",
+                                                          "a.bmp"},
+                                           h.dir);
+        EXPECT_TRUE(run.ended) << k.script;
+        EXPECT_EQ(run.exit_code, 1) << k.script;
+        EXPECT_NE(run.err.find("Couldn't read the script " + std::string(k.script) + ": " + k.fault + ".\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "") << k.script;
+        EXPECT_FALSE(fs::exists(h.dir / "a.bmp")) << k.script;
     }
 }
 
@@ -131,15 +161,6 @@ TEST(Headless, FailedScreenshotWriteKeepsTheOldPictureAndSaysFailed)
         EXPECT_NE(name.rfind(".pimbly", 0), 0u) << name;
 }
 
-// Folders of 99-letter names down to `length` characters.
-std::string long_path(size_t length, const std::string& last)
-{
-    std::string path;
-    while (path.size() + 100 + last.size() <= length)
-        path += std::string(99, 'd') + "/";
-    return path + std::string(length - path.size() - last.size(), 'n') + last;
-}
-
 TEST(Headless, LongPathsAreUsedWholeAndTooLongStateFoldersRefused)
 {
     Headless h("long-paths");
@@ -162,6 +183,20 @@ TEST(Headless, LongPathsAreUsedWholeAndTooLongStateFoldersRefused)
     ProgramRun refused = h.run({"--screenshot", "a.bmp"}, {"PMB_STATEDIR=" + long_path(1100, "/"), "PMB_SAVE=1"});
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_NE(refused.err.find("PMB_STATEDIR is too long\n"), std::string::npos) << refused.err;
+}
+
+// Folders given without their separator, or given empty, are still the folders meant.
+TEST(Headless, FoldersAreTheOnesNamed)
+{
+    Headless h("folders-named");
+    fs::create_directories(h.dir / "sd");
+    h.script("1\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"},
+                           {"PMB_STATEDIR=" + (h.dir / "sd").string(), "PMB_SAVE=1", "PMB_SHOTEVERY=1", "PMB_SHOTDIR="});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(h.dir / "sd" / "saves" / "slot1.state"));
+    EXPECT_FALSE(fs::exists(h.dir / "sdsaves"));
+    EXPECT_TRUE(fs::is_regular_file(h.dir / "f00001.bmp"));
 }
 
 TEST(Headless, StateTestSavesPlaysOnAndLoadsBack)
@@ -188,10 +223,28 @@ TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
         const char* load;
         int frames_counted;
     };
-    for (Case k : {Case{"PMB_LOAD=4", 69}, Case{"PMB_LOAD=5", 9}, Case{"PMB_LOAD=0", 9}}) {
+    ProgramRun loaded = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_LOAD=4"});
+    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(h.frames_counted(), 69);
+
+    // A slot that holds no state is said, and the run does not go on from
+    // a game it was not asked for.
+    const std::string slots = (h.dir / "states" / "saves").string();
+    write_file(h.dir / "states" / "saves" / "slot6.state", {'P', 'M', 'B', 'S', '1', 0x50});
+    const struct {
+        const char* load;
+        std::string err;
+    } refused[] = {
+        {"PMB_LOAD=5", "Couldn't load slot 5 from " + slots + "/slot5.state: there is no such file.\n"},
+        {"PMB_LOAD=6", "Couldn't load slot 6 from " + slots + "/slot6.state: it is no save state, or it is cut short.\n"},
+        {"PMB_LOAD=0", "PMB_LOAD names slot 0, but the slots are 1 to 9.\n"},
+    };
+    for (const auto& k : refused) {
+        fs::remove(h.dir / "ram.bin");
         ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, k.load});
-        EXPECT_EQ(run.exit_code, 0) << k.load;
-        EXPECT_EQ(h.frames_counted(), k.frames_counted) << k.load;
+        EXPECT_EQ(run.exit_code, 1) << k.load;
+        EXPECT_NE(run.err.find(k.err), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(h.dir / "ram.bin")) << k.load << ": no frame ran, nothing was dumped";
     }
 }
 

@@ -337,7 +337,6 @@ TEST_F(Movies, ANamedRecordingThatCannotBeWrittenGoesIntoTheSavesFolder)
 {
     std::filesystem::create_directory(dir / "out");
     const std::string named = (dir / "out" / "run.pmv").string();
-    EXPECT_EQ(recording_trouble(named.c_str()), "");
     start_recording(named.c_str(), false);
     frame(BUTTON_RIGHT);
     const uint64_t end = console_checksum(c);
@@ -349,29 +348,6 @@ TEST_F(Movies, ANamedRecordingThatCannotBeWrittenGoesIntoTheSavesFolder)
     EXPECT_EQ(std::filesystem::path(movie_saved_as()).parent_path(), dir / "saves");
     path = movie_saved_as();
     expect_replay_reaches(end);
-}
-
-// Where a recording could not be written is known before it starts, in
-// words that name the file.
-TEST_F(Movies, RecordingTroubleNamesTheFileAndWhatStandsInTheWay)
-{
-    write_file(dir / "file", {'x'});
-    std::filesystem::create_directory(dir / "folder.pmv");
-    const struct {
-        std::string path;
-        std::string trouble;
-    } cases[] = {
-        {(dir / "run.pmv").string(), ""},
-        {(dir / "none" / "run.pmv").string(), ": the folder " + (dir / "none").string() + " doesn't exist."},
-        {(dir / "file" / "run.pmv").string(), ": " + (dir / "file").string() + " is a file, not a folder."},
-        {(dir / "folder.pmv").string(), ": it is a folder."},
-    };
-    for (const auto& k : cases) {
-        const std::string trouble = recording_trouble(k.path.c_str());
-        EXPECT_EQ(trouble, k.trouble.empty() ? "" : "Couldn't record the movie to " + k.path + k.trouble);
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir / "run.pmv")) << "the check leaves nothing behind";
-    EXPECT_EQ(names_in(dir), (std::set<std::string>{"file", "folder.pmv"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "frontend/ui/toast.h"
+#include "tests/support/deadline.h"
 #include "tests/support/write_faults.h"
 
 namespace {
@@ -232,6 +233,28 @@ TEST_F(SettingsFile, UnwritableFileSaysSoAndKeepsTheChange)
     show_toast("", 0);
     EXPECT_TRUE(save_settings());
     EXPECT_STREQ(current_toast(), "");
+}
+
+// A pipe in the file's place would take the window's first setting change and
+// wait for a reader; the save is refused and the pipe left as it was.
+TEST_F(SettingsFile, APipeInPlaceOfTheFileIsNeitherWaitedOnNorReplaced)
+{
+    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+    const ChildEnd save = run_in_child([] {
+        settings.volume = 13;
+        save_settings();
+        return 0;
+    });
+    EXPECT_TRUE(save.ended);
+    const ChildEnd load = run_in_child([] {
+        load_settings(0, nullptr);
+        return settings.volume == Settings{}.volume ? 0 : 1;
+    });
+    EXPECT_TRUE(load.ended);
+    EXPECT_EQ(load.exit_code, 0);
+    struct stat st;
+    ASSERT_EQ(stat(path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // An installed copy's config folder does not exist before its first save.
