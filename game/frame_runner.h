@@ -1,11 +1,13 @@
 // One frame of the game with the per-frame hooks around it: the cheats and
-// the debug poke before the CPU runs, then the audio, the slider tracker and
-// the sprite ages that the widescreen renderer and the scene extension read.
+// the debug poke before the CPU runs, then the audio and what the player
+// derives from the game's state: the slider tracker, the sprite ages that the
+// widescreen renderer and the scene extension read, and the level timer.
 #pragma once
 
 #include <cstdint>
 
 #include "core/console.h"
+#include "game/level_timer.h"
 
 // Cheats the player turns on: choices made for the game, not part of a
 // machine, so each frame is handed the ones in force.
@@ -42,6 +44,7 @@ struct FrameKnowledge {
     uint32_t frame_counter = 0;
     SliderTracker slider_tracker;
     SpriteAges sprite_ages;
+    LevelTimer level_timer;
 };
 
 struct Machine;

@@ -29,6 +29,7 @@
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
+#include "frontend/ui/level_timer_display.h"
 #include "frontend/ui/menu.h"
 #include "game/env_switches.h"
 #include "game/frame_runner.h"
@@ -108,6 +109,9 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
         snprintf(name, sizeof name, "/f%05d.bmp", int(shot_counter));
         write_shot(switches.shot_dir + name, out);
     }
+    const LevelTimer& timer = machine.knowledge.level_timer;
+    if (out.options.timer && timer.ended)
+        printf("level %d frames %u\n", timer.level, unsigned(timer.frames));
     ApuState& apu = machine.audio.apu;
     wav_append(out.wav, apu.sample_buffer, apu.sample_count);
     apu.sample_count = 0;
@@ -351,6 +355,8 @@ int run_headless(const StartOptions& options)
     compose_shown_frame(rewound, true);
     if (rewound)
         draw_hold_marker(true);
+    if (settings.timer)
+        draw_level_timer(machine.knowledge.level_timer);
     if (switches.sound_debug)
         apu_print_write_counts(stderr, machine.audio.write_counts);
     if (switches.state_test)

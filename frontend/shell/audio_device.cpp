@@ -47,7 +47,7 @@ void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
         clear_queued_audio();
     } else if (audio_device != 0) {
         if (queue_has_room(SDL_GetQueuedAudioSize(audio_device))) {
-            scale_by_master_volume(samples, count, settings.volume);
+            scale_by_master_volume(samples, count, heard_volume(settings));
             SDL_QueueAudio(audio_device, samples, uint32_t(count) * 2);
         }
         bool was_playing = queue_control.playing;

@@ -40,7 +40,8 @@ namespace {
 
 // "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)": an option taking one of a
 // setting's values by the name the settings file gives it.
-std::string named_values_line(const char* option, int32_t Settings::*field)
+// What the option does may follow its default.
+std::string named_values_line(const char* option, int32_t Settings::*field, const char* what = nullptr)
 {
     const SettingRow& row = setting_row(field);
     std::string names;
@@ -48,8 +49,8 @@ std::string named_values_line(const char* option, int32_t Settings::*field)
         names += std::string(v > row.low ? "|" : "") + row.names[v - row.low].in_file;
     const std::string option_text = std::string("  --") + option + " " + names;
     char line[160];
-    std::snprintf(line, sizeof line, "%-32s (default %s)\n", option_text.c_str(),
-                  file_name(row, Settings{}.*field));
+    std::snprintf(line, sizeof line, "%-32s (default %s)%s%s\n", option_text.c_str(),
+                  file_name(row, Settings{}.*field), what ? " " : "", what ? what : "");
     return line;
 }
 
@@ -61,8 +62,11 @@ const std::string& usage_text()
         "pimbly --rom pimbly.nes [options]\n" + named_values_line("aspect", &Settings::aspect) +
         named_values_line("filter", &Settings::filter) +
         "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
-        "  --scanlines   --crt\n"
-        "  --window-scale N               initial window = N x 240 tall (default 3)\n"
+        "  --scanlines   --crt\n" +
+        named_values_line("pixels", &Settings::pixel_shape, "tv: 8:7 pixels, as on a television") +
+        "  --integer-scale                only whole-number scaling, centred with black around\n"
+        "  --window-scale N               window = N x 240 tall, 1-" + std::to_string(WINDOW_SCALE_MAX) +
+        " in the menu (default 3)\n"
         "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
         "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
         "\n"
@@ -70,13 +74,17 @@ const std::string& usage_text()
         "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
+        "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute, F6 level timer;\n"
+        "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
-        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n" +
+        named_values_line("fast-forward", &Settings::fast_forward, "fast-forward speed");
     return text;
 }
 
@@ -131,7 +139,7 @@ CommandLine parse_command_line(int argc, char** argv, StartOptions& o, std::stri
         } else if (is("--script", true)) {
             o.script_path = argv[++i];
         } else if (is("--window-scale", true)) {
-            o.window_scale = to_int(argv[++i]);
+            settings.window_scale = to_int(argv[++i]);
         } else if (is("--wav", true)) {
             o.wav_path = argv[++i];
         } else if (is("--record", true)) {
@@ -152,6 +160,14 @@ CommandLine parse_command_line(int argc, char** argv, StartOptions& o, std::stri
             int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
                 settings.aspect = aspect;
+        } else if (is("--pixels", true)) {
+            int shape = value_from_file_name(setting_row(&Settings::pixel_shape), argv[++i]);
+            if (shape >= 0)
+                settings.pixel_shape = shape;
+        } else if (is("--fast-forward", true)) {
+            int speed = value_from_file_name(setting_row(&Settings::fast_forward), argv[++i]);
+            if (speed >= 0)
+                settings.fast_forward = speed;
         } else if (is("--filter", true)) {
             const char* name = argv[++i];
             int filter = std::strcmp(name, "nearest") == 0 ? FILTER_NONE : filter_from_name(name);
@@ -165,10 +181,15 @@ CommandLine parse_command_line(int argc, char** argv, StartOptions& o, std::stri
             settings.noflicker = 1;
         } else if (is("--no-extras", false)) {
             settings.extras = 0;
+        } else if (is("--timer", false)) {
+            o.timer = true;
+            settings.timer = 1;
         } else if (is("--mute", false)) {
             o.mute = true;
         } else if (is("--debug", false)) {
             settings.debug_overlay = 1;
+        } else if (is("--integer-scale", false)) {
+            settings.integer_scale = 1;
         } else if (is("--sharp", false)) {
             settings.sharp = 1;
         } else if (is("--smooth", false)) {
@@ -222,15 +243,13 @@ int run_windowed()
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    set_window_class();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "%s\n", SDL_GetError());
         return 1;
     }
-    // A scale below 1 would make no window at all.
-    if (start_options.window_scale < 1)
-        start_options.window_scale = 1;
-    if (!open_window(settings.picture_width, start_options.window_scale))
+    if (!open_window(chosen_window_size(settings)))
         return 1;
     let_vanished_windows_go();
 

@@ -15,9 +15,9 @@ struct StartOptions {
     const char* wav_path = nullptr;
     const char* record_path = nullptr;  // a movie recorded from power-on
     const char* play_path = nullptr;    // a movie played instead of the player's input
-    int window_scale = 3;
     bool mute = false;
     int warp_level = -1;
+    bool timer = false; // headless: each level's time printed as it ends
     bool installed_demo = false;  // an installed copy found no cartridge and plays its own demo
     const char* passed_over_rom = nullptr;  // the cartridge it found but could not use, or null
 };

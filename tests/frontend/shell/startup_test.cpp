@@ -116,7 +116,9 @@ TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
     for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
                             "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu", "P pause",
                             ". (period) one frame", "F7 record a movie", "F8 input display", "--record FILE",
-                            "--play FILE"})
+                            "--play FILE", "F fast-forward on/off", "1-9 choose the save slot", "- and = volume",
+                            "M mute", "Keyboard setup", "--pixels square|tv", "--integer-scale", "--window-scale N",
+                            "--fast-forward x2|x4|max"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;
 }
 
