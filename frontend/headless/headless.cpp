@@ -318,13 +318,15 @@ int run_headless(const StartOptions& options)
         fputs(reasons.c_str(), stderr);
         return 1;
     }
-    if (options.record_path)
-        start_recording(options.record_path, true);
+    if (switches.load_slot >= 0 && !load_named_slot(switches.load_slot))
+        return 1;
     RunOutputs out{options};
     if (options.wav_path && !said_if_unwritten(wav_open(out.wav, options.wav_path), "the sound", options.wav_path))
         return 1;
-    if (switches.load_slot >= 0 && !load_named_slot(switches.load_slot))
-        return 1;
+    // Last, once nothing can stop the run: a recording started is saved
+    // however the run ends. After PMB_LOAD it starts from the state loaded.
+    if (options.record_path)
+        start_recording(options.record_path, switches.load_slot < 0);
 
     bool rewound = false;
     if (movie_mode() == MovieMode::playing)

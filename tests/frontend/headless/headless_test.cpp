@@ -248,6 +248,24 @@ TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
     }
 }
 
+// A recording in a run that loads a slot starts from the state loaded, so
+// that it plays back to the same machine.
+TEST(Headless, ARecordingAfterALoadedSlotStartsFromThatState)
+{
+    Headless h("record-loaded");
+    const std::string state_dir = "PMB_STATEDIR=" + (h.dir / "states").string() + "/";
+    h.script("60\n");
+    ASSERT_EQ(h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_SAVE=2"}).exit_code, 0);
+    h.script("10 R\n");
+    ProgramRun recorded =
+        h.run({"--script", "script.txt", "--screenshot", "a.bmp", "--record", "run.pmv"}, {state_dir, "PMB_LOAD=2"});
+    EXPECT_EQ(recorded.exit_code, 0) << recorded.err;
+    EXPECT_NE(read_text(h.dir / "run.pmv").find("\nstart state\n"), std::string::npos);
+    ProgramRun played = h.run({"--play", "run.pmv", "--screenshot", "b.bmp"});
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_NE(played.err.find("movie: in sync at frame 10"), std::string::npos) << played.err;
+}
+
 TEST(Headless, RewindLinesStepBackTwoFramesEach)
 {
     Headless h("rewind");
