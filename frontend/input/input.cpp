@@ -84,11 +84,7 @@ const Hotkey HOTKEYS[] = {
          toast(settings.debug_overlay ? "Debug overlay on" : "Debug overlay off");
      }},
     {SDLK_F5, [](SDL_Keycode, EffectFlags&) { save_current_slot(); }},
-    {SDLK_F6,
-     [](SDL_Keycode, EffectFlags&) {
-         settings.timer = !settings.timer;
-         toast(settings.timer ? "Timer on" : "Timer off");
-     }},
+    {SDLK_F6, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::timer, +1, e); }},
     // The slot's past is in no movie: a recording or replay ends first.
     {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},

@@ -239,6 +239,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Integer scale ", .setting = &Settings::integer_scale},
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
+    {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
     {.label = "Keyboard setup", .act = start_keys},
     {.label = "Controller setup", .act = start_setup},
     {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},

@@ -712,9 +712,11 @@ TEST_F(MenuDrawing, MainPageLayout)
                       {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
                   "main");
-    // Items without a value get only the left marker; the last one's bar
-    // stays inside the panel.
-    draw(PAGE_MAIN, 21);
+    // Items without a value get only the left marker; the bar on the last
+    // row stays inside the panel (the list scrolled by as many items as lie
+    // between it and the first item without a value).
+    ASSERT_GE(KEYBOARD_SETUP_ITEM, MAIN_ITEMS_SHOWN - 1);
+    draw(PAGE_MAIN, KEYBOARD_SETUP_ITEM);
     EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
     EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
     EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
@@ -1094,7 +1096,7 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead  0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4",
+        "Run-ahead  0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
         "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
