@@ -43,6 +43,7 @@ void wav_header(uint8_t out[WAV_HEADER_SIZE], uint32_t data_bytes)
 bool wav_open(WavWriter& wav, const char* path)
 {
     wav.values = 0;
+    wav.full = false;
     if (!open_replacing(wav.out, path))
         return false;
     if (std::fseek(wav.out.file, WAV_HEADER_SIZE, SEEK_SET) != 0) {
@@ -58,6 +59,11 @@ void wav_append(WavWriter& wav, const int16_t* values, int count)
     // only fill the disk further.
     if (!wav.out.file || std::ferror(wav.out.file))
         return;
+    const uint32_t room = (wav.max_data_bytes - wav.values * BYTES_PER_VALUE) / BYTES_PER_VALUE / CHANNELS * CHANNELS;
+    if (uint32_t(count) > room) {
+        count = int(room);
+        wav.full = true;
+    }
     uint8_t bytes[OUTPUT_CAPACITY * BYTES_PER_VALUE];
     while (count > 0) {
         int chunk = count < OUTPUT_CAPACITY ? count : OUTPUT_CAPACITY;

@@ -198,3 +198,12 @@ void remove_stale_temporaries(const char* folder)
     }
     closedir(dir);
 }
+
+bool can_replace(const char* path)
+{
+    ReplacingFile probe;
+    if (!open_replacing(probe, path))
+        return false;
+    discard_replacing(probe);
+    return true;
+}

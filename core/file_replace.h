@@ -49,3 +49,8 @@ bool replace_file(const char* path, const void* bytes, size_t size);
 // modified in the last minute is kept as well, for the instant between its
 // making and its locking. Everything else in the folder stays as it is.
 void remove_stale_temporaries(const char* folder);
+
+// Whether a file could be written at `path` now, found out by making its
+// temporary and removing it again, so that a run can say at its start, not
+// its end, that its output has nowhere to go. On false errno says why.
+bool can_replace(const char* path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "core/ppu.h"
@@ -237,8 +238,13 @@ PictureColours build_sprite_free_picture()
         if (masked_spans[y].first <= masked_spans[y].last)
             paint_out_row(y);
 
-    if (env_switches.sprite_free_dump)
-        write_bmp(env_switches.sprite_free_dump->c_str(), sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    // Written afresh for every picture; a failure is said once, not every frame.
+    static bool dump_failed = false;
+    if (env_switches.sprite_free_dump && !dump_failed &&
+        !write_bmp(env_switches.sprite_free_dump->c_str(), sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT)) {
+        fprintf(stderr, "Couldn't write PMB_BGPICDUMP's picture to %s.\n", env_switches.sprite_free_dump->c_str());
+        dump_failed = true;
+    }
     return {sprite_free.pixels};
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +21,9 @@
 #include "frontend/headless/touch_shot.h"
 #include "frontend/headless/video_progress.h"
 #include "frontend/shell/console_start.h"
+#include "frontend/shell/file_faults.h"
 #include "frontend/shell/output_check.h"
+#include "frontend/shell/regular_file.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
@@ -52,22 +55,35 @@ uint32_t shot_counter = 0;
 struct RunOutputs {
     const StartOptions& options;
     WavWriter wav{};
-    bool shot_refused = false;
+    bool shot_failed = false; // one of those pictures was refused or not written
     VideoFile* video = nullptr;  // opened at the first frame, when its size is known
     bool video_failed = false;
     int64_t video_total = 0;     // frames the run will have, 0 when not known
     std::chrono::steady_clock::time_point video_start{};
 };
 
+// A file the run could not write is said on standard error, naming it and
+// what stood in the way; the run then ends with 1. Gives `written`.
+bool said_if_unwritten(bool written, const char* what, const std::string& path)
+{
+    if (!written)
+        fprintf(stderr, "Couldn't write %s to %s: %s.\n", what, path.c_str(), write_fault(path.c_str(), errno).c_str());
+    return written;
+}
+
 void write_shot(const std::string& path, RunOutputs& out)
 {
+    // One line for the first picture that fails: the next ones would only repeat it.
+    if (out.shot_failed)
+        return;
     const std::string refusal = output_refusal(path, out.options.rom_file, out.options.rom_path);
     if (!refusal.empty()) {
         fprintf(stderr, "%s\n", refusal.c_str());
-        out.shot_refused = true;
+        out.shot_failed = true;
         return;
     }
-    write_bmp(path.c_str(), wide_frame.pixels, wide_frame.width, FRAME_HEIGHT);
+    out.shot_failed = !said_if_unwritten(write_bmp(path.c_str(), wide_frame.pixels, wide_frame.width, FRAME_HEIGHT),
+                                         "a PMB_SHOTEVERY picture", path);
 }
 
 // The NES picture as the PPU made it, through the current palette, for the
@@ -164,10 +180,11 @@ void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)
 }
 
 // True when the script's last frame was a rewind step: a player would be
-// holding rewind as the picture is taken.
+// holding rewind as the picture is taken. The script was found readable
+// before the run.
 bool run_script(const char* script_path, RunOutputs& out)
 {
-    FILE* script = script_path ? fopen(script_path, "r") : nullptr;
+    FILE* script = script_path ? open_regular_file(script_path) : nullptr;
     if (!script)
         return false;
     char line[128];
@@ -198,12 +215,13 @@ void play_movie_frames(RunOutputs& out)
 // The plain NES frame's file beside the screenshot.
 std::string companion_path(const char* screenshot_path) { return std::string(screenshot_path) + ".nes.bmp"; }
 
-// Every file the run is told to write by name, the save slot among them.
-std::vector<std::string> named_outputs(const StartOptions& options, const EnvSwitches& switches)
+// The files the run is told to write by name besides the screenshot and
+// its companion, whose failure the summary line reports: each must have
+// somewhere to go before the run starts. The PMB_SHOTEVERY folder is given
+// by the name of its first picture.
+std::vector<std::string> side_outputs(const StartOptions& options, const EnvSwitches& switches)
 {
     std::vector<std::string> paths;
-    if (options.screenshot_path)
-        paths = {options.screenshot_path, companion_path(options.screenshot_path)};
     for (const char* path : {options.wav_path, options.record_path, options.video_path})
         if (path)
             paths.push_back(path);
@@ -213,7 +231,82 @@ std::vector<std::string> named_outputs(const StartOptions& options, const EnvSwi
     char slot[sizeof settings.base_path + 32];
     if (switches.save_slot >= 0 && slot_path(switches.save_slot, slot, sizeof slot))
         paths.push_back(slot);
+    if (switches.shot_every > 0) {
+        char first[32];
+        snprintf(first, sizeof first, "/f%05d.bmp", switches.shot_every);
+        paths.push_back(switches.shot_dir + first);
+    }
     return paths;
+}
+
+// Every file the run is told to write by name, the save slot among them.
+std::vector<std::string> named_outputs(const StartOptions& options, const EnvSwitches& switches)
+{
+    std::vector<std::string> paths;
+    if (options.screenshot_path)
+        paths = {options.screenshot_path, companion_path(options.screenshot_path)};
+    const std::vector<std::string> side = side_outputs(options, switches);
+    paths.insert(paths.end(), side.begin(), side.end());
+    return paths;
+}
+
+// What keeps the run from starting, as lines naming the files, or empty: a
+// script that cannot be read, an output in the way of nothing but itself
+// (a pipe, the cartridge) or with nowhere to go (a missing folder).
+std::string reasons_not_to_start(const StartOptions& options, const EnvSwitches& switches)
+{
+    std::string lines;
+    for (const auto& [name, slot] : {std::pair{"PMB_LOAD", switches.load_slot}, {"PMB_SAVE", switches.save_slot}})
+        if (slot >= 0 && (slot < FIRST_SLOT || slot > LAST_SLOT))
+            lines += std::string(name) + " names slot " + std::to_string(slot) + ", but the slots are " +
+                     std::to_string(FIRST_SLOT) + " to " + std::to_string(LAST_SLOT) + ".\n";
+    lines += output_refusals(named_outputs(options, switches), options.rom_file, options.rom_path);
+    if (!lines.empty())
+        return lines;
+    // The slot's folder is made at the save in any case.
+    std::error_code ignored;
+    if (switches.save_slot >= 0)
+        std::filesystem::create_directories(saves_folder(), ignored);
+    lines += write_refusals(side_outputs(options, switches));
+    if (options.script_path) {
+        const ReadFault fault = read_fault(options.script_path);
+        if (fault != ReadFault::none)
+            lines += "Couldn't read the script " + std::string(options.script_path) + ": " + read_fault_text(fault) +
+                     ".\n";
+    }
+    return lines;
+}
+
+// PMB_LOAD's slot, loaded; false, said on standard error, when it holds no
+// state for this cartridge.
+bool load_named_slot(int slot)
+{
+    const SlotLoad loaded = load_slot(slot);
+    if (loaded == SlotLoad::loaded)
+        return true;
+    char path[sizeof settings.base_path + 32];
+    slot_path(slot, path, sizeof path);
+    const ReadFault fault = read_fault(path);
+    fprintf(stderr, "Couldn't load slot %d from %s: %s.\n", slot, path,
+            loaded == SlotLoad::other_cartridge ? "it was saved on another cartridge"
+            : fault != ReadFault::none          ? read_fault_text(fault)
+                                                : "it is no save state, or it is cut short");
+    return false;
+}
+
+// The WAV file written whole; false, said on standard error, when it could
+// not be or when it filled up before the run ended.
+bool close_wav(WavWriter& wav, const char* path)
+{
+    const bool full = wav.full;
+    if (!said_if_unwritten(wav_close(wav), "the sound", path))
+        return false;
+    if (full)
+        fprintf(stderr, "%s is full: a WAV file holds at most %u h %02u min of sound, so the rest of the run is not in "
+                        "it.\n",
+                path, unsigned(wav.max_data_bytes / WAV_BYTES_PER_HOUR),
+                unsigned(wav.max_data_bytes % WAV_BYTES_PER_HOUR / (WAV_BYTES_PER_HOUR / 60)));
+    return !full;
 }
 
 // Saves slot 9 in a directory of its own, plays on for two seconds, loads it
@@ -282,16 +375,22 @@ int run_headless(const StartOptions& options)
         }
         remove_stale_temporaries(saves_folder().c_str());
     }
-    const std::string refused = output_refusals(named_outputs(options, switches), options.rom_file, options.rom_path);
-    if (!refused.empty()) {
-        fputs(refused.c_str(), stderr);
+    // Whatever would fail the run for want of a file is found out before a
+    // single frame runs.
+    const std::string reasons = reasons_not_to_start(options, switches);
+    if (!reasons.empty()) {
+        fputs(reasons.c_str(), stderr);
         return 1;
     }
+    if (switches.load_slot >= 0 && !load_named_slot(switches.load_slot))
+        return 1;
     RunOutputs out{options};
-    if (options.wav_path)
-        wav_open(out.wav, options.wav_path);
-    if (switches.load_slot >= 0)
-        load_slot(switches.load_slot);
+    if (options.wav_path && !said_if_unwritten(wav_open(out.wav, options.wav_path), "the sound", options.wav_path))
+        return 1;
+    // Last, once nothing can stop the run: a recording started is saved
+    // however the run ends. After PMB_LOAD it starts from the state loaded.
+    if (options.record_path)
+        start_recording(options.record_path, switches.load_slot < 0);
 
     bool rewound = false;
     out.video_total = movie_length();
@@ -299,14 +398,16 @@ int run_headless(const StartOptions& options)
         play_movie_frames(out);
     else
         rewound = run_script(options.script_path, out);
-    wav_close(out.wav);
-    const bool video_kept = finish_video(out);
-    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
-    if (!movie_kept)
-        fputs("Couldn't save movie\n", stderr);
+    // Each of these says on standard error what went wrong.
+    bool all_written = !options.wav_path || close_wav(out.wav, options.wav_path);
+    all_written = finish_video(out) && all_written;
+    all_written = finish_recording() && all_written;
 
-    if (switches.save_slot >= 0)
-        save_slot(switches.save_slot);
+    if (switches.save_slot >= 0) {
+        char path[sizeof settings.base_path + 32];
+        slot_path(switches.save_slot, path, sizeof path);
+        all_written = said_if_unwritten(save_slot(switches.save_slot), "the save state", path) && all_written;
+    }
 
     if (switches.object_dump)
         dump_objects(stderr, console);
@@ -315,7 +416,9 @@ int run_headless(const StartOptions& options)
     if (switches.oam_dump)
         dump_oam(stderr, console);
     if (switches.ram_dump)
-        dump_ram(switches.ram_dump->c_str(), console);
+        all_written = said_if_unwritten(dump_ram(switches.ram_dump->c_str(), console), "the RAM dump",
+                                        *switches.ram_dump) &&
+                      all_written;
 
     compose_shown_frame(rewound, true);
     if (rewound)
@@ -329,21 +432,31 @@ int run_headless(const StartOptions& options)
     if (switches.menu && menu_show(switches.menu->page, switches.menu->cursor))
         draw_menu();
 
-    const bool run_kept = video_kept && movie_kept && !out.shot_refused && movie_result() != MovieResult::out_of_sync;
+    // Every file written, and a replay that kept in sync.
+    const auto run_kept = [&] {
+        return all_written && !out.shot_failed && movie_result() != MovieResult::out_of_sync;
+    };
     if (!options.screenshot_path)
-        return run_kept ? 0 : 1;
+        return run_kept() ? 0 : 1;
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
-    bool saved = names_png(options.screenshot_path) ? write_png(options.screenshot_path, picture, width, height)
-                                                    : write_bmp(options.screenshot_path, picture, width, height);
-    saved = write_bmp(companion_path(options.screenshot_path).c_str(), nes_frame_pixels, FRAME_WIDTH, FRAME_HEIGHT) &&
+    const std::string companion = companion_path(options.screenshot_path);
+    bool saved = said_if_unwritten(names_png(options.screenshot_path)
+                                       ? write_png(options.screenshot_path, picture, width, height)
+                                       : write_bmp(options.screenshot_path, picture, width, height),
+                                   "the screenshot", options.screenshot_path);
+    saved = said_if_unwritten(write_bmp(companion.c_str(), nes_frame_pixels, FRAME_WIDTH, FRAME_HEIGHT),
+                              "the NES frame", companion) &&
             saved;
 
     printf("view_x=%d cam_x=%d cam_y=%d ", wide_view.view_x, wide_view.cam_x, wide_view.cam_y);
     if (switches.touch_shot)
-        write_touch_shot(switches.touch_shot->c_str(), picture, width, height, wide_frame.width, stderr);
+        all_written = said_if_unwritten(write_touch_shot(switches.touch_shot->c_str(), picture, width, height,
+                                                         wide_frame.width, stderr),
+                                        "the touch picture", *switches.touch_shot) &&
+                      all_written;
     printf("%s %dx%d level=%d scrolling=%d -> %s\n", saved ? "saved" : "FAILED", width, height,
            console->ram[RAM_LEVEL], is_scrolling_level() ? 1 : 0, options.screenshot_path);
-    return saved && run_kept ? 0 : 1;
+    return saved && run_kept() ? 0 : 1;
 }

@@ -45,11 +45,12 @@ bool open_controller(int index)
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
-// A key that steps a main-page setting names its new value, as the menu shows it.
+// A key that steps a main-page setting names its new value, as the menu
+// shows it, unless the toast says the change could not be saved.
 void step_and_tell(int32_t Settings::*field, int step, EffectFlags& effects)
 {
-    step_main_setting(field, step, effects);
-    tell_main_setting(field);
+    if (step_main_setting(field, step, effects))
+        tell_main_setting(field);
 }
 
 void change_volume(int step, EffectFlags& effects) { step_and_tell(&Settings::volume, step, effects); }
@@ -68,8 +69,8 @@ void volume_up(SDL_Keycode, EffectFlags& effects) { change_volume(+1, effects); 
 void choose_slot(SDL_Keycode key, EffectFlags&)
 {
     settings.slot = int32_t(key - SDLK_0);
-    save_settings();
-    tell_main_setting(&Settings::slot);
+    if (save_settings())
+        tell_main_setting(&Settings::slot);
 }
 
 const Hotkey HOTKEYS[] = {

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "core/file_replace.h"
+#include "frontend/shell/file_faults.h"
 
 FileIdentity identity_of(const char* path)
 {
@@ -28,6 +31,25 @@ std::string output_refusals(const std::vector<std::string>& paths, const FileIde
     std::string lines;
     for (const std::string& path : paths) {
         const std::string refusal = output_refusal(path, rom, rom_path);
+        if (!refusal.empty())
+            lines += refusal + "\n";
+    }
+    return lines;
+}
+
+std::string write_refusal(const std::string& path)
+{
+    if (can_replace(path.c_str()))
+        return "";
+    return "Couldn't write " + path + ": " + write_fault(path.c_str(), errno) +
+           ". Name a file in a folder you can write to.";
+}
+
+std::string write_refusals(const std::vector<std::string>& paths)
+{
+    std::string lines;
+    for (const std::string& path : paths) {
+        const std::string refusal = write_refusal(path);
         if (!refusal.empty())
             lines += refusal + "\n";
     }

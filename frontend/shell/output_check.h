@@ -25,3 +25,13 @@ std::string output_refusal(const std::string& path, const FileIdentity& rom, con
 
 // The refusals of all of `paths`, one line each; empty when every one may be written.
 std::string output_refusals(const std::vector<std::string>& paths, const FileIdentity& rom, const char* rom_path);
+
+// Why `path` cannot be written now, as a line that names the file and what
+// stands in the way (its folder missing, a file in place of its folder, a
+// folder that takes no files), or empty when it can. Found out by making the
+// file's temporary and removing it again, so that a run says so at its start
+// rather than its end.
+std::string write_refusal(const std::string& path);
+
+// The write refusals of all of `paths`, one line each; empty when every one can be written.
+std::string write_refusals(const std::vector<std::string>& paths);

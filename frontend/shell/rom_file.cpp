@@ -119,3 +119,14 @@ RomCheck check_rom(RomImage& image)
     image.mark = cartridge_mark(image.prg, layout.prg_size + layout.chr_size);
     return RomCheck::ok;
 }
+
+RomCheck load_rom_file(const char* path, RomImage& image)
+{
+    RomCheck check = read_rom_file(path, image);
+    if (check != RomCheck::ok)
+        return check;
+    check = check_rom(image);
+    if (check != RomCheck::ok)
+        std::free(image.data);
+    return check;
+}

@@ -12,6 +12,7 @@ enum class RomCheck {
     truncated,  // no CHR ROM, or shorter than its header announces
     wrong_mapper,
     oversized,  // far longer than its header announces
+    refused,    // passed these checks, but the emulation core would not run it
 };
 
 // Some dumps carry a little more after the data their header names: a title
@@ -36,3 +37,7 @@ RomCheck read_rom_file(const char* path, RomImage& image);
 // data sit in the image and the cartridge's mark. NES 2.0 size bits are
 // honoured.
 RomCheck check_rom(RomImage& image);
+
+// Both: the file read and checked. An image that does not pass is freed, and
+// a file that cannot be read is not_a_rom.
+RomCheck load_rom_file(const char* path, RomImage& image);

@@ -19,8 +19,11 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/env_switches.h"
 #include "frontend/shell/main_loop.h"
+#include "frontend/shell/regular_file.h"
 #include "frontend/shell/rom_file.h"
+#include "frontend/shell/rom_trouble.h"
 #include "frontend/shell/window.h"
+#include "frontend/shell/x_errors.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -93,11 +96,6 @@ const std::string& usage_text()
 
 namespace {
 
-const char* const BAD_ROM_BOX = "That file isn't a usable Pimbly NES ROM (needs the US/EU cartridge dump, mapper 4).";
-const char* const NOT_FOUND_BOX =
-    "Couldn't find pimbly.nes.\n"
-    "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom path\\to\\pimbly.nes";
-
 // Decimal integer as C's atoi reads it, but saturating instead of overflowing.
 int to_int(const char* text)
 {
@@ -105,34 +103,42 @@ int to_int(const char* text)
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
-// A fatal error box. Without a display there is no box, so the text goes to
-// standard error instead; the run ends the same way either way.
-void error_box(const char* text)
-{
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pimbly", text, nullptr) != 0)
-        fprintf(stderr, "%s\n", text);
-}
-
 void print_usage() { fputs(usage_text().c_str(), stdout); }
 
-int fail_rom(const char* message)
+// Set first thing: a headless run never opens anything on a display.
+bool headless = false;
+
+// A fatal start-up error: always on standard error, and in a box when the run
+// would have a window, since a program started from the desktop has no
+// terminal to show it.
+int fail(const std::string& text)
 {
-    fputs(message, stderr);
-    error_box(BAD_ROM_BOX);
+    fprintf(stderr, "%s\n", text.c_str());
+    if (!headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pimbly", text.c_str(), nullptr);
     return 1;
 }
 
 } // namespace
 
-bool parse_command_line(int argc, char** argv, StartOptions& o)
+CommandLine parse_command_line(int argc, char** argv, StartOptions& o, std::string& problem)
 {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        // An option that takes a value is no option without one.
+        bool lacks_value = false;
         auto is = [&](const char* name, bool takes_value) {
-            return std::strcmp(arg, name) == 0 && (!takes_value || value);
+            if (std::strcmp(arg, name) != 0)
+                return false;
+            lacks_value = takes_value && !value;
+            return !lacks_value;
         };
-        if (is("--rom", true)) {
+        if (is("--help", false) || is("-h", false)) {
+            return CommandLine::help;
+        } else if (is("--version", false)) {
+            return CommandLine::version;
+        } else if (is("--rom", true)) {
             o.rom_path = argv[++i];
         } else if (is("--screenshot", true)) {
             o.screenshot_path = argv[++i];
@@ -199,11 +205,18 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
         } else if (!o.rom_path && arg[0] != '-') {
             o.rom_path = arg;
         } else {
-            return false;
+            problem = arg[0] != '-' ? "One ROM at a time: " + std::string(arg) + " is a second one"
+                      : lacks_value ? "The option " + std::string(arg) + " needs a value after it"
+                                    : "Unknown option: " + std::string(arg);
+            return CommandLine::wrong;
         }
     }
     // One movie at a time: a replay cannot also be the recording.
-    return !(o.play_path && o.record_path);
+    if (o.play_path && o.record_path) {
+        problem = "--play and --record can't be used together";
+        return CommandLine::wrong;
+    }
+    return CommandLine::run;
 }
 
 namespace {
@@ -223,12 +236,18 @@ std::vector<std::string> window_outputs()
 // process exit code.
 int run_windowed()
 {
-    std::string refused = output_refusals(window_outputs(), start_options.rom_file, start_options.rom_path);
+    const std::vector<std::string> outputs = window_outputs();
+    std::string refused = output_refusals(outputs, start_options.rom_file, start_options.rom_path);
+    if (refused.empty())
+        refused = write_refusals(outputs);
     if (!refused.empty()) {
-        refused.pop_back(); // error_box ends the line itself
-        error_box(refused.c_str());
-        return 1;
+        refused.pop_back(); // fail ends the line itself
+        return fail(refused);
     }
+    // Only once its file is known to take it: a recording started is saved
+    // however the run ends.
+    if (start_options.record_path)
+        start_recording(start_options.record_path, true);
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -240,6 +259,7 @@ int run_windowed()
     }
     if (!open_window(chosen_window_size(settings)))
         return 1;
+    let_vanished_windows_go();
 
     create_touch_textures(renderer);
     open_first_controller();
@@ -247,13 +267,14 @@ int run_windowed()
         open_audio_device();
     apply_audio_settings(settings);
     input.touch_visible = env_switches.touch;
-    if (start_options.installed_demo)
+    if (start_options.passed_over_rom)
+        show_toast(demo_instead_toast(start_options.passed_over_rom).c_str(), SDL_GetTicks());
+    else if (start_options.installed_demo)
         show_toast("Demo - drop your cartridge on the window", SDL_GetTicks());
 
     main_loop();
-    const bool movie_kept = movie_mode() != MovieMode::recording || stop_recording();
-    if (!movie_kept)
-        fputs("Couldn't save movie\n", stderr);
+    // What went wrong, if anything, standard error has said already.
+    const bool movie_kept = finish_recording();
 
     SDL_Quit();
     return movie_kept ? 0 : 1;
@@ -283,8 +304,64 @@ std::string choose_folders(const UserFolders& folders)
 
 } // namespace
 
+namespace {
+
+// The demo cartridge beside a program run from its build folder, or empty.
+std::string demo_beside(const char* base)
+{
+    for (const char* name : {"demo/pimbly-demo.nes", "pimbly-demo.nes"}) {
+        const std::string path = std::string(base) + name;
+        if (FILE* f = open_regular_file(path.c_str())) {
+            fclose(f);
+            return path;
+        }
+    }
+    return "";
+}
+
+int fail_not_found(const char* base)
+{
+    const std::string demo = demo_beside(base);
+    fail("Couldn't find pimbly.nes.\n"
+         "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom path/to/pimbly.nes\n" +
+         (demo.empty() ? std::string("Or try the player on its demo cartridge, pimbly-demo.nes, built from demo/ "
+                                     "with the player.")
+                       : "Or try the player on its demo cartridge: pimbly --rom " + demo));
+    print_usage();
+    return 1;
+}
+
+// Reads, checks and starts the cartridge in `path`; the image is freed when
+// it is not started.
+RomCheck start_rom(const char* path)
+{
+    RomImage image;
+    const RomCheck check = load_rom_file(path, image);
+    if (check != RomCheck::ok)
+        return check;
+    return start_cartridge(image, start_options.warp_level) ? RomCheck::ok : RomCheck::refused;
+}
+
+// A path as the user knows it: their home folder as "~".
+std::string shown_path(const std::string& path)
+{
+    const char* home = getenv("HOME");
+    const size_t length = home ? std::strlen(home) : 0;
+    if (length > 1 && path.compare(0, length, home) == 0 && path[length] == '/')
+        return "~" + path.substr(length);
+    return path;
+}
+
+} // namespace
+
+std::string demo_instead_toast(const std::string& bad_path)
+{
+    return "Demo - couldn't use " + shown_path(bad_path);
+}
+
 int pimbly_main(int argc, char** argv)
 {
+    headless = runs_headless(argc, argv);
     env_switches = read_env_switches();
     std::string base;
     if (char* sdl_base = SDL_GetBasePath()) {
@@ -293,24 +370,29 @@ int pimbly_main(int argc, char** argv)
     }
     const UserFolders folders = user_folders(base.c_str());
     const std::string refused = choose_folders(folders);
-    if (!refused.empty()) {
-        error_box(refused.c_str());
-        return 1;
-    }
+    if (!refused.empty())
+        return fail(refused);
     remove_stale_temporaries(settings.config_path);
     remove_stale_temporaries(saves_folder().c_str());
     set_pictures_folder(folders.pictures);
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
-    if (!parse_command_line(argc, argv, start_options)) {
+    std::string problem;
+    switch (parse_command_line(argc, argv, start_options, problem)) {
+    case CommandLine::run: break;
+    case CommandLine::help: print_usage(); return 0;
+    case CommandLine::version: printf("pimbly %s\n", PMB_VERSION); return 0;
+    case CommandLine::wrong:
+        fprintf(stderr, "%s\n", problem.c_str());
         print_usage();
         return 1;
     }
 
     // Room for any path the system can open.
     static std::string found_path(PATH_MAX, '\0');
-    if (!start_options.rom_path) {
+    const bool named = start_options.rom_path != nullptr;
+    if (!named) {
         if (find_rom(base.c_str(), folders.user_data.c_str(), found_path.data(), found_path.size())) {
             start_options.rom_path = found_path.c_str();
         } else if (folders.installed) {
@@ -319,51 +401,33 @@ int pimbly_main(int argc, char** argv)
             start_options.rom_path = found_path.c_str();
             start_options.installed_demo = true;
         } else {
-            error_box(NOT_FOUND_BOX);
-            print_usage();
-            return 1;
+            return fail_not_found(base.c_str());
         }
     }
 
-    RomImage image;
-    start_options.rom_file = identity_of(start_options.rom_path);
-    RomCheck check = read_rom_file(start_options.rom_path, image);
-    if (check == RomCheck::ok)
-        check = check_rom(image);
-    if (check != RomCheck::ok)
-        std::free(image.data);
-    switch (check) {
-    case RomCheck::ok: break;
-    case RomCheck::not_a_rom:
-        fprintf(stderr, "bad ROM: %s\n", start_options.rom_path);
-        error_box(BAD_ROM_BOX);
-        return 1;
-    case RomCheck::truncated: return fail_rom("ROM truncated\n");
-    case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
-    case RomCheck::oversized:
-        return fail_rom((std::string(start_options.rom_path) +
-                         " is far longer than the cartridge its header describes: more than " +
-                         std::to_string(ROM_MAX_TRAILING >> 20) +
-                         " MB follows the data, so it is no ROM dump. Use the file as it was dumped from the "
-                         "cartridge.\n")
-                            .c_str());
-    }
-
     settings.picture_width = picture_width_for(settings.aspect);
-    if (!start_cartridge(image, start_options.warp_level))
-        return fail_rom("emulator core rejected the ROM\n");
+    RomCheck check = start_rom(start_options.rom_path);
+    if (check != RomCheck::ok && !named && folders.installed && !start_options.installed_demo) {
+        // A cartridge found, not named, that cannot be used: an installed copy
+        // still starts, on its own demo, and says which file it passed over.
+        static std::string passed_over;
+        passed_over = start_options.rom_path;
+        fprintf(stderr, "%s\nPlaying the demo instead.\n", rom_trouble(passed_over.c_str(), check).c_str());
+        found_path = folders.shared + "pimbly-demo.nes";
+        start_options.rom_path = found_path.c_str();
+        start_options.installed_demo = true;
+        start_options.passed_over_rom = passed_over.c_str();
+        check = start_rom(start_options.rom_path);
+    }
+    if (check != RomCheck::ok)
+        return fail(rom_trouble(start_options.rom_path, check));
+    start_options.rom_file = identity_of(start_options.rom_path);
     ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;
-        if (!play_movie(start_options.play_path, error)) {
-            fprintf(stderr, "%s\n", error.c_str());
-            if (!start_options.screenshot_path && !start_options.video_path)
-                error_box(error.c_str());
-            return 1;
-        }
-    } else if (start_options.record_path) {
-        start_recording(start_options.record_path, true);
+        if (!play_movie(start_options.play_path, error))
+            return fail(error);
     }
 
     if (start_options.screenshot_path || start_options.video_path)

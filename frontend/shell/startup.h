@@ -20,6 +20,7 @@ struct StartOptions {
     int warp_level = -1;
     bool timer = false; // headless: each level's time printed as it ends
     bool installed_demo = false;  // an installed copy found no cartridge and plays its own demo
+    const char* passed_over_rom = nullptr;  // the cartridge it found but could not use, or null
 };
 
 extern StartOptions start_options;
@@ -28,8 +29,19 @@ extern StartOptions start_options;
 // settings take by name, and the keys.
 const std::string& usage_text();
 
-// Applies the arguments left to right to `options` and to the settings.
-// False when the usage text must be shown.
-bool parse_command_line(int argc, char** argv, StartOptions& options);
+enum class CommandLine {
+    run,
+    help,    // --help: the usage text, and nothing else
+    version, // --version: the version line, and nothing else
+    wrong,   // the usage text after the line that says what is wrong
+};
+
+// Applies the arguments left to right to `options` and to the settings. For
+// `wrong`, `problem` says which argument and why ("Unknown option: --bogus").
+CommandLine parse_command_line(int argc, char** argv, StartOptions& options, std::string& problem);
+
+// The toast of an installed copy that found a cartridge at `bad_path` it
+// could not use and plays its demo instead.
+std::string demo_instead_toast(const std::string& bad_path);
 
 int pimbly_main(int argc, char** argv);

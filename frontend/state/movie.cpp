@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/dated_name.h"
+#include "frontend/shell/file_faults.h"
+#include "frontend/shell/output_check.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
@@ -32,7 +36,8 @@ namespace {
 constexpr long MAX_FILE_SIZE = 64L << 20;
 
 struct Recorder {
-    std::string path;
+    std::string path;                 // the file named for it; empty: a name of its own in the saves folder
+    time_t started = 0;               // when it began, for that name
     Movie movie;
     GameRules rules;                  // as the movie has them after its last event
     std::vector<uint64_t> end_cycles; // the CPU cycle count after each frame, to find a rewound frame
@@ -49,6 +54,10 @@ struct Player {
 MovieMode mode = MovieMode::off;
 MovieResult result = MovieResult::none;
 Recorder recorder;
+// A recording that ended but could not be saved: it is kept, whole, until a
+// save of it succeeds (F7 tries again, and so does the end of the run).
+bool held = false;
+std::string saved_as; // where the last recording was saved
 Player player;
 Console image; // a copy-out image in the making, or a stored one on its way in
 
@@ -157,19 +166,96 @@ void finish_playback()
     toast(text);
 }
 
+// A run that ends through exit() rather than the way back from the main loop,
+// such as Xlib ending it when the display goes away, still keeps its recording.
+void save_recording_at_exit() { finish_recording(); }
+
+
+// "movie-YYYYMMDD-HHMMSS.pmv" in the saves folder, for a recording begun at
+// `started`; when that name is taken, "-2", "-3" and so on before ".pmv", so
+// that no recording ever replaces another.
+std::string free_movie_name(time_t started)
+{
+    const std::string folder = saves_folder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return dated_file_path(folder, "movie", ".pmv", started);
+}
+
+enum class Saved { as_named, elsewhere, not_saved };
+
+// Writes the ended recording to its file. When that fails, a recording
+// named on the command line goes into the saves folder under a name of its
+// own instead; standard error says what happened and where it went.
+Saved write_recording()
+{
+    const std::string text = movie_text(recorder.movie);
+    const std::string target = recorder.path.empty() ? free_movie_name(recorder.started) : recorder.path;
+    if (replace_file(target.c_str(), text.data(), text.size())) {
+        saved_as = target;
+        return Saved::as_named;
+    }
+    const std::string fault = write_fault(target.c_str(), errno);
+    if (!recorder.path.empty()) {
+        const std::string fallback = free_movie_name(recorder.started);
+        if (replace_file(fallback.c_str(), text.data(), text.size())) {
+            fprintf(stderr, "Couldn't save the movie to %s: %s. Saved it as %s instead.\n", target.c_str(),
+                    fault.c_str(), fallback.c_str());
+            saved_as = fallback;
+            return Saved::elsewhere;
+        }
+    }
+    fprintf(stderr, "Couldn't save the movie to %s: %s.\n", target.c_str(), fault.c_str());
+    return Saved::not_saved;
+}
+
+// Saves the ended or held recording; kept held when it could not be.
+Saved save_recording()
+{
+    const Saved saved = write_recording();
+    held = saved == Saved::not_saved;
+    return saved;
+}
+
+// The toast for a recording's end.
+const char* saved_toast(Saved saved)
+{
+    static std::string text;
+    switch (saved) {
+    case Saved::as_named: return "Movie saved";
+    case Saved::elsewhere:
+        text = "Movie saved as saves/" + std::filesystem::path(saved_as).filename().string();
+        return text.c_str();
+    case Saved::not_saved: return "Couldn't save movie - F7 to try again";
+    }
+    return "";
+}
+
+// Ends the recording at the machine as it is now and saves it.
+Saved end_recording()
+{
+    mode = MovieMode::off;
+    recorder.movie.checksum = console_checksum(console);
+    return save_recording();
+}
+
 // Reads the movie at `path` line by line. False with `error` set when it
-// cannot be read or is no movie.
-bool read_movie(const char* path, Movie& movie, std::string& error)
+// cannot be read or is no movie, and the line at fault in `refused_at`.
+bool read_movie(const char* path, Movie& movie, std::string& error, int* refused_at)
 {
     FILE* f = open_regular_file(path);
     struct stat st {};
     if (!f || fstat(fileno(f), &st) != 0 || st.st_size > MAX_FILE_SIZE) {
         if (f)
             fclose(f);
-        error = std::string("Couldn't read the movie ") + path;
+        const ReadFault fault = read_fault(path);
+        error = std::string("Couldn't read the movie ") + path + ": " +
+                (fault != ReadFault::none ? read_fault_text(fault)
+                                          : "it is larger than " + std::to_string(MAX_FILE_SIZE >> 20) +
+                                                " MB, more than any movie holds");
         return false;
     }
-    const bool parsed = read_movie_file(f, movie, error);
+    const bool parsed = read_movie_file(f, movie, error, refused_at);
     const bool read = !ferror(f);
     fclose(f);
     if (!read)
@@ -183,7 +269,7 @@ bool read_movie(const char* path, Movie& movie, std::string& error)
 void end_recording_if_full()
 {
     if (mode == MovieMode::recording && movie_is_full(recorder.movie))
-        toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
+        toast(saved_toast(end_recording()));
 }
 
 } // namespace
@@ -206,35 +292,45 @@ uint64_t console_checksum(const Console* c)
 
 void start_recording(const char* path, bool power_on)
 {
+    static const bool saved_at_exit = std::atexit(save_recording_at_exit) == 0;
+    (void)saved_at_exit;
     recorder = Recorder{};
-    recorder.path = path;
+    recorder.path = path ? path : "";
+    recorder.started = time(nullptr);
     recorder.movie.cartridge = rom_image.mark;
+    held = false;
     restart_recording_here(power_on);
     mode = MovieMode::recording;
 }
 
-bool stop_recording()
+bool stop_recording() { return mode == MovieMode::recording && end_recording() != Saved::not_saved; }
+
+bool finish_recording()
 {
-    if (mode != MovieMode::recording)
-        return false;
-    mode = MovieMode::off;
-    recorder.movie.checksum = console_checksum(console);
-    const std::string text = movie_text(recorder.movie);
-    return replace_file(recorder.path.c_str(), text.data(), text.size());
+    if (mode == MovieMode::recording)
+        return end_recording() == Saved::as_named;
+    return !held || save_recording() == Saved::as_named;
 }
+
+const std::string& movie_saved_as() { return saved_as; }
 
 void toggle_recording()
 {
     if (mode == MovieMode::playing)
         return;
-    if (mode == MovieMode::recording) {
-        toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
+    if (mode == MovieMode::recording || held) {
+        toast(saved_toast(mode == MovieMode::recording ? end_recording() : save_recording()));
         return;
     }
-    const std::string folder = saves_folder();
-    std::error_code ignored;
-    std::filesystem::create_directory(folder, ignored);
-    start_recording(dated_file_path(folder, "movie", ".pmv", time(nullptr)).c_str(), false);
+    // The name is chosen as the movie is saved; whether the folder takes
+    // files is found out now, before anything is played.
+    const std::string trouble = write_refusal(free_movie_name(time(nullptr)));
+    if (!trouble.empty()) {
+        fprintf(stderr, "%s\n", trouble.c_str());
+        toast("Can't record - the saves folder can't be written");
+        return;
+    }
+    start_recording(nullptr, false);
     toast("Recording movie");
 }
 
@@ -247,7 +343,7 @@ const char* end_movie_before_load()
     }
     if (mode != MovieMode::recording)
         return nullptr;
-    return stop_recording() ? "Movie saved" : "Couldn't save movie";
+    return saved_toast(end_recording());
 }
 
 void note_movie_action(MovieEventKind kind)
@@ -305,10 +401,10 @@ void movie_rewound()
     recorder.rules = rules_at_end(m);
 }
 
-bool play_movie(const char* path, std::string& error)
+bool play_movie(const char* path, std::string& error, int* refused_at)
 {
     Movie movie;
-    if (!read_movie(path, movie, error))
+    if (!read_movie(path, movie, error, refused_at))
         return false;
     if (movie.cartridge != rom_image.mark) {
         char text_error[160];

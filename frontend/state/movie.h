@@ -16,24 +16,35 @@ MovieMode movie_mode();
 // The frames the running recording holds so far; 0 when none runs.
 uint32_t recorded_frames();
 
-// Starts recording the running game into `path`: from power-on when
-// `power_on` (the Console must then be fresh), otherwise from a copy of the
-// machine as it is now, kept in the movie.
+// Starts recording the running game into `path` (null: into the saves folder,
+// as F7 does; a path is checked with write_refusal first): from power-on when `power_on` (the Console must then be fresh),
+// otherwise from a copy of the machine as it is now, kept in the movie.
 void start_recording(const char* path, bool power_on);
 
-// Writes the recording, with its frame count and checksum, and stops. False
-// when the file could not be written; nothing half-written is left.
+// Writes the recording, with its frame count and checksum, and stops. When
+// its file cannot be written, a recording named for a file goes into the
+// saves folder instead; false when neither could be written, and then the
+// recording is kept whole, held for another try. Nothing half-written is left.
 bool stop_recording();
 
-// F7: starts a recording into the saves folder as movie-YYYYMMDD-HHMMSS.pmv,
-// or ends the one running, with the toast that says so. Nothing during
-// playback.
+// At the end of a run: stops and saves a running recording, or tries once
+// more to save a held one. False when a recording could not be saved where
+// it was meant to go (standard error says where it went, if anywhere).
+bool finish_recording();
+
+// Where the last saved recording went.
+const std::string& movie_saved_as();
+
+// F7: starts a recording (when the saves folder takes files), or ends the one
+// running and saves it there as movie-YYYYMMDD-HHMMSS.pmv, with a counter
+// after the time when that name is taken, or saves a held one again; each
+// with the toast that says so. Nothing during playback.
 void toggle_recording();
 
 // A save slot or another cartridge is about to be loaded, whose past no
-// movie holds: a recording ends here and so does a replay. Gives "Movie
-// saved", "Couldn't save movie" or "Movie ended" for the load's toast when
-// one ended, else null.
+// movie holds: a recording ends here and so does a replay. Gives the
+// recording's toast ("Movie saved", ...) or "Movie ended" for the load's
+// toast when one ended, else null.
 const char* end_movie_before_load();
 
 // The menu's one-off actions ("Give 99 quibs", "Reset game"), kept at the
@@ -52,8 +63,10 @@ void movie_rewound();
 
 // Loads a movie and starts playing it, from power-on on a fresh Console or
 // from the state it holds. False with `error` set, changing nothing, for a
-// file that cannot be read, is no movie, or was made on another cartridge.
-bool play_movie(const char* path, std::string& error);
+// file that cannot be read, is no movie, or was made on another cartridge;
+// a file refused at one of its lines gives that line's number in
+// `refused_at` when given.
+bool play_movie(const char* path, std::string& error, int* refused_at = nullptr);
 
 // How the last playback ended: compared with the checksum the movie holds.
 enum class MovieResult { none, in_sync, out_of_sync };

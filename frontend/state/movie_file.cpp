@@ -79,6 +79,26 @@ Words split_words(const char* at, const char* end)
     return words;
 }
 
+// Text from the file as an error message quotes it: printable ASCII as it
+// is, any other byte as \xNN, so that a NUL cannot cut the message short and
+// no control byte reaches a terminal raw. Long text is cut, with "...".
+std::string shown(std::string_view text)
+{
+    constexpr size_t MOST = 24;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < MOST; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char escaped[5];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    return text.size() > MOST ? out + "..." : out;
+}
+
 // Digits only, in the given base, no larger than `max`.
 bool parse_number(std::string_view text, int base, uint64_t max, uint64_t& value)
 {
@@ -100,7 +120,11 @@ bool parse_number(std::string_view text, int base, uint64_t max, uint64_t& value
 // which one comes next. A missing line belongs after the text's last one.
 class Reader {
 public:
-    Reader(Movie& movie, std::string& error) : movie_(movie), error_(error) { movie_ = Movie{}; }
+    Reader(Movie& movie, std::string& error, int* refused_at)
+        : movie_(movie), error_(error), refused_at_(refused_at)
+    {
+        movie_ = Movie{};
+    }
 
     // One line, without its '\n'. False once the text is refused.
     bool line(const char* at, size_t length)
@@ -155,6 +179,7 @@ private:
 
     Movie& movie_;
     std::string& error_;
+    int* refused_at_;
     int number_ = 0; // lines so far
     Next next_ = Next::header;
 
@@ -175,6 +200,8 @@ private:
         else
             snprintf(text, sizeof text, format, values...);
         error_ = "line " + std::to_string(line) + ": " + text;
+        if (refused_at_)
+            *refused_at_ = line;
         return false;
     }
 
@@ -187,8 +214,8 @@ private:
                         MOVIE_VERSION);
         const std::string_view version = (*words)[1];
         if (version != std::to_string(MOVIE_VERSION))
-            return fail(number_, "movie version %.*s; this player reads version %d", int(version.size()),
-                        version.data(), MOVIE_VERSION);
+            return fail(number_, "movie version %s; this player reads version %d", shown(version).c_str(),
+                        MOVIE_VERSION);
         return true;
     }
 
@@ -217,7 +244,7 @@ private:
             while (k < 5 && key != KEYS[k])
                 ++k;
             if (k == 5 || seen[k])
-                return fail(number_, "unknown or repeated rule \"%.*s\"", int(key.size()), key.data());
+                return fail(number_, "unknown or repeated rule \"%s\"", shown(key).c_str());
             seen[k] = true;
             uint64_t n = 0;
             bool ok = true;
@@ -244,7 +271,7 @@ private:
                 break;
             }
             if (!ok)
-                return fail(number_, "bad value for the rule \"%.*s\"", int(key.size()), key.data());
+                return fail(number_, "bad value for the rule \"%s\"", shown(key).c_str());
         }
         return true;
     }
@@ -275,7 +302,7 @@ private:
         for (size_t c = 0; c < hex.size(); c += 2) {
             uint64_t byte = 0;
             if (!parse_number(hex.substr(c, 2), 16, 255, byte))
-                return fail(number_, "\"%c%c\" is no hex byte", hex[c], hex[c + 1]);
+                return fail(number_, "\"%s\" is no hex byte", shown(hex.substr(c, 2)).c_str());
             movie_.state.push_back(uint8_t(byte));
         }
         return true;
@@ -320,7 +347,8 @@ private:
             for (char c : words[1]) {
                 const char* letter = c ? std::strchr(BUTTON_LETTERS, c) : nullptr;
                 if (!letter)
-                    return fail(number_, "unknown button '%c' (the buttons are A B S s U D L R)", c);
+                    return fail(number_, "unknown button '%s' (the buttons are A B S s U D L R)",
+                                shown(std::string_view(&c, 1)).c_str());
                 buttons |= uint8_t(1 << (letter - BUTTON_LETTERS));
             }
         }
@@ -382,9 +410,9 @@ bool movie_is_full(const Movie& movie)
     return movie.buttons.size() >= MOVIE_MAX_FRAMES || movie.events.size() >= MOVIE_MAX_EVENTS;
 }
 
-bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error)
+bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error, int* refused_at)
 {
-    Reader reader(movie, error);
+    Reader reader(movie, error, refused_at);
     const char* end = text + size;
     for (const char* at = text; at < end;) {
         const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
@@ -397,9 +425,9 @@ bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& e
     return reader.finish();
 }
 
-bool read_movie_file(FILE* file, Movie& movie, std::string& error)
+bool read_movie_file(FILE* file, Movie& movie, std::string& error, int* refused_at)
 {
-    Reader reader(movie, error);
+    Reader reader(movie, error, refused_at);
     // The line so far, kept to one character past the longest allowed so
     // that the reader sees it is too long.
     std::string line;

@@ -75,11 +75,13 @@ bool movie_is_full(const Movie& movie);
 std::string movie_text(const Movie& movie);
 
 // Reads a movie file's text. False with `error` set to a message that names
-// the line ("line 7: unknown button 'x'") when the text is no movie; the
-// reading stops at the first line at fault.
-bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error);
+// the line ("line 7: unknown button 'x'") when the text is no movie, and with
+// that line's number in `refused_at` when given; the reading stops at the
+// first line at fault. Bytes of the file that the message quotes are shown
+// escaped when they are not printable ASCII ('\x00').
+bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error, int* refused_at = nullptr);
 
 // The same, line by line from an open file: what it holds besides the movie
 // is one line, never the whole text. A read error ends the text there, so the
 // caller tells it apart from a short file with ferror.
-bool read_movie_file(FILE* file, Movie& movie, std::string& error);
+bool read_movie_file(FILE* file, Movie& movie, std::string& error, int* refused_at = nullptr);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "core/file_replace.h"
 #include "core/process_state.h"
+#include "frontend/shell/file_faults.h"
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
@@ -157,7 +159,17 @@ SlotLoad load_slot(int n)
     return SlotLoad::loaded;
 }
 
-void save_current_slot() { toast_slot(save_slot(settings.slot) ? "Saved to slot %d" : "Couldn't save slot %d"); }
+void save_current_slot()
+{
+    if (save_slot(settings.slot)) {
+        toast_slot("Saved to slot %d");
+        return;
+    }
+    char path[PATH_SIZE];
+    if (slot_path(settings.slot, path, sizeof path))
+        fprintf(stderr, "Couldn't save slot %d to %s: %s.\n", int(settings.slot), path, write_fault(path, errno).c_str());
+    toast_slot("Couldn't save slot %d");
+}
 
 void load_current_slot(const char* note)
 {

@@ -1,5 +1,7 @@
 #include "frontend/state/settings.h"
 
+#include <SDL.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,8 +13,10 @@
 #include "audio/apu.h"
 #include "core/file_replace.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/shell/file_faults.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "frontend/ui/toast.h"
 #include "game/machine.h"
 
 Settings settings;
@@ -244,11 +248,18 @@ bool storable_path(const char* path)
     return true;
 }
 
-void load_settings(int argc, const char* const* argv)
+bool runs_headless(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; i++)
         if (argv[i] && (std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--video") == 0))
-            return;
+            return true;
+    return false;
+}
+
+void load_settings(int argc, const char* const* argv)
+{
+    if (runs_headless(argc, argv))
+        return;
 
     char path[sizeof settings.config_path + 16];
     settings_file_path(path, sizeof path);
@@ -273,7 +284,7 @@ void load_settings(int argc, const char* const* argv)
     std::fclose(f);
 }
 
-void save_settings()
+bool save_settings()
 {
     char path[sizeof settings.config_path + 16];
     settings_file_path(path, sizeof path);
@@ -283,24 +294,29 @@ void save_settings()
     if (settings.config_path[0])
         std::filesystem::create_directories(settings.config_path, ignored);
     ReplacingFile out;
-    if (!open_replacing(out, path))
-        return;
-    FILE* f = out.file;
-    for (const SettingRow& row : ROWS) {
-        const int32_t v = settings.*row.field;
-        if (named_in_file(row))
-            std::fprintf(f, "%s=%s\n", row.key, file_name(row, v));
-        else
-            std::fprintf(f, "%s=%d\n", row.key, int(v));
+    bool saved = open_replacing(out, path);
+    if (saved) {
+        for (const SettingRow& row : ROWS) {
+            const int32_t v = settings.*row.field;
+            if (named_in_file(row))
+                std::fprintf(out.file, "%s=%s\n", row.key, file_name(row, v));
+            else
+                std::fprintf(out.file, "%s=%d\n", row.key, int(v));
+        }
+        if (settings.last_folder[0])
+            std::fprintf(out.file, "%s%s\n", FOLDER_KEY, settings.last_folder);
+        for (const char* entry : settings.recent)
+            if (entry[0])
+                std::fprintf(out.file, "%s%s\n", RECENT_KEY, entry);
+        saved = commit_replacing(out);
     }
-    if (settings.last_folder[0])
-        std::fprintf(f, "%s%s\n", FOLDER_KEY, settings.last_folder);
-    for (const char* entry : settings.recent)
-        if (entry[0])
-            std::fprintf(f, "%s%s\n", RECENT_KEY, entry);
     // A file that cannot be written whole keeps its old content; the change
-    // stays in memory.
-    commit_replacing(out);
+    // stays in memory for this run, and the player is told it will not last.
+    if (!saved) {
+        fprintf(stderr, "Couldn't save the settings to %s: %s.\n", path, write_fault(path, errno).c_str());
+        show_toast("Couldn't save settings", SDL_GetTicks());
+    }
+    return saved;
 }
 
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)

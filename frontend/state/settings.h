@@ -151,6 +151,11 @@ int32_t heard_volume(const Settings& s);
 // stereo choice.
 void apply_audio_settings(const Settings& s);
 
+// Whether some argument is "--screenshot" or "--video": a headless run, which starts from
+// the built-in defaults and opens nothing on a display, not even an error
+// box. Known before anything else is looked at.
+bool runs_headless(int argc, const char* const* argv);
+
 // Whether the settings file can keep `path` on a line of its own: absolute,
 // shorter than PATH_TEXT_SIZE and without control characters.
 bool storable_path(const char* path);
@@ -164,9 +169,10 @@ bool storable_path(const char* path);
 void load_settings(int argc, const char* const* argv);
 
 // Rewrites the whole settings file from the record, making its folder first
-// when it is missing. Fails silently, and then the file keeps its old content
-// whole.
-void save_settings();
+// when it is missing. When that fails the file keeps its old content whole,
+// and the toast "Couldn't save settings" and a line on standard error that
+// names the file say so; false then.
+bool save_settings();
 
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);

@@ -24,8 +24,8 @@ void reset_keys_to_default()
     for (const KeyAction& action : KEY_ACTION_LIST)
         for (int32_t Settings::*key : action.keys)
             settings.*key = defaults.*key;
-    save_settings();
-    toast("Keyboard reset to default");
+    if (save_settings())
+        toast("Keyboard reset to default");
 }
 
 void clear_chosen_key()

@@ -315,17 +315,18 @@ int32_t stepped(const MainItem& item, int step, bool enter)
     return next < row.low ? row.low : next;
 }
 
-// `step` is +1 for Right and Return, -1 for Left.
-void step_item(const MainItem& item, int step, bool enter, EffectFlags& effects)
+// `step` is +1 for Right and Return, -1 for Left. False when the change
+// could not be saved, which its own toast says.
+bool step_item(const MainItem& item, int step, bool enter, EffectFlags& effects)
 {
     if (!item.setting)
-        return;
+        return true;
     settings.*item.setting = stepped(item, step, enter);
     if (item.changed)
         item.changed(effects);
     if (item.tells)
         tell(item);
-    save_settings();
+    return save_settings();
 }
 
 void main_key(SDL_Keycode key, EffectFlags& effects)
@@ -406,8 +407,8 @@ void setup_key(SDL_Keycode key)
         const Settings defaults;
         for (const SetupAction& action : SETUP_ACTION_LIST)
             settings.*action.setting = defaults.*action.setting;
-        save_settings();
-        toast("Controller reset to default");
+        if (save_settings())
+            toast("Controller reset to default");
     } else if (cursor == SETUP_BACK_ITEM) {
         go_to(PAGE_MAIN);
     }
@@ -674,9 +675,9 @@ bool menu_take_button(int button)
     return true;
 }
 
-void step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects)
+bool step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects)
 {
-    step_item(item_of(field), step, false, effects);
+    return step_item(item_of(field), step, false, effects);
 }
 
 bool menu_waits_for_key() { return menu_state.open && menu_state.page == PAGE_KEYS && menu_state.waiting_for_key; }

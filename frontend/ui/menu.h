@@ -79,8 +79,9 @@ void menu_key(SDL_Keycode key, EffectFlags& effects);
 // Steps the main-page setting kept in `field` one value on (`step` +1) or
 // back (-1), as Right or Left on its item does: with what the change needs
 // and the settings file saved. The keys that change a setting without the
-// menu (F1, F2, F3, F11, the volume keys) are this.
-void step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects);
+// menu (F1, F2, F3, F11, the volume keys) are this. False when the settings
+// file could not be written ("Couldn't save settings").
+bool step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects);
 
 // Names the main-page setting kept in `field` and its value in a toast, its
 // label without the padding: "Screen 16x9".

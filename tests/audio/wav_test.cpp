@@ -189,6 +189,43 @@ TEST_F(Wav, ValuesAreStoredLittleEndianAsGiven)
     std::remove(path.c_str());
 }
 
+// A file reaches the format's limit: the recording stops on the last whole
+// stereo frame that fits, and every size field stays true. A small limit
+// stands in for the 4 GiB one.
+TEST_F(Wav, AFullFileStopsAtItsLimitWithTrueHeaders)
+{
+    EXPECT_EQ(WAV_MAX_DATA_BYTES, 4294967256u);
+    EXPECT_EQ(uint64_t{WAV_MAX_DATA_BYTES} + 36, uint64_t{UINT32_MAX} - 3) << "the RIFF size field holds it";
+    write(0x4015, 0x01);
+    write(0x4000, 0xBF);
+    write(0x4002, 0xFD);
+    write(0x4003, 0xF8);
+    const std::string path = temp_path("pimbly_full.wav");
+    std::vector<int16_t> given;
+    for (uint32_t limit : {4000u, 4002u, 4003u, 3000u}) {
+        WavWriter wav;
+        wav.max_data_bytes = limit;
+        ASSERT_TRUE(wav_open(wav, path.c_str()));
+        given.clear();
+        for (int f = 0; f < 5; ++f) {
+            apu_run(unit, apu.cycle + FRAME_CYCLES);
+            EXPECT_EQ(wav.full, given.size() * 2 > limit / 4 * 4) << limit << " frame " << f;
+            given.insert(given.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
+            wav_append(wav, apu.sample_buffer, apu.sample_count);
+            apu.sample_count = 0;
+        }
+        EXPECT_TRUE(wav.full) << limit;
+        EXPECT_TRUE(wav_close(wav)) << limit;
+        const std::vector<uint8_t> file = read_file(path);
+        const std::vector<int16_t> left = parse_wav(file);
+        EXPECT_EQ(file.size(), WAV_HEADER_SIZE + limit / 4 * 4) << limit;
+        ASSERT_EQ(left.size(), limit / 4) << limit;
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_EQ(left[i], given[2 * i]) << limit << " at " << i;
+    }
+    std::remove(path.c_str());
+}
+
 struct RegisterWrite {
     uint16_t address;
     uint8_t value;

@@ -42,13 +42,19 @@ TEST(InstalledCopy, RunsTheInstalledDemoHeadlessAndFindsTheUsersCartridgeInTheir
     EXPECT_EQ(read_text(work / "demo.bmp"), read_text(work / "built.bmp"));
 
     // A cartridge in the user's data folder comes before the demo; this one
-    // is no cartridge, so the run shows where it looked.
+    // is no cartridge, so the run says which file it passed over and plays
+    // the demo after all.
     fs::create_directories(dir / "data" / "pimbly");
     write_file(dir / "data" / "pimbly" / "pimbly.nes", {'N', 'E', 'S'});
-    ProgramRun users = run_pimbly({"--screenshot", "users.bmp"}, work, env, program);
-    EXPECT_EQ(users.exit_code, 1);
-    EXPECT_EQ(users.err.rfind("bad ROM: " + (dir / "data" / "pimbly" / "pimbly.nes").string() + "\n", 0), 0u)
+    ProgramRun users = run_pimbly({"--script", "walk.txt", "--screenshot", "users.bmp"}, work, env, program);
+    EXPECT_EQ(users.exit_code, 0) << users.err;
+    EXPECT_EQ(users.err.rfind("Couldn't load " + (dir / "data" / "pimbly" / "pimbly.nes").string() +
+                                  ": it isn't an NES ROM.\n",
+                              0),
+              0u)
         << users.err;
+    EXPECT_NE(users.err.find("\nPlaying the demo instead.\n"), std::string::npos) << users.err;
+    EXPECT_EQ(read_text(work / "users.bmp"), read_text(work / "demo.bmp"));
 
     EXPECT_EQ(tree_of(prefix), installed);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "frontend/ui/hold_marker.h"
 #include "render/wide_frame.h"
 #include "tests/support/bmp_reader.h"
+#include "tests/support/deadline.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
@@ -169,7 +171,6 @@ TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
     h.script("30 W\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--script", "script.txt", "--screenshot", "a.bmp"},
-          std::vector<std::string>{"--script", "missing.txt", "--screenshot", "a.bmp"},
           std::vector<std::string>{"--screenshot", "a.bmp"}}) {
         fs::remove(h.dir / "a.bmp");
         fs::remove(h.dir / "a.bmp.nes.bmp");
@@ -179,6 +180,35 @@ TEST(Headless, NoFramesRunWithoutAScriptOrWhenRewinding)
         EXPECT_EQ(uint8_t(h.ram()[0x10]), 0xFF) << args[1];
         EXPECT_TRUE(fs::exists(h.dir / "a.bmp")) << args[1];
         EXPECT_TRUE(fs::exists(h.dir / "a.bmp.nes.bmp")) << args[1];
+    }
+}
+
+// A script that cannot be read is no run of zero frames: the run says which
+// file and why, and ends with 1 before anything runs or is written.
+TEST(Headless, AScriptThatCannotBeReadEndsTheRunBeforeItStarts)
+{
+    Headless h("no-script");
+    fs::create_directory(h.dir / "folder.txt");
+    ASSERT_EQ(mkfifo((h.dir / "pipe.txt").c_str(), 0600), 0);
+    const struct {
+        const char* script;
+        const char* fault;
+    } cases[] = {
+        {"missing.txt", "there is no such file"},
+        {"folder.txt", "it is a folder, not a file"},
+        {"pipe.txt", "it is not a regular file (a pipe or a device)"},
+    };
+    for (const auto& k : cases) {
+        ProgramRun run = run_pimbly_within(RUN_DEADLINE, {"--rom", "game.nes", "--script", k.script, "--screenshot",
+                                                          "a.bmp"},
+                                           h.dir);
+        EXPECT_TRUE(run.ended) << k.script;
+        EXPECT_EQ(run.exit_code, 1) << k.script;
+        EXPECT_NE(run.err.find("Couldn't read the script " + std::string(k.script) + ": " + k.fault + ".\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "") << k.script;
+        EXPECT_FALSE(fs::exists(h.dir / "a.bmp")) << k.script;
     }
 }
 
@@ -273,11 +303,47 @@ TEST(Headless, StatesCarryOverBetweenRunsThroughTheStateDirectory)
         const char* load;
         int frames_counted;
     };
-    for (Case k : {Case{"PMB_LOAD=4", 69}, Case{"PMB_LOAD=5", 9}, Case{"PMB_LOAD=0", 9}}) {
+    ProgramRun loaded = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_LOAD=4"});
+    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(h.frames_counted(), 69);
+
+    // A slot that holds no state is said, and the run does not go on from
+    // a game it was not asked for.
+    const std::string slots = (h.dir / "states" / "saves").string();
+    write_file(h.dir / "states" / "saves" / "slot6.state", {'P', 'M', 'B', 'S', '1', 0x50});
+    const struct {
+        const char* load;
+        std::string err;
+    } refused[] = {
+        {"PMB_LOAD=5", "Couldn't load slot 5 from " + slots + "/slot5.state: there is no such file.\n"},
+        {"PMB_LOAD=6", "Couldn't load slot 6 from " + slots + "/slot6.state: it is no save state, or it is cut short.\n"},
+        {"PMB_LOAD=0", "PMB_LOAD names slot 0, but the slots are 1 to 9.\n"},
+    };
+    for (const auto& k : refused) {
+        fs::remove(h.dir / "ram.bin");
         ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, k.load});
-        EXPECT_EQ(run.exit_code, 0) << k.load;
-        EXPECT_EQ(h.frames_counted(), k.frames_counted) << k.load;
+        EXPECT_EQ(run.exit_code, 1) << k.load;
+        EXPECT_NE(run.err.find(k.err), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(h.dir / "ram.bin")) << k.load << ": no frame ran, nothing was dumped";
     }
+}
+
+// A recording in a run that loads a slot starts from the state loaded, so
+// that it plays back to the same machine.
+TEST(Headless, ARecordingAfterALoadedSlotStartsFromThatState)
+{
+    Headless h("record-loaded");
+    const std::string state_dir = "PMB_STATEDIR=" + (h.dir / "states").string() + "/";
+    h.script("60\n");
+    ASSERT_EQ(h.run({"--script", "script.txt", "--screenshot", "a.bmp"}, {state_dir, "PMB_SAVE=2"}).exit_code, 0);
+    h.script("10 R\n");
+    ProgramRun recorded =
+        h.run({"--script", "script.txt", "--screenshot", "a.bmp", "--record", "run.pmv"}, {state_dir, "PMB_LOAD=2"});
+    EXPECT_EQ(recorded.exit_code, 0) << recorded.err;
+    EXPECT_NE(read_text(h.dir / "run.pmv").find("\nstart state\n"), std::string::npos);
+    ProgramRun played = h.run({"--play", "run.pmv", "--screenshot", "b.bmp"});
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_NE(played.err.find("movie: in sync at frame 10"), std::string::npos) << played.err;
 }
 
 TEST(Headless, RewindLinesStepBackTwoFramesEach)

@@ -8,6 +8,7 @@
 #include "tests/support/deadline.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
+#include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -23,20 +24,31 @@ struct Target {
     bool written_every_run = true;
 };
 
-// Two frames, every shot written, the slots in states/saves/.
-const Target TARGETS[] = {
-    {"screenshot", {"--screenshot", "shot.bmp"}, {}, "shot.bmp"},
-    {"NES frame", {"--screenshot", "shot.bmp"}, {}, "shot.bmp.nes.bmp"},
-    {"WAV", {"--screenshot", "shot.bmp", "--wav", "sound.wav"}, {}, "sound.wav"},
-    {"movie", {"--screenshot", "shot.bmp", "--record", "run.pmv"}, {}, "run.pmv"},
-    {"PMB_RAMDUMP", {"--screenshot", "shot.bmp"}, {"PMB_RAMDUMP=ram.bin"}, "ram.bin"},
-    {"PMB_TOUCHSHOT", {"--screenshot", "shot.bmp"}, {"PMB_TOUCHSHOT=touch.bmp"}, "touch.bmp"},
-    {"PMB_BGPICDUMP", {"--screenshot", "shot.bmp"}, {"PMB_BGPICDUMP=bg.bmp"}, "bg.bmp", false},
-    {"PMB_SAVE", {"--screenshot", "shot.bmp"}, {"PMB_STATEDIR=states/", "PMB_SAVE=1"}, "states/saves/slot1.state"},
-    {"PMB_SHOTDIR frame", {"--screenshot", "shot.bmp"}, {"PMB_SHOTEVERY=1", "PMB_SHOTDIR=shots"}, "shots/f00001.bmp"},
-    {"window's movie", {"--record", "run.pmv"}, {}, "run.pmv", false},
-    {"window's PMB_BGPICDUMP", {}, {"PMB_BGPICDUMP=bg.bmp"}, "bg.bmp", false},
-};
+// Two frames, every shot written, the slots in states/saves/; each file in
+// `folder` ("" for the run's own, else ending in '/'), all else in the run's.
+std::vector<Target> targets_in(const std::string& folder)
+{
+    const std::string f = folder;
+    return {
+        {"screenshot", {"--screenshot", f + "shot.bmp"}, {}, f + "shot.bmp"},
+        {"NES frame", {"--screenshot", f + "shot.bmp"}, {}, f + "shot.bmp.nes.bmp"},
+        {"WAV", {"--screenshot", "shot.bmp", "--wav", f + "sound.wav"}, {}, f + "sound.wav"},
+        // A movie that cannot be written goes into the saves folder instead.
+        {"movie", {"--screenshot", "shot.bmp", "--record", f + "run.pmv"}, {"PMB_STATEDIR=" + f + "states/"},
+         f + "run.pmv"},
+        {"PMB_RAMDUMP", {"--screenshot", "shot.bmp"}, {"PMB_RAMDUMP=" + f + "ram.bin"}, f + "ram.bin"},
+        {"PMB_TOUCHSHOT", {"--screenshot", "shot.bmp"}, {"PMB_TOUCHSHOT=" + f + "touch.bmp"}, f + "touch.bmp"},
+        {"PMB_BGPICDUMP", {"--screenshot", "shot.bmp"}, {"PMB_BGPICDUMP=" + f + "bg.bmp"}, f + "bg.bmp", false},
+        {"PMB_SAVE", {"--screenshot", "shot.bmp"}, {"PMB_STATEDIR=" + f + "states/", "PMB_SAVE=1"},
+         f + "states/saves/slot1.state"},
+        {"PMB_SHOTDIR frame", {"--screenshot", "shot.bmp"}, {"PMB_SHOTEVERY=1", "PMB_SHOTDIR=" + f + "shots"},
+         f + "shots/f00001.bmp"},
+        {"window's movie", {"--record", f + "run.pmv"}, {}, f + "run.pmv", false},
+        {"window's PMB_BGPICDUMP", {}, {"PMB_BGPICDUMP=" + f + "bg.bmp"}, f + "bg.bmp", false},
+    };
+}
+
+const std::vector<Target> TARGETS = targets_in("");
 
 struct RunFolder {
     fs::path dir;
@@ -44,8 +56,13 @@ struct RunFolder {
     {
         write_file(dir / "game.nes", counting_game_rom());
         write_file(dir / "script.txt", {'2', '\n'});
-        fs::create_directories(dir / "states" / "saves");
-        fs::create_directories(dir / "shots");
+        make_folders("");
+    }
+    // The folders the targets in `folder` write into.
+    void make_folders(const std::string& folder)
+    {
+        fs::create_directories(dir / folder / "states" / "saves");
+        fs::create_directories(dir / folder / "shots");
     }
     ProgramRun run(const Target& t)
     {
@@ -110,6 +127,67 @@ TEST(WrittenFiles, EachTargetIsWrittenWhenNothingIsInTheWay)
         EXPECT_EQ(run.exit_code, 0) << t.what << ": " << run.err;
         EXPECT_TRUE(fs::is_regular_file(r.dir / t.path)) << t.what;
     }
+}
+
+// Every file a run writes, in a folder that is not there: the run says so
+// before it starts, naming the file, and ends with 1. Only the screenshot's
+// own failure waits for the end, where the summary line says FAILED; the
+// slot's folder is made, as the save makes it.
+TEST(WrittenFiles, AMissingFolderIsSaidBeforeTheRunStarts)
+{
+    for (const Target& t : targets_in("missing/")) {
+        RunFolder r(std::string("missing-") + t.what);
+        ProgramRun run = r.run(t);
+        EXPECT_TRUE(run.ended) << t.what;
+        if (t.path.find("/saves/") != std::string::npos) {
+            EXPECT_EQ(run.exit_code, 0) << t.what << ": " << run.err;
+            EXPECT_TRUE(fs::is_regular_file(r.dir / t.path)) << t.what;
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 1) << t.what;
+        const std::string folder = fs::path(t.path).parent_path().string();
+        EXPECT_NE(run.err.find(t.path + ": the folder " + folder + " doesn't exist."), std::string::npos)
+            << t.what << ": " << run.err;
+        const bool screenshot = t.path.find("shot.bmp") != std::string::npos;
+        EXPECT_EQ(run.out.find("FAILED") != std::string::npos, screenshot) << t.what << ": " << run.out;
+        EXPECT_FALSE(fs::exists(r.dir / "missing")) << t.what;
+    }
+}
+
+// Every file a run writes, on a full disk: a small file system filled up
+// where the test may mount one, else each file a link to /dev/full, which
+// takes no byte. The run ends with 1 and says which file could not be
+// written and why.
+TEST(WrittenFiles, AFullDiskIsSaidForEveryFileAndEndsTheRunWith1)
+{
+    RunFolder disk("full-disk");
+    fs::create_directory(disk.dir / "full");
+    const bool mounted = mount_full_disk(disk.dir / "full");
+    SCOPED_TRACE(mounted ? "on a full file system" : "through links to /dev/full");
+    for (const Target& t : targets_in("full/")) {
+        if (!t.written_every_run)
+            continue;
+        RunFolder r(std::string("full-") + t.what);
+        if (mounted) {
+            r.dir = disk.dir;
+            for (const fs::path& made : {fs::path("full/states"), fs::path("full/shots")})
+                fs::remove_all(r.dir / made);
+            r.make_folders("full");
+        } else {
+            r.make_folders("full");
+            fs::create_symlink("/dev/full", r.dir / t.path);
+        }
+        ProgramRun run = r.run(t);
+        EXPECT_TRUE(run.ended) << t.what;
+        EXPECT_EQ(run.exit_code, 1) << t.what << ": " << run.err;
+        EXPECT_NE(run.err.find(t.path + ": the disk is full."), std::string::npos) << t.what << ": " << run.err;
+        if (mounted) {
+            for (const std::string& name : names_in(r.dir / "full"))
+                EXPECT_NE(name.rfind(".pimbly", 0), 0u) << t.what << ": a temporary left behind";
+        }
+    }
+    if (mounted)
+        unmount_disk(disk.dir / "full");
 }
 
 } // namespace

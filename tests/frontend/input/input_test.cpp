@@ -561,6 +561,19 @@ TEST_F(InputFixture, HotkeysSaveTheSettingsFileWhereTheyShould)
         else
             EXPECT_FALSE(std::filesystem::exists(file)) << c.key;
     }
+
+    // Where the file cannot be written, the toast says so instead of naming
+    // the new value, and the change holds for the run.
+    std::filesystem::create_directory(file);
+    for (SDL_Keycode key : {SDLK_F1, SDLK_F2, SDLK_F3}) {
+        const Settings before = settings;
+        EffectFlags effects;
+        ::testing::internal::CaptureStderr();
+        handle_event(key_event(key, 0), effects);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Couldn't save the settings to "), std::string::npos);
+        EXPECT_STREQ(current_toast(), "Couldn't save settings") << key;
+        EXPECT_NE(std::memcmp(&settings, &before, sizeof settings), 0) << key;
+    }
 }
 
 TEST_F(InputFixture, KeyRepeatsNeverTriggerHotkeys)

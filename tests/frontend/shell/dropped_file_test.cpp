@@ -116,10 +116,26 @@ TEST_F(DroppedFile, AMovieFilePlaysFromItsStart)
     const std::vector<uint8_t> before = record();
     ASSERT_NE(before, at_start);
     ASSERT_GT(rewind_count(), 0);
-    drop(SDL_DROPFILE, (dir / "broken.pmv").string());
-    EXPECT_STREQ(current_toast(), "Couldn't play movie");
-    EXPECT_EQ(record(), before);
-    EXPECT_GT(rewind_count(), 0);
+    // The toast names the line at fault, when one is; standard error says more.
+    const struct {
+        std::string path;
+        const char* toast;
+        std::string err;
+    } refused[] = {
+        {(dir / "broken.pmv").string(), "Couldn't play movie - line 1 is wrong",
+         (dir / "broken.pmv").string() + ", line 1: this is not a Pimbly movie"},
+        {(dir / "absent.pmv").string(), "Couldn't play movie",
+         "Couldn't read the movie " + (dir / "absent.pmv").string() + ": there is no such file\n"},
+    };
+    for (const auto& k : refused) {
+        ::testing::internal::CaptureStderr();
+        drop(SDL_DROPFILE, k.path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(current_toast(), k.toast);
+        EXPECT_EQ(err.rfind(k.err, 0), 0u) << err;
+        EXPECT_EQ(record(), before);
+        EXPECT_GT(rewind_count(), 0);
+    }
 
     drop(SDL_DROPFILE, movie);
     EXPECT_STREQ(current_toast(), "Playing movie");

@@ -118,12 +118,12 @@ TEST(OversizedFiles, RomsAreCheckedByTheirHeaderWithoutBeingReadWhole)
     largest[4] = largest[5] = largest[9] = 0xFF;
     largest[7] = (largest[7] & 0xF0) | 0x08;
     const Case cases[] = {
-        {"zeros.nes", [](const fs::path& p) { write_sparse(p, {}, 64 * MB); }, 1, "bad ROM: zeros.nes\n"},
-        {"zeros-1g.nes", [](const fs::path& p) { write_sparse(p, {}, GB); }, 1, "bad ROM: zeros-1g.nes\n"},
-        {"named-96mb.nes", [&](const fs::path& p) { write_sparse(p, largest, 64 * MB); }, 1, "ROM truncated\n"},
+        {"zeros.nes", [](const fs::path& p) { write_sparse(p, {}, 64 * MB); }, 1, "Couldn't load zeros.nes: it isn't an NES ROM.\n"},
+        {"zeros-1g.nes", [](const fs::path& p) { write_sparse(p, {}, GB); }, 1, "Couldn't load zeros-1g.nes: it isn't an NES ROM.\n"},
+        {"named-96mb.nes", [&](const fs::path& p) { write_sparse(p, largest, 64 * MB); }, 1, "Couldn't load named-96mb.nes: it holds less than its header says"},
         {"junk-64mb.nes", game_then_zeros(64 * MB), 1,
-         "junk-64mb.nes is far longer than the cartridge its header describes: more than 1 MB follows the data"},
-        {"junk-1g.nes", game_then_zeros(GB), 1, "junk-1g.nes is far longer than the cartridge"},
+         "junk-64mb.nes: it is far longer than the cartridge its header describes: more than 1 MB follows the data"},
+        {"junk-1g.nes", game_then_zeros(GB), 1, "junk-1g.nes: it is far longer than the cartridge"},
         {"junk-1mb-and-1.nes", game_then_zeros(ROM_MAX_TRAILING + 1), 1, "is far longer than the cartridge"},
         // A dump may carry a little after its data: a title block, or up to a megabyte of padding.
         {"title.nes", game_then_zeros(128), 0, "unknown ROM revision"},

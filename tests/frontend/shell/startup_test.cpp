@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "frontend/shell/startup.h"
 #include "frontend/state/settings.h"
 #include "tests/support/installed_copy.h"
@@ -13,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BAD_ROM_BOX = "That file isn't a usable Pimbly NES ROM (needs the US/EU cartridge dump, mapper 4).\n";
+const std::string WHICH_DUMP =
+    "Pimbly needs the dump of your own Pimbly cartridge (the US/EU release, mapper 4) as an .nes file.\n";
+const std::string COPY_AGAIN = "The copy may have been cut short: copy the cartridge dump again.\n";
 
 const char* const UNKNOWN_REVISION = "note: unknown ROM revision, widescreen spawn patch skipped\n";
 
@@ -25,14 +30,11 @@ std::vector<uint8_t> valid_rom()
     return image;
 }
 
-TEST(Startup, RomFailuresGiveTheirMessagesAndExitCode1)
+// Each way a ROM can fail has its own words, naming the file, and says what
+// to do; the text goes to standard error and, with a window, into a box.
+TEST(Startup, RomFailuresNameTheFileSayWhatIsWrongAndExitWith1)
 {
     fs::path dir = make_temp_dir("rom-failures");
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> image;
-        std::string err;
-    };
     auto short_by_one = valid_rom();
     short_by_one.pop_back();
     auto no_signature = valid_rom();
@@ -46,31 +48,46 @@ TEST(Startup, RomFailuresGiveTheirMessagesAndExitCode1)
     auto nes2_short = valid_rom();
     nes2_short[7] |= 0x08; // NES 2.0, with a PRG size extension the file does not have
     nes2_short[9] = 0x01;
-    const Case cases[] = {
-        {"tiny.nes", {'N', 'E', 'S'}, "bad ROM: tiny.nes\n"},
-        {"nosig.nes", no_signature, "bad ROM: nosig.nes\n"},
-        {"short.nes", short_by_one, "ROM truncated\n"},
-        {"chrram.nes", build_rom(chr_ram), "ROM truncated\n"},
-        {"nes2.nes", nes2_short, "ROM truncated\n"},
-        {"mmc1.nes", build_rom(mmc1), "expected an MMC3 (mapper 4) Pimbly ROM\n"},
-        {"noprg.nes", build_rom(no_prg), "emulator core rejected the ROM\n"},
+    const std::string cut_short = "it holds less than its header says, or no CHR ROM.\n" + COPY_AGAIN;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+        std::string err;
+    } files[] = {
+        {"tiny.nes", {'N', 'E', 'S'}, "it isn't an NES ROM.\n" + WHICH_DUMP},
+        {"random.bin", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0}, "it isn't an NES ROM.\n" + WHICH_DUMP},
+        {"nosig.nes", no_signature, "it isn't an NES ROM.\n" + WHICH_DUMP},
+        {"empty.nes", {}, "the file is empty.\n" + COPY_AGAIN},
+        {"short.nes", short_by_one, cut_short},
+        {"chrram.nes", build_rom(chr_ram), cut_short},
+        {"nes2.nes", nes2_short, cut_short},
+        {"mmc1.nes", build_rom(mmc1), "it is for another cartridge board, not MMC3 (mapper 4).\n" + WHICH_DUMP},
+        {"noprg.nes", build_rom(no_prg), "the emulation core would not run it.\n" + WHICH_DUMP},
     };
-    for (const Case& k : cases) {
+    for (const auto& k : files) {
         write_file(dir / k.name, k.image);
         ProgramRun run = run_pimbly({"--rom", k.name}, dir);
         EXPECT_EQ(run.exit_code, 1) << k.name;
-        // Without a display the box text follows on standard error.
-        EXPECT_EQ(run.err, k.err + BAD_ROM_BOX) << k.name;
+        EXPECT_EQ(run.err, "Couldn't load " + std::string(k.name) + ": " + k.err) << k.name;
         EXPECT_EQ(run.out, "") << k.name;
     }
     // Neither a missing file nor anything that is no regular file is read:
     // a pipe would wait for a writer for ever.
     fs::create_directory(dir / "folder.nes");
     ASSERT_EQ(mkfifo((dir / "pipe.nes").c_str(), 0600), 0);
-    for (const char* path : {"absent.nes", "folder.nes", "pipe.nes", "/dev/zero"}) {
-        ProgramRun run = run_pimbly({"--rom", path}, dir);
-        EXPECT_EQ(run.exit_code, 1) << path;
-        EXPECT_EQ(run.err, "bad ROM: " + std::string(path) + "\n" + BAD_ROM_BOX);
+    const struct {
+        const char* path;
+        std::string err;
+    } places[] = {
+        {"absent.nes", "there is no such file.\nCheck the name, or put your Pimbly ROM there.\n"},
+        {"folder.nes", "it is a folder, not a file.\nName the ROM file inside it.\n"},
+        {"pipe.nes", "it is not a regular file (a pipe or a device).\nName the ROM file itself.\n"},
+        {"/dev/zero", "it is not a regular file (a pipe or a device).\nName the ROM file itself.\n"},
+    };
+    for (const auto& k : places) {
+        ProgramRun run = run_pimbly({"--rom", k.path}, dir);
+        EXPECT_EQ(run.exit_code, 1) << k.path;
+        EXPECT_EQ(run.err, "Couldn't load " + std::string(k.path) + ": " + k.err);
     }
 }
 
@@ -118,26 +135,48 @@ TEST(Startup, UsageTextListsTheNamedValuesAndTheirDefaults)
               std::string::npos);
 }
 
-TEST(Startup, UsageErrorsPrintTheUsageText)
+// A wrong command line says what is wrong with it, then shows the usage.
+TEST(Startup, UsageErrorsSayWhichArgumentThenPrintTheUsageText)
 {
     fs::path dir = make_temp_dir("usage");
     write_file(dir / "a.nes", valid_rom());
-    const std::vector<std::string> cases[] = {
-        {"--rom"},
-        {"a.nes", "--window-scale"},
-        {"a.nes", "a.nes"},
-        {"a.nes", "--bogus"},
-        {"-x"},
-        {"--rom", "a.nes", "b.nes"},
-        {"a.nes", "--play"},
-        {"a.nes", "--play", "m.pmv", "--record", "n.pmv"},
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"--rom"}, "The option --rom needs a value after it\n"},
+        {{"a.nes", "--window-scale"}, "The option --window-scale needs a value after it\n"},
+        {{"a.nes", "a.nes"}, "One ROM at a time: a.nes is a second one\n"},
+        {{"a.nes", "--bogus"}, "Unknown option: --bogus\n"},
+        {{"-x"}, "Unknown option: -x\n"},
+        {{"--rom", "a.nes", "b.nes"}, "One ROM at a time: b.nes is a second one\n"},
+        {{"a.nes", "--play"}, "The option --play needs a value after it\n"},
+        {{"a.nes", "--play", "m.pmv", "--record", "n.pmv"}, "--play and --record can't be used together\n"},
     };
-    for (const auto& args : cases) {
+    for (const auto& k : cases) {
+        ProgramRun run = run_pimbly(k.args, dir);
+        EXPECT_EQ(run.exit_code, 1) << k.args.back();
+        EXPECT_EQ(run.out, usage_text()) << k.args.back();
+        EXPECT_EQ(run.err, k.err) << k.args.back();
+    }
+}
+
+// Asking for help or the version is no mistake: either answers and ends with
+// 0 wherever it stands, before any ROM is looked for.
+TEST(Startup, HelpAndVersionAnswerAndExitWith0)
+{
+    fs::path dir = make_temp_dir("help");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"--crt", "--help"},
+                                                 {"--rom", "missing.nes", "--help"}}) {
         ProgramRun run = run_pimbly(args, dir);
-        EXPECT_EQ(run.exit_code, 1) << args.back();
+        EXPECT_EQ(run.exit_code, 0) << args.back();
         EXPECT_EQ(run.out, usage_text()) << args.back();
         EXPECT_EQ(run.err, "") << args.back();
     }
+    ProgramRun version = run_pimbly({"--version"}, dir);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "pimbly " PMB_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
@@ -151,13 +190,24 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
     EXPECT_EQ(found.exit_code, 0);
     EXPECT_EQ(found.err, UNKNOWN_REVISION);
 
+    // Nothing anywhere: where to put the ROM, and the demo cartridge that
+    // sits beside this build's program to try the player on.
     ProgramRun lost = run_pimbly({}, deep / "three");
     EXPECT_EQ(lost.exit_code, 1);
     EXPECT_EQ(lost.err,
               "Couldn't find pimbly.nes.\n"
               "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom "
-              "path\\to\\pimbly.nes\n");
+              "path/to/pimbly.nes\n"
+              "Or try the player on its demo cartridge: pimbly --rom " PMB_BUILD_DIR "/demo/pimbly-demo.nes\n");
     EXPECT_EQ(lost.out, usage_text());
+    // A copy of the program with no demo beside it still names the demo.
+    fs::create_directory(deep / "three" / "copy");
+    fs::copy_file(PMB_PROGRAM, deep / "three" / "copy" / "pimbly");
+    ProgramRun alone = run_pimbly({}, deep / "three", {}, deep / "three" / "copy" / "pimbly");
+    EXPECT_NE(alone.err.find("\nOr try the player on its demo cartridge, pimbly-demo.nes, built from demo/ with the "
+                             "player.\n"),
+              std::string::npos)
+        << alone.err;
 }
 
 // The player's own copy in `folder`, whose path is what it takes for its files' folder.
@@ -250,8 +300,35 @@ TEST(Startup, RunAheadOptionTakesZeroToTwoAndIgnoresOtherValues)
         settings.runahead = 1;
         char* argv[] = {const_cast<char*>("pimbly"), const_cast<char*>("--runahead"), const_cast<char*>(k.value)};
         StartOptions options;
-        EXPECT_TRUE(parse_command_line(3, argv, options)) << k.value;
+        std::string problem;
+        EXPECT_EQ(parse_command_line(3, argv, options, problem), CommandLine::run) << k.value;
         EXPECT_EQ(settings.runahead, k.expected) << k.value;
     }
     settings = kept;
+}
+
+// The toast of an installed copy passing over a bad cartridge names the file
+// as the user knows it, short enough for the toast in the usual place.
+TEST(Startup, DemoInsteadToastNamesTheFileFromTheHomeFolder)
+{
+    const char* kept = getenv("HOME");
+    const std::string home = kept ? kept : "";
+    const struct {
+        const char* home;
+        const char* path;
+        const char* toast;
+    } cases[] = {
+        {"/home/ann", "/home/ann/.local/share/pimbly/pimbly.nes", "Demo - couldn't use ~/.local/share/pimbly/pimbly.nes"},
+        {"/home/ann", "/home/anna/pimbly.nes", "Demo - couldn't use /home/anna/pimbly.nes"},
+        {"/", "/data/pimbly/pimbly.nes", "Demo - couldn't use /data/pimbly/pimbly.nes"},
+    };
+    for (const auto& k : cases) {
+        setenv("HOME", k.home, 1);
+        EXPECT_EQ(demo_instead_toast(k.path), k.toast);
+    }
+    EXPECT_LE(std::strlen(cases[0].toast), 63u);
+    if (kept)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

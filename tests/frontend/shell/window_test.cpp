@@ -256,8 +256,9 @@ protected:
         return wrong == 0;
     }
 
-private:
     pid_t xvfb_ = -1;
+
+private:
     std::vector<pid_t> players_;
 };
 
@@ -756,6 +757,122 @@ TEST_F(Window, AToastBehindTheStillMenuComesAndGoes)
     kill(player, SIGTERM);
     int status = wait_for_exit(player);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// Another program starts dragging something over the window and is gone
+// before the player answers: it comes and goes as a client of its own, the
+// way a file manager that crashes mid-drag would.
+void drag_and_vanish(const std::string& display_name, ::Window target)
+{
+    Display* source = XOpenDisplay(display_name.c_str());
+    ASSERT_NE(source, nullptr);
+    ::Window from = XCreateSimpleWindow(source, DefaultRootWindow(source), 0, 0, 10, 10, 0, 0, 0);
+    auto message = [&](const char* type, long l1, long l2, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = XInternAtom(source, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(from);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = CurrentTime;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(source, target, False, NoEventMask, &e);
+    };
+    // Version 5, offering one type; then the pointer over the window's middle.
+    message("XdndEnter", 5L << 24, long(XInternAtom(source, "text/uri-list", False)), 0);
+    message("XdndPosition", 0, (100L << 16) | 100L, long(XInternAtom(source, "XdndActionCopy", False)));
+    // The server delivers both messages before it destroys the window.
+    XDestroyWindow(source, from);
+    XCloseDisplay(source);
+}
+
+// Skipped, not failed, on a machine without the X server for tests.
+class XDisplay : public Window {
+protected:
+    void SetUp() override
+    {
+        if (!installed("Xvfb") || !installed("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is missing";
+        Window::SetUp();
+    }
+};
+
+// The player's answer to the drag reaches no window; it plays on, takes keys,
+// and its recording is saved when it is closed.
+TEST_F(XDisplay, ASourceGoneBeforeTheAnswerLeavesThePlayerRunning)
+{
+    pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "drag.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 10s))
+        << read_text(dir / "drag.log");
+    for (int i = 0; i < 3; ++i)
+        drag_and_vanish(display_name, window);
+    // Each key is taken after the drags, so the answers to them went out before.
+    for (const char* aspect : {"aspect=16:10\n", "aspect=21:9\n"}) {
+        EXPECT_TRUE(press_keys(window, "F1"));
+        EXPECT_TRUE(wait_for([&] { return read_text(dir / "pimbly.cfg").find(aspect) != std::string::npos; }, 10s))
+            << aspect << read_text(dir / "drag.log");
+    }
+    EXPECT_EQ(waitpid(player, nullptr, WNOHANG), 0) << read_text(dir / "drag.log");
+    kill(player, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 10s));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "drag.log");
+    EXPECT_EQ(read_text(dir / "run.pmv").rfind("pimbly-movie 1\n", 0), 0u) << read_text(dir / "drag.log");
+}
+
+// When the display itself goes away the player cannot go on, but what it
+// was recording is written before it ends.
+TEST_F(XDisplay, ADisplayThatDiesStillLeavesTheRecording)
+{
+    pid_t player = start_player({"--window-scale", "1", "--mute", "--record", "run.pmv"}, "dies.log");
+    ASSERT_TRUE(wait_for([&] { return find_window(display, "Pimbly") != 0; }, 10s)) << read_text(dir / "dies.log");
+    XCloseDisplay(display);
+    display = nullptr;
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+    int status = -1;
+    EXPECT_TRUE(wait_for([&] { return waitpid(player, &status, WNOHANG) == player; }, 10s));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    const std::string movie = read_text(dir / "run.pmv");
+    EXPECT_EQ(movie.rfind("pimbly-movie 1\n", 0), 0u) << read_text(dir / "dies.log");
+    EXPECT_NE(movie.find("\nend "), std::string::npos) << movie;
+}
+
+// A headless run with a display at hand still opens nothing on it: a ROM
+// that is bad or missing is told on standard error, and the run ends at
+// once instead of waiting for a click on a box.
+TEST_F(XDisplay, HeadlessRunsOpenNoBoxWhateverTheRom)
+{
+    write_file(dir / "bad.nes", {'N', 'E', 'S'});
+    fs::remove(dir / "pimbly.nes");
+    fs::create_directory(dir / "empty");
+    env.push_back("HOME=" + (dir / "empty").string());
+    const struct {
+        std::vector<std::string> args;
+        fs::path folder;
+    } cases[] = {
+        {{"--rom", "bad.nes", "--screenshot", "shot.bmp"}, dir},
+        {{"--rom", "missing.nes", "--screenshot", "shot.bmp"}, dir},
+        {{"--screenshot", "shot.bmp"}, dir / "empty"},
+    };
+    for (const auto& k : cases) {
+        std::vector<std::string> argv = {(dir / "pimbly").string()};
+        argv.insert(argv.end(), k.args.begin(), k.args.end());
+        const pid_t run = spawn(argv, env, k.folder, dir / "headless.log");
+        int status = -1;
+        const bool ended = wait_for([&] { return waitpid(run, &status, WNOHANG) == run; }, 10s);
+        if (!ended) {
+            kill(run, SIGKILL);
+            waitpid(run, nullptr, 0);
+        }
+        EXPECT_TRUE(ended) << k.args[1] << ": still running, waiting on a box";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << k.args[1] << " " << status;
+        EXPECT_NE(read_text(dir / "headless.log"), "") << k.args[1];
+    }
 }
 
 } // namespace

@@ -157,6 +157,47 @@ TEST(MovieFile, RefusesBadMoviesNamingTheLine)
     }
 }
 
+// Bytes of the file that a refusal quotes are shown escaped: a NUL does not
+// cut the message short, and no control byte reaches a terminal raw. The
+// line at fault is given as a number too.
+TEST(MovieFile, RefusalsShowTheFilesOddBytesEscaped)
+{
+    using namespace std::string_literals;
+    const std::string& head = HEAD;
+    const std::string no_start = head.substr(0, head.size() - 15);
+    const struct {
+        std::string text;
+        int line;
+        std::string error;
+    } cases[] = {
+        {head + "1 A\0B\n"s, 5, "line 5: unknown button '\\x00' (the buttons are A B S s U D L R)"},
+        {head + "1 \x1b\n"s, 5, "line 5: unknown button '\\x1B' (the buttons are A B S s U D L R)"},
+        {head + "1 \xc3\xa9\n"s, 5, "line 5: unknown button '\\xC3' (the buttons are A B S s U D L R)"},
+        {"pimbly-movie \x1b[31m\n"s, 1, "line 1: movie version \\x1B[31m; this player reads version 1"},
+        {"pimbly-movie 1\ncartridge 1\nrules li\0ves=off health=off warp=off flicker=original width=432\n"s, 3,
+         "line 3: unknown or repeated rule \"li\\x00ves\""},
+        {"pimbly-movie 1\ncartridge 1\nrules lives=off health=off warp=\x7f flicker=original width=432\n"s, 3,
+         "line 3: bad value for the rule \"warp\""},
+        {no_start + "start state\nstate 0\x7f\n"s, 5, "line 5: \"0\\x7F\" is no hex byte"},
+        {"pimbly-movie 1\ncartridge 1\nrules " + std::string(60, '\a') + "=on a b c d\n", 3,
+         "line 3: unknown or repeated rule \"" + [] {
+             std::string first;
+             for (int i = 0; i < 24; ++i)
+                 first += "\\x07";
+             return first;
+         }() + "...\""},
+    };
+    for (const auto& k : cases) {
+        Movie m;
+        std::string error;
+        int line = 0;
+        EXPECT_FALSE(read_movie_text(k.text.data(), k.text.size(), m, error, &line));
+        EXPECT_EQ(error, k.error);
+        EXPECT_EQ(line, k.line) << k.error;
+        EXPECT_FALSE(read_both(k.text, m, error));
+    }
+}
+
 TEST(MovieFile, RefusesAStateLongerThanTheMachine)
 {
     std::string text = "pimbly-movie 1\ncartridge 1\nrules lives=off health=off warp=off flicker=original "

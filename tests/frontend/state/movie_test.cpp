@@ -2,10 +2,13 @@
 // the main loop and the headless runner drive them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "frontend/state/movie.h"
 #include "frontend/ui/toast.h"
 #include "game/memory_map.h"
 #include "tests/frontend/state_fixture.h"
+#include "tests/support/write_faults.h"
 
 namespace {
 
@@ -22,8 +25,9 @@ protected:
 
     void TearDown() override
     {
-        if (movie_mode() == MovieMode::recording)
-            stop_recording();
+        // Nothing plays on into the next test, and no recording is left held.
+        end_movie_before_load();
+        EXPECT_TRUE(finish_recording());
         cheats = Cheats{};
         StateFixture::TearDown();
     }
@@ -292,13 +296,82 @@ TEST_F(Movies, F7RecordsIntoTheSavesFolderWithItsToasts)
     EXPECT_EQ(name.substr(21), ".pmv");
     EXPECT_NE(read_text(dir / "saves" / name).find("\nstart state\n"), std::string::npos);
 
-    // A saves folder that cannot be made: the toast says so and nothing is left.
-    snprintf(settings.base_path, sizeof settings.base_path, "%s/absent/", dir.string().c_str());
+    // A saves folder that cannot be made: the toast says so at once, and
+    // nothing records.
+    write_file(dir / "file", {'x'});
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/file/", dir.string().c_str());
     toggle_recording();
-    frame(0);
+    EXPECT_STREQ(current_toast(), "Can't record - the saves folder can't be written");
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+}
+
+// Recordings made quickly, several in one second, each keep a file of their own.
+TEST_F(Movies, F7RecordingsInTheSameSecondNeverShareAName)
+{
+    constexpr int RECORDINGS = 6;
+    for (int i = 0; i < RECORDINGS; ++i) {
+        toggle_recording();
+        frame(uint8_t(i));
+        toggle_recording();
+        EXPECT_STREQ(current_toast(), "Movie saved") << i;
+    }
+    std::set<std::string> movies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "saves"))
+        movies.insert(read_text(entry.path()));
+    EXPECT_EQ(movies.size(), size_t(RECORDINGS)) << "six files, each a different movie";
+    // A second name in the same second takes a counter before ".pmv".
+    const std::string name = std::filesystem::path(movie_saved_as()).filename().string();
+    EXPECT_TRUE(name.size() == 25 || (name.size() == 27 && name[21] == '-')) << name;
+}
+
+// A recording whose file cannot be written is kept, not thrown away: F7
+// offers the save again and the movie saved then is the one that ended.
+TEST_F(Movies, AFailedSaveKeepsTheRecordingForF7ToSaveAgain)
+{
+    run(3);
     toggle_recording();
-    EXPECT_STREQ(current_toast(), "Couldn't save movie");
-    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+    frame(BUTTON_RIGHT);
+    frame(BUTTON_A);
+    const uint64_t end = console_checksum(c);
+    // The saves folder becomes a file before the recording ends.
+    std::filesystem::remove_all(dir / "saves");
+    write_file(dir / "saves", {'x'});
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Couldn't save movie - F7 to try again");
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+    frame(BUTTON_LEFT); // the game goes on; the held movie has ended
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Couldn't save movie - F7 to try again");
+
+    std::filesystem::remove(dir / "saves");
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Movie saved");
+    path = movie_saved_as();
+    EXPECT_EQ(frames_in_movie(), 2);
+    expect_replay_reaches(end);
+    // Saved, it is no longer held: F7 records anew.
+    toggle_recording();
+    EXPECT_STREQ(current_toast(), "Recording movie");
+    toggle_recording();
+}
+
+// A recording named for a file that can no longer be written when it ends
+// goes into the saves folder under a name of its own, and says where.
+TEST_F(Movies, ANamedRecordingThatCannotBeWrittenGoesIntoTheSavesFolder)
+{
+    std::filesystem::create_directory(dir / "out");
+    const std::string named = (dir / "out" / "run.pmv").string();
+    start_recording(named.c_str(), false);
+    frame(BUTTON_RIGHT);
+    const uint64_t end = console_checksum(c);
+    std::filesystem::remove(dir / "out");
+    const char* note = end_movie_before_load();
+    ASSERT_NE(note, nullptr);
+    const std::string name = std::filesystem::path(movie_saved_as()).filename().string();
+    EXPECT_EQ(std::string(note), "Movie saved as saves/" + name);
+    EXPECT_EQ(std::filesystem::path(movie_saved_as()).parent_path(), dir / "saves");
+    path = movie_saved_as();
+    expect_replay_reaches(end);
 }
 
 } // namespace

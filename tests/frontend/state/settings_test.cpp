@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "frontend/ui/toast.h"
 #include "tests/support/deadline.h"
 #include "tests/support/write_faults.h"
 
@@ -223,21 +224,38 @@ TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
     EXPECT_EQ(std::memcmp(&settings, &saved, offsetof(Settings, picture_width)), 0);
 }
 
-TEST_F(SettingsFile, UnwritableFileFailsSilently)
+// A change that cannot be saved stays for this run, and the player is told
+// it will not last: a toast, and a line naming the file on standard error.
+TEST_F(SettingsFile, UnwritableFileSaysSoAndKeepsTheChange)
 {
     // A directory where the file should be cannot be opened for writing.
     ASSERT_EQ(mkdir(path().c_str(), 0700), 0);
     settings.volume = 13;
-    save_settings();
+    show_toast("", 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_settings());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Couldn't save the settings to " + path() + ": it is a folder.\n");
+    EXPECT_STREQ(current_toast(), "Couldn't save settings");
     EXPECT_EQ(settings.volume, 13);
     rmdir(path().c_str());
 
     // So does a folder that cannot be made because a file stands in its way.
     write_file("");
     std::snprintf(settings.config_path, sizeof settings.config_path, "%s/pimbly.cfg/sub/", dir.c_str());
-    save_settings();
+    show_toast("", 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_settings());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("/pimbly.cfg/sub/pimbly.cfg: "), std::string::npos);
+    EXPECT_STREQ(current_toast(), "Couldn't save settings");
     struct stat st;
     EXPECT_NE(stat((dir + "/pimbly.cfg/sub").c_str(), &st), 0);
+
+    // And a saved change says nothing.
+    std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
+    std::remove(path().c_str());
+    show_toast("", 0);
+    EXPECT_TRUE(save_settings());
+    EXPECT_STREQ(current_toast(), "");
 }
 
 // A pipe in the file's place would take the window's first setting change and
@@ -281,13 +299,14 @@ TEST_F(SettingsFile, WriteFailingPartWayKeepsTheOldFileAndTheChangeInMemory)
     ASSERT_GT(old.size(), 100u);
     EXPECT_EXIT(
         {
+            // The limit binds the captured standard error as well, so the
+            // outcome leaves by the exit code.
             limit_file_size(100);
             settings.volume = 13;
-            save_settings();
-            fprintf(stderr, "volume=%d\n", settings.volume);
-            _exit(0);
+            const bool saved = save_settings();
+            _exit(!saved && settings.volume == 13 ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "volume=13\n");
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(), old);
     EXPECT_EQ(names_in(dir), std::set<std::string>{"pimbly.cfg"});
 }
