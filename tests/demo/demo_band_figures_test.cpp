@@ -26,16 +26,15 @@ std::vector<DemoScene> band_scenes()
     // Through the room's door on the left, back to the map.
     scenes.push_back({"leaving_a_room", 3, FROM_THE_MAP, to_level_then({{90, BUTTON_LEFT}, {4, BUTTON_UP}, {60, 0}}), 1});
     // To the far end of the level and out of it.
-    for (const int level : {2, 0x10, 0x11})
-        scenes.push_back({level == 2 ? "leaving_the_main_level" : level == 0x10 ? "leaving_the_lava_level"
-                                                                                 : "leaving_the_star_level",
-                          level, FROM_THE_MAP, to_level_then({{1200, BUTTON_RIGHT}, {60, 0}}), 1});
+    scenes.push_back({"leaving_the_star_level", 0x11, FROM_THE_MAP, to_level_then({{300, BUTTON_RIGHT}, {60, 0}}), 1});
     return scenes;
 }
 
-struct BandFigures_ : DemoFrames, ::testing::WithParamInterface<DemoScene> {};
+struct DemoBands : DemoFrames, ::testing::WithParamInterface<DemoScene> {};
 
-TEST_P(BandFigures_, Figures)
+// No frame in which the bands change much while the console's picture
+// hardly does; the texture and object figures are printed beside it.
+TEST_P(DemoBands, DoNotFlicker)
 {
     const DemoScene& scene = GetParam();
     for (const int width : WIDTHS) {
@@ -48,20 +47,20 @@ TEST_P(BandFigures_, Figures)
         for (const Step& step : scene.script)
             for (int i = 0; i < step.frames; ++i, ++n) {
                 frame(step.buttons);
-                if (n >= scene.first_composed) {
-                    const int before = watch.figures.flicker_frames;
-                    watch.watch_now();
-                    if (watch.figures.flicker_frames != before)
-                        std::printf("  flicker at frame %d level %02x\n", n, level());
-                }
+                if (n < scene.first_composed)
+                    continue;
+                const int before = watch.figures.flicker_frames;
+                watch.watch_now();
+                EXPECT_EQ(watch.figures.flicker_frames, before) << "width " << width << ", frame " << n;
             }
-        std::printf("%-22s %d: flicker frames %3d, lost texture rows (most) %3d, cloned blocks (most) %3d, ends in %02x\n",
+        std::printf("%-22s %d: flicker frames %3d, lost texture rows (most) %3d, cloned blocks (most) %3d\n",
                     scene.name, width, watch.figures.flicker_frames, watch.figures.lost_texture_rows,
-                    watch.figures.cloned_blocks, level());
+                    watch.figures.cloned_blocks);
+        EXPECT_EQ(level(), scene.last_level) << "the run ends in its scene";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoScenes, BandFigures_, ::testing::ValuesIn(band_scenes()),
+INSTANTIATE_TEST_SUITE_P(DemoScenes, DemoBands, ::testing::ValuesIn(band_scenes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

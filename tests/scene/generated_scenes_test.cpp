@@ -176,7 +176,10 @@ struct GeneratedScenes : SceneTest {
 
 struct GeneratedFamily : GeneratedScenes, ::testing::WithParamInterface<SceneFamily> {};
 
-TEST_P(GeneratedFamily, Figures)
+// Walkers moving over the scenery at the edges never flip a band: it keeps
+// its fill while the scenery it continues holds. The texture and object
+// figures are printed beside it, measured on the same scenes.
+TEST_P(GeneratedFamily, BandsDoNotFlickerAsWalkersPass)
 {
     for (const int width : WIDTHS) {
         int failing = 0;
@@ -185,6 +188,7 @@ TEST_P(GeneratedFamily, Figures)
                     "scenes failing %d of %d\n",
                     family_name(GetParam()).c_str(), width, f.flicker_frames, f.lost_texture_rows, f.cloned_blocks,
                     failing, SEEDS + SEQUENCES);
+        EXPECT_EQ(f.flicker_frames, 0) << "width " << width;
     }
 }
 
