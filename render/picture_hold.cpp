@@ -4,7 +4,7 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "render/wide_frame.h"
 
@@ -49,7 +49,7 @@ SceneKey scene_now()
 // the kept picture, are nearly all as they were.
 bool background_holds()
 {
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     int changed = 0;
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
         changed += (entries[i] < FIRST_SPRITE_ENTRY) & (hold.entries[i] < FIRST_SPRITE_ENTRY) &
@@ -63,14 +63,14 @@ bool hold_wide_picture()
 {
     if (!hold.kept || hold.width != wide_frame.width) {
         hold.holding = false;
-    } else if (hold.counter != frame_counter) {
+    } else if (hold.counter != machine.knowledge.frame_counter) {
         // A new game frame: held when its picture is the kept one's and the
         // game drew nothing new into it or is already in another scene.
         const bool rendering = console->show_bg || console->show_sprites;
         hold.holding = std::memcmp(hold.picture, console->index_frame, sizeof hold.picture) == 0 &&
                        (!rendering || !(scene_now() == hold.scene));
     }
-    hold.counter = frame_counter;
+    hold.counter = machine.knowledge.frame_counter;
     if (hold.holding && !hold.in_frame) {
         std::memcpy(wide_frame.pixels, hold.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
         hold.in_frame = true;
@@ -100,7 +100,7 @@ void keep_wide_picture(const CompositionKind& kind)
 {
     hold.kept = true;
     hold.kind = kind;
-    std::memcpy(hold.entries, ppu_palette_entry_frame(), sizeof hold.entries);
+    std::memcpy(hold.entries, ppu_palette_entry_frame(console), sizeof hold.entries);
     hold.scene = scene_now();
     hold.width = wide_frame.width;
     std::memcpy(hold.picture, console->index_frame, sizeof hold.picture);

@@ -752,7 +752,7 @@ void extend_scene(int c)
         return;
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     const PictureColours picture = ppu_picture_colours();
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     if (!band_scene_is_kept_one()) {
         band_hold.kept[0] = band_hold.kept[1] = false;
         band_hold.level = level;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "render/flood_fill.h"
 #include "render/hash_mix.h"
 #include "render/wide_frame.h"
@@ -433,7 +433,7 @@ bool deep_blue(uint32_t p) { return blue(p) > 150 && red(p) <= 89 && green(p) <=
 
 void shooting_star()
 {
-    const uint32_t n = frame_counter;
+    const uint32_t n = machine.knowledge.frame_counter;
     const uint32_t h = hash_mix((n / SHOOTING_PERIOD) * 0x9E3779B1u, MIX_OUTLINE);
     if (h % 3 == 0)
         return;

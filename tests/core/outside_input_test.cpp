@@ -74,7 +74,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
         ASSERT_TRUE(cart.boot());
         for (int round = 0; round < 12; ++round) {
             fill_random(rng, junk.data(), junk.size());
-            ppu_set_no_flicker(round & 1);
+            ppu_set_no_flicker(cart.get(), round & 1);
             copy_in(cart.get(), junk.data());
             for (int frame = 0; frame < 3; ++frame)
                 run_frame(cart.get());
@@ -91,7 +91,6 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
             compose_screens(cart.get(), rng);
         }
     }
-    ppu_set_no_flicker(false);
 }
 
 TEST(OutsideInput, RandomRomImagesLoadOrAreRefusedAndRunSafely)

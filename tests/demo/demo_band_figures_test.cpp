@@ -41,7 +41,7 @@ TEST_P(DemoBands, DoNotFlicker)
         forget_wide_picture();
         forget_scenery();
         start(width, scene.level);
-        frame_counter = 0;
+        machine.knowledge.frame_counter = 0;
         BandWatch watch;
         int n = 0;
         for (const Step& step : scene.script)

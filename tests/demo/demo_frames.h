@@ -17,6 +17,7 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -37,7 +38,7 @@ struct DemoFrames : ::testing::Test {
 
     void TearDown() override
     {
-        apu_install(nullptr);
+        install_console(machine, nullptr);
         destroy(game);
         std::free(rom.data);
         rom_image = rom_before;
@@ -51,7 +52,7 @@ struct DemoFrames : ::testing::Test {
         game = nullptr;
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom)) << PMB_DEMO_ROM;
+        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, rom), RomCheck::ok) << PMB_DEMO_ROM;
         ASSERT_EQ(check_rom(rom), RomCheck::ok);
         rom_image = rom;
         if (level >= 0) {
@@ -60,11 +61,10 @@ struct DemoFrames : ::testing::Test {
         ASSERT_TRUE(apply_spawn_patch(rom.prg, rom.prg_size, width));
         game = create();
         ASSERT_TRUE(game && load(game, rom.data, rom.length));
-        console = game;
         settings = Settings{};
         settings.picture_width = width;
         rebuild_palette(settings.colours);
-        apu_install(game);
+        install_console(machine, game);
     }
 
     // One frame of the game holding `buttons`, then the wide picture.
@@ -72,8 +72,8 @@ struct DemoFrames : ::testing::Test {
     {
         std::memcpy(previous_ram, game->ram, sizeof previous_ram);
         game->pad1_buttons = buttons;
-        run_game_frame(game);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
     }
     void frames(int n, uint8_t buttons = 0)

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
@@ -41,14 +43,14 @@ struct OverrideTest : ::testing::Test {
 
     // The PPU's palette-entry frame is read-only to the renderer; the tests
     // write it as the PPU would.
-    static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
+    static uint8_t* entries() { return console_side(console).palette_entries; }
     void pixel(int x, int y, uint8_t index, uint8_t entry)
     {
         cart->index_frame[y * 256 + x] = index;
         entries()[y * 256 + x] = entry;
     }
     // The window analysis is redone once per emulated frame.
-    void next_frame() { ++frame_counter; }
+    void next_frame() { ++machine.knowledge.frame_counter; }
     void set_level(int level) { cart->ram[0x077A] = uint8_t(level); }
 };
 

@@ -9,6 +9,7 @@
 
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "scene/compose.h"
 #include "tests/scene/scene_fixture.h"
@@ -144,7 +145,7 @@ struct GeneratedScenes : SceneTest {
     void compose(const GeneratedScene& scene, int t)
     {
         show_scene(scene, t, console);
-        ++frame_counter;
+        ++machine.knowledge.frame_counter;
         render_wide_frame(picture_choices(settings));
     }
     // Figures of one family at one width: stills for texture and clones,

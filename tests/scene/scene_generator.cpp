@@ -7,6 +7,7 @@
 
 #include "core/ppu.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 
 namespace {
 
@@ -410,7 +411,7 @@ GeneratedScene generate_scene(SceneFamily family, uint32_t seed, bool walkers)
 
 void show_scene(const GeneratedScene& scene, int t, Console* console)
 {
-    auto* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+    auto* entries = const_cast<uint8_t*>(ppu_palette_entry_frame(console));
     std::memcpy(console->index_frame, scene.index, sizeof scene.index);
     std::memset(entries, 1, size_t(FRAME_WIDTH) * FRAME_HEIGHT); // all background
     std::memset(console->oam, 0xFF, sizeof console->oam);
@@ -433,7 +434,7 @@ void show_scene(const GeneratedScene& scene, int t, Console* console)
             console->oam[4 * slot + 1] = 0;
             console->oam[4 * slot + 2] = 0;
             console->oam[4 * slot + 3] = uint8_t(x0 + 8 * half);
-            sprite_ages.age[slot] = 0;
+            machine.knowledge.sprite_ages.age[slot] = 0;
         }
     }
 }

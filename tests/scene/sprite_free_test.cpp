@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/wide_frame.h"
 #include "scene/sprite_free.h"
@@ -19,7 +21,7 @@ namespace {
 struct SpriteFreeTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart;
-    SpriteAges saved_ages = sprite_ages;
+    SpriteAges saved_ages = machine.knowledge.sprite_ages;
 
     void SetUp() override
     {
@@ -27,7 +29,7 @@ struct SpriteFreeTest : ::testing::Test {
         console = cart.get();
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
-        sprite_ages = SpriteAges{};
+        machine.knowledge.sprite_ages = SpriteAges{};
         hide_all_sprites();
         paint_picture();
         // Every pixel a sprite's, so no scenery is known: the painting-over rules show.
@@ -35,11 +37,11 @@ struct SpriteFreeTest : ::testing::Test {
     }
     static void set_entries(int x0, int y0, int x1, int y1, uint8_t entry)
     {
-        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        uint8_t* entries = console_side(console).palette_entries;
         for (int y = y0; y < y1; ++y)
             std::memset(entries + y * FRAME_WIDTH + x0, entry, size_t(x1 - x0));
     }
-    void TearDown() override { sprite_ages = saved_ages; }
+    void TearDown() override { machine.knowledge.sprite_ages = saved_ages; }
 
     void hide_all_sprites()
     {
@@ -50,7 +52,7 @@ struct SpriteFreeTest : ::testing::Test {
     {
         cart->oam[4 * slot] = uint8_t(y);
         cart->oam[4 * slot + 3] = uint8_t(x);
-        sprite_ages.age[slot] = uint8_t(age);
+        machine.knowledge.sprite_ages.age[slot] = uint8_t(age);
     }
     // No row repeats and every nearby pixel differs from its neighbours in
     // both directions.

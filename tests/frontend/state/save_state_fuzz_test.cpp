@@ -186,7 +186,7 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
             ASSERT_EQ(c->prg_banks, live.prg_banks);
             ASSERT_EQ(c->chr_banks, live.chr_banks);
             ASSERT_EQ(c->mapper, live.mapper);
-            ASSERT_EQ(apu.cycle, c->cycles);
+            ASSERT_EQ(machine.audio.apu.cycle, c->cycles);
         } else {
             ASSERT_EQ(record(), before) << "input " << i;
         }
