@@ -13,6 +13,7 @@
 #include "render/objects.h"
 #include "render/picture_hold.h"
 #include "render/render_mode.h"
+#include "render/room.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
 #include "scene/extend.h"
@@ -139,6 +140,7 @@ void render_wide_frame(const PictureChoices& choices)
     wide_frame.width = choices.width;
     if (hold_wide_picture())
         return;
+    set_wide_picture_aside();
     if (is_scrolling_level()) {
         wide_view.mode = RenderMode::level;
         render_level(choices);
@@ -151,7 +153,15 @@ void render_wide_frame(const PictureChoices& choices)
     // Room-mode renders list lava too; a frame of any mode leaves the list empty
     // so the next level frame shimmers only its own.
     clear_shimmer_list();
-    keep_wide_picture();
+    // Only the modes that draw from the game's map need its background switched on.
+    const bool map_drawn = wide_view.mode == RenderMode::level || wide_view.mode == RenderMode::room;
+    const CompositionKind kind = {wide_view.mode, !map_drawn || (ram(RAM_PPU_MASK_COPY) & MASK_BACKGROUND_SHOWN) != 0,
+                                  count_room_matches(centre_offset(choices.width)) >= ROOM_MATCHES_NEEDED};
+    if (hold_across_scene_change(kind)) {
+        wide_view.mode = held_picture_mode();
+        return;
+    }
+    keep_wide_picture(kind);
 }
 
 void darkness_fallback(bool level_frame)

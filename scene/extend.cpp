@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/env_switches.h"
 #include "game/levels.h"
@@ -339,15 +340,31 @@ int cloud_bank_top(Side side, int k, int yc)
     return int(top + 0.5f);
 }
 
-void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_background, bool debug)
+// The first row from 2 down where the edge column leaves the sky colour of
+// row 2; 120 when its top rows are all sky.
+int cloud_bank_row(const PictureColours& pic, const SideBand& band)
+{
+    const int xe = band.edge();
+    int yc = 2;
+    while (yc < 120 && pic(xe, yc) == pic(xe, 2))
+        ++yc;
+    return yc;
+}
+
+void print_cloud_bank_rows(const PictureColours& pic, const SideBand (&bands)[2])
+{
+    for (const SideBand& band : bands) {
+        const int yc = cloud_bank_row(pic, band);
+        std::fprintf(stderr, "side %d sky %06X yc %d\n", int(band.side), unsigned(pic(band.edge(), 2)),
+                     yc < 120 ? yc : -1);
+    }
+}
+
+void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_background)
 {
     const int xe = band.edge();
     const uint32_t sky = pic(xe, 2);
-    int yc = 2;
-    while (yc < 120 && pic(xe, yc) == sky)
-        ++yc;
-    if (debug)
-        std::fprintf(stderr, "side %d sky %06X yc %d\n", int(band.side), unsigned(sky), yc < 120 ? yc : -1);
+    const int yc = cloud_bank_row(pic, band);
     if (yc >= 120)
         return;
     const uint32_t outline = pic(xe, yc), fill = pic(xe, yc + 4);
@@ -514,6 +531,71 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
     }
 }
 
+// ---- Holding the bands ----
+
+// The bands continue the scenery at the picture's edges, so while that
+// scenery holds they are kept as they were made: a walker passing over the
+// edge changes the sprite-free picture the steps read, and would otherwise
+// flip a band from one fill to another. The scenery holds while every pixel
+// of the side's source strip that the background shows now showed it, in
+// the same colour, when the band was made; what a sprite covers now is not
+// compared. Scenery that a sprite uncovers for the first time makes the
+// band again, from more of the truth than before.
+constexpr int SOURCE_STRIP = 88; // the widest a band step reads inward from the edge (80 mirrored, plus the dark search)
+
+struct BandHold {
+    bool kept[2] = {};
+    int level = -1, world_map = -1, width = 0;
+    bool room_background = false;
+    uint32_t source[2][WIDE_HEIGHT][SOURCE_STRIP];
+    uint8_t background[2][WIDE_HEIGHT][SOURCE_STRIP];
+    uint32_t pixels[2][WIDE_HEIGHT][WIDE_MAX_WIDTH / 2];
+};
+
+BandHold band_hold;
+
+// Palette entries below this are the background's; the sprites' start at 17.
+constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
+
+bool band_scene_is_kept_one()
+{
+    return band_hold.level == console->ram[RAM_LEVEL] && band_hold.world_map == console->ram[RAM_WORLD_MAP_FLAG] &&
+           band_hold.width == wide_frame.width && band_hold.room_background == wide_view.room_background;
+}
+
+bool band_scenery_holds(const PictureColours& picture, const uint8_t* entries, Side side)
+{
+    const int s = int(side), x0 = edge_strip(side, SOURCE_STRIP);
+    if (!band_hold.kept[s])
+        return false;
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        const uint32_t* now = picture.row(y) + x0;
+        const uint8_t* entry = entries + y * FRAME_WIDTH + x0;
+        for (int x = 0; x < SOURCE_STRIP; ++x)
+            if (entry[x] < FIRST_SPRITE_ENTRY && (!band_hold.background[s][y][x] || now[x] != band_hold.source[s][y][x]))
+                return false;
+    }
+    return true;
+}
+
+void keep_band(const PictureColours& picture, const uint8_t* entries, const SideBand& band)
+{
+    const int s = int(band.side), x0 = edge_strip(band.side, SOURCE_STRIP);
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        std::copy_n(picture.row(y) + x0, SOURCE_STRIP, band_hold.source[s][y]);
+        for (int x = 0; x < SOURCE_STRIP; ++x)
+            band_hold.background[s][y][x] = entries[y * FRAME_WIDTH + x0 + x] < FIRST_SPRITE_ENTRY;
+        std::copy_n(frame_row(y) + band.first_column(), band.width, band_hold.pixels[s][y]);
+    }
+    band_hold.kept[s] = true;
+}
+
+void put_back_band(const SideBand& band)
+{
+    for (int y = 0; y < WIDE_HEIGHT; ++y)
+        std::copy_n(band_hold.pixels[int(band.side)][y], band.width, frame_row(y) + band.first_column());
+}
+
 // ---- Sky and stars ----
 
 constexpr int MAX_STAR_PATCHES = 6;
@@ -623,6 +705,8 @@ void sky_and_stars(const PictureColours& pic, int c)
 
 } // namespace
 
+void forget_bands() { band_hold.kept[0] = band_hold.kept[1] = false; }
+
 int edge_band_period(const PictureColours& pic, int top, Side side) { return band_period(pic, top, side); }
 
 uint32_t dominant_edge_colour(const PictureColours& pic, int row, int x0, int w)
@@ -666,18 +750,39 @@ void extend_scene(int c)
     // The special bright screen rebuilds every pixel of the frame itself.
     if (extend_special_bright_screen(c))
         return;
-    fill_bands(scenery, c);
-
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
-    for (const SideBand& band : bands)
-        repair_intrusions(scenery, band);
+    const PictureColours picture = ppu_picture_colours();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
+    if (!band_scene_is_kept_one()) {
+        band_hold.kept[0] = band_hold.kept[1] = false;
+        band_hold.level = level;
+        band_hold.world_map = console->ram[RAM_WORLD_MAP_FLAG];
+        band_hold.width = wide_frame.width;
+        band_hold.room_background = wide_view.room_background;
+    }
+    const bool cloud_banks = level == LEVEL_ARENA || wide_view.room_background;
+    if (cloud_banks && env_switches.cloud_debug)
+        print_cloud_bank_rows(scenery, bands);
+    const bool held[2] = {band_scenery_holds(picture, entries, Side::left),
+                          band_scenery_holds(picture, entries, Side::right)};
+    if (!held[0] || !held[1]) {
+        fill_bands(scenery, c);
+        for (const SideBand& band : bands)
+            repair_intrusions(scenery, band);
 
-    if (level == LEVEL_ARENA || wide_view.room_background) {
-        for (const SideBand& band : bands)
-            cloud_bank(scenery, band, wide_view.room_background, env_switches.cloud_debug);
-    } else if (picture_is_symmetric(scenery) && !edges_are_uniform(scenery) && !picture_is_black(scenery)) {
-        for (const SideBand& band : bands)
-            mirror_fill(scenery, band);
+        if (cloud_banks) {
+            for (const SideBand& band : bands)
+                cloud_bank(scenery, band, wide_view.room_background);
+        } else if (picture_is_symmetric(scenery) && !edges_are_uniform(scenery) && !picture_is_black(scenery)) {
+            for (const SideBand& band : bands)
+                mirror_fill(scenery, band);
+        }
+    }
+    for (const SideBand& band : bands) {
+        if (held[int(band.side)])
+            put_back_band(band);
+        else
+            keep_band(picture, entries, band);
     }
 
     sky_and_stars(scenery, c);

@@ -12,6 +12,9 @@
 // (0 at the 4:3 width) and pastes the picture itself.
 void extend_scene(int centre);
 
+// Forgets the bands kept while the scenery they continue holds.
+void forget_bands();
+
 // Horizontal repeat period in pixels (8, 16 or 32) of the 8-row band from row
 // `top` in the 64 edge columns of `pic` on the left (8..71) or right
 // (192..255); 0 when the band repeats with none of them.

@@ -12,6 +12,7 @@
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "render/wide_frame.h"
+#include "scene/extend.h"
 
 SpriteFreePicture sprite_free;
 
@@ -250,6 +251,7 @@ PictureColours build_sprite_free_picture()
 
 void forget_scenery()
 {
+    forget_bands();
     scenery.level = scenery.world_map = -1;
     std::memset(scenery.known, 0, sizeof scenery.known);
     std::memset(scenery.background, 0, sizeof scenery.background);

@@ -4,6 +4,7 @@
 // window composes it, and folded in, so a difference in any frame shows. A
 // change meant to make composing faster must leave all of them as they are.
 #include "tests/demo/demo_frames.h"
+#include "tests/demo/demo_scenes.h"
 
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "scene/sprite_free.h"
 
 namespace {
+
+using namespace demo_scenes;
 
 constexpr int WIDTHS[4] = {256, 432, 384, 560}; // 4:3, 16:9, 16:10, 21:9
 
@@ -23,80 +26,34 @@ uint64_t fold_picture(uint64_t hash)
     return hash;
 }
 
-struct Step {
-    int frames;
-    uint8_t buttons;
-};
-
 struct Scene {
-    const char* name;
-    int level;                // every world-map entrance leads here; -1: none
-    int first_composed;       // frames before this one are run without a picture
-    std::vector<Step> script;
-    int last_level;
-    uint64_t want[4];         // per width, in the order of WIDTHS
+    DemoScene scene;
+    uint64_t want[4]; // per width, in the order of WIDTHS
 };
-
-const std::vector<Step> TO_LEVEL = {{60, 0}, {4, BUTTON_START}, {30, 0}, {4, BUTTON_A}, {40, 0}};
-
-std::vector<Step> to_level_then(std::vector<Step> more)
-{
-    std::vector<Step> steps = TO_LEVEL;
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-}
-
-// From the map into the level (frames 95..101) and on in it.
-constexpr int FROM_THE_MAP = 90;
-
-std::vector<Step> through_one_colour_screens()
-{
-    std::vector<Step> steps = TO_LEVEL;
-    for (int screen = 0x55; screen <= 0x5B; ++screen) {
-        steps.push_back({4, BUTTON_RIGHT});
-        steps.push_back({6, 0});
-    }
-    steps.push_back({60, 0});
-    return steps;
-}
 
 const Scene SCENES[] = {
-    {"title_and_map", -1, 0, {{60, 0}, {4, BUTTON_START}, {70, 0}}, 1,
-     {0x678d70ffbfc172e, 0xf4901a053627860, 0xbea8056efeaac69, 0x415996122adcc832}},
-    {"scrolling_level", 2, FROM_THE_MAP, to_level_then({{80, BUTTON_RIGHT}, {10, BUTTON_RIGHT | BUTTON_A}, {30, BUTTON_LEFT}}),
-     2,
-     {0xe2cb55715e39f58c, 0x310bff3f5664cf3c, 0xdc0405ead0a45ccf, 0x8f66b203742b943c}},
-    {"room", 3, FROM_THE_MAP, to_level_then({{40, BUTTON_RIGHT}, {40, BUTTON_LEFT}}), 3,
-     {0xbda3b506203ee7d6, 0x8d743f0e0aceb44a, 0xb106628b656be97a, 0x74636472143cc40b}},
-    {"room_with_a_flag", 4, FROM_THE_MAP, to_level_then({{60, BUTTON_RIGHT}}), 4,
-     {0xd500d7b735230274, 0x5a5ef088c201262c, 0x5bd7a03cd7fceb50, 0x65f6ff3222877b6d}},
-    {"exits_room", 5, FROM_THE_MAP, to_level_then({{240, 0}}), 5,
-     {0xc1df7776b3781555, 0x2a53e8f2fb32cea5, 0x5b1ad9110a069959, 0x1fe7bbd76e3cb7a4}},
-    {"entries_room", 6, FROM_THE_MAP, to_level_then({{240, 0}}), 6,
-     {0x9d33b1deb44a2e1d, 0xc11d8900961b7d7d, 0xfe595dbd82ca4b19, 0xb1653ddde31a79b0}},
-    {"lava", 0x10, FROM_THE_MAP, to_level_then({{60, BUTTON_RIGHT}}), 0x10,
-     {0x69e62e759f43e09, 0xf5d05825fa0ce15a, 0x63d37f990ee77f52, 0x89d0af0b599eecdb}},
-    {"star_sky", 0x11, FROM_THE_MAP, to_level_then({{60, BUTTON_RIGHT}}), 0x11,
-     {0x147059ac06797099, 0xd07c65963d06f42, 0x27bb8c22e03e0df1, 0xe36935464c76c930}},
-    {"arena", 0x46, FROM_THE_MAP, to_level_then({{200, 0}}), 0x46,
-     {0x2d4d5fa05f4cc0bd, 0xdf0c3020176e251d, 0x8c00d3edb4512db1, 0xeb3f69166529c834}},
-    {"bright_room", 0x53, FROM_THE_MAP, to_level_then({{80, 0}}), 0x53,
-     {0x32e330245ffb8889, 0xbcf9b2ee6e441575, 0x33964bfdef821db1, 0x961ee29e554e06ec}},
-    {"night_scene", 0x54, FROM_THE_MAP, to_level_then({{80, 0}}), 0x54,
-     {0x306fcb76519d23e1, 0x39dd0c7550a2bce5, 0x977dddaddd798989, 0x286071dc06ea22f4}},
-    {"one_colour_screens", 0x55, FROM_THE_MAP, through_one_colour_screens(), 0x53,
-     {0xc3d133005ee20a61, 0x501e5f6d6d4b7d1d, 0x1d4056060f339b31, 0x79d2f2d8ed5eb5d4}},
-    {"slider", 0x5C, FROM_THE_MAP, to_level_then({{120, 0}}), 0x5C,
-     {0xb286e87bc3e0c209, 0x8b36096f0fe8479, 0xe7557394ea57a0d5, 0xfcf95fb73c888be8}},
+    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf4901a053627860, 0xbea8056efeaac69, 0x415996122adcc832}}, // title_and_map
+    {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x310bff3f5664cf3c, 0xdc0405ead0a45ccf, 0x8f66b203742b943c}}, // scrolling_level
+    {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x8d743f0e0aceb44a, 0xb106628b656be97a, 0x74636472143cc40b}}, // room
+    {DEMO_SCENES[3], {0xd500d7b735230274, 0x5a5ef088c201262c, 0x5bd7a03cd7fceb50, 0x65f6ff3222877b6d}}, // room_with_a_flag
+    {DEMO_SCENES[4], {0xc1df7776b3781555, 0x2a53e8f2fb32cea5, 0x5b1ad9110a069959, 0x1fe7bbd76e3cb7a4}}, // exits_room
+    {DEMO_SCENES[5], {0x9d33b1deb44a2e1d, 0xc11d8900961b7d7d, 0xfe595dbd82ca4b19, 0xb1653ddde31a79b0}}, // entries_room
+    {DEMO_SCENES[6], {0x69e62e759f43e09, 0xf5d05825fa0ce15a, 0x63d37f990ee77f52, 0x89d0af0b599eecdb}}, // lava
+    {DEMO_SCENES[7], {0x147059ac06797099, 0xd07c65963d06f42, 0x27bb8c22e03e0df1, 0xe36935464c76c930}}, // star_sky
+    {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xdf0c3020176e251d, 0x8c00d3edb4512db1, 0xeb3f69166529c834}}, // arena
+    {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbcf9b2ee6e441575, 0x33964bfdef821db1, 0x961ee29e554e06ec}}, // bright_room
+    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x39dd0c7550a2bce5, 0x977dddaddd798989, 0x286071dc06ea22f4}}, // night_scene
+    {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x501e5f6d6d4b7d1d, 0x1d4056060f339b31, 0x79d2f2d8ed5eb5d4}}, // one_colour_screens
+    {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x8b36096f0fe8479, 0xe7557394ea57a0d5, 0xfcf95fb73c888be8}}, // slider
 };
 
-void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }
 
 struct PictureIdentity : DemoFrames, ::testing::WithParamInterface<Scene> {};
 
 TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
 {
-    const Scene& scene = GetParam();
+    const DemoScene& scene = GetParam().scene;
     for (int w = 0; w < 4; ++w) {
         SCOPED_TRACE("width " + std::to_string(WIDTHS[w]));
         forget_wide_picture();
@@ -115,13 +72,13 @@ TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
                     hash = fold_picture(hash);
                 }
             }
-        EXPECT_EQ(hash, scene.want[w]) << std::hex << "0x" << hash;
+        EXPECT_EQ(hash, GetParam().want[w]) << std::hex << "0x" << hash;
         EXPECT_EQ(level(), scene.last_level) << "the run ends in its scene";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoScenes, PictureIdentity, ::testing::ValuesIn(SCENES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.scene.name); });
 
 // Cartridges that are not the game, composed in screen mode: their whole
 // picture extended at the sides. What their memory holds where the game keeps

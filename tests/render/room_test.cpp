@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/env_switches.h"
+#include "render/picture_hold.h"
 #include "render/room.h"
 #include "scene/compose.h"
 #include "tests/render/map_fixture.h"
@@ -83,6 +84,7 @@ TEST_F(RoomTest, DecidesOnTheShareOfMatchingSamples)
         {0x54, ROOM_SAMPLES - 791, RenderMode::screen, false},
     };
     for (const Case& k : cases) {
+        forget_wide_picture(); // each case a scene of its own, not the last one held
         cart->ram[0x077A] = uint8_t(k.level);
         paint_ppu_from_map();
         spoil_samples(k.spoiled);

@@ -1,0 +1,66 @@
+// The side bands of every demo scene at 16:9 and 21:9, measured frame by
+// frame as the window composes them: no flicker, no lost texture, no cloned
+// object. Besides the scenes the picture identity test pins, the scene
+// changes that used to show flat or empty bands while the console still
+// showed the old scene: dying in a room, and leaving a room and a level.
+#include "tests/demo/demo_frames.h"
+#include "tests/demo/demo_scenes.h"
+
+#include <string>
+
+#include "render/picture_hold.h"
+#include "scene/sprite_free.h"
+#include "tests/support/band_measures.h"
+
+namespace {
+
+using namespace demo_scenes;
+
+constexpr int WIDTHS[] = {432, 560}; // 16:9 and 21:9
+
+std::vector<DemoScene> band_scenes()
+{
+    std::vector<DemoScene> scenes(std::begin(DEMO_SCENES), std::end(DEMO_SCENES));
+    // The walkers of the entries room reach the player, who dies.
+    scenes.push_back({"dying_in_a_room", 6, FROM_THE_MAP, to_level_then({{420, 0}}), 6});
+    // Through the room's door on the left, back to the map.
+    scenes.push_back({"leaving_a_room", 3, FROM_THE_MAP, to_level_then({{90, BUTTON_LEFT}, {4, BUTTON_UP}, {60, 0}}), 1});
+    // To the far end of the level and out of it.
+    scenes.push_back({"leaving_the_star_level", 0x11, FROM_THE_MAP, to_level_then({{300, BUTTON_RIGHT}, {60, 0}}), 1});
+    return scenes;
+}
+
+struct DemoBands : DemoFrames, ::testing::WithParamInterface<DemoScene> {};
+
+// No frame in which the bands change much while the console's picture
+// hardly does; the texture and object figures are printed beside it.
+TEST_P(DemoBands, DoNotFlicker)
+{
+    const DemoScene& scene = GetParam();
+    for (const int width : WIDTHS) {
+        forget_wide_picture();
+        forget_scenery();
+        start(width, scene.level);
+        machine.knowledge.frame_counter = 0;
+        BandWatch watch;
+        int n = 0;
+        for (const Step& step : scene.script)
+            for (int i = 0; i < step.frames; ++i, ++n) {
+                frame(step.buttons);
+                if (n < scene.first_composed)
+                    continue;
+                const int before = watch.figures.flicker_frames;
+                watch.watch_now();
+                EXPECT_EQ(watch.figures.flicker_frames, before) << "width " << width << ", frame " << n;
+            }
+        std::printf("%-22s %d: flicker frames %3d, lost texture rows (most) %3d, cloned blocks (most) %3d\n",
+                    scene.name, width, watch.figures.flicker_frames, watch.figures.lost_texture_rows,
+                    watch.figures.cloned_blocks);
+        EXPECT_EQ(level(), scene.last_level) << "the run ends in its scene";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoScenes, DemoBands, ::testing::ValuesIn(band_scenes()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
