@@ -81,7 +81,7 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
     for (auto _ : state) {
         run_game_frame(machine, Cheats{});
         machine.audio.apu.sample_count = 0;
-        run_ahead(ahead);
+        run_ahead(ahead, console->pad1_buttons);
         render_wide_frame(picture_choices(settings));
         end_run_ahead();
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "frontend/input/input.h"
+#include "frontend/input/touch_layout.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/touch_overlay.h"
+#include "present/placement.h"
 #include "render/wide_frame.h"
 
 namespace {
@@ -108,8 +110,9 @@ void BM_TouchOverlay(benchmark::State& state)
     create_touch_textures(renderer);
     input.touch_visible = true;
     input.touch_buttons = uint16_t(state.range(0));
+    const TouchLayout layout = touch_layout(1920, 1080, picture_placement(1920, 1080, 432), 432);
     for (auto _ : state) {
-        draw_touch_overlay(renderer, 1920, 1080);
+        draw_touch_overlay(renderer, layout);
         SDL_RenderFlush(renderer);
     }
     destroy_touch_textures();
@@ -147,8 +150,9 @@ void BM_TouchOverlayWindow(benchmark::State& state)
         create_touch_textures(renderer);
         input.touch_visible = true;
         input.touch_buttons = uint16_t(state.range(0));
+        const TouchLayout layout = touch_layout(w, h, picture_placement(w, h, 432), 432);
         for (auto _ : state) {
-            draw_touch_overlay(renderer, w, h);
+            draw_touch_overlay(renderer, layout);
             SDL_RenderFlush(renderer);
             finish();
         }

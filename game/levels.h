@@ -30,6 +30,16 @@ constexpr int LEVEL_STAR_SCREEN = 0x5B;
 constexpr int LEVEL_SLIDER = 0x5C;
 constexpr int LEVEL_COUNT = LEVEL_SLIDER + 1;
 
+// What a level number is to the player choosing it. The game shows its world
+// map under the number of the level the player is in, so no number is a map
+// of its own.
+enum class LevelKind : uint8_t {
+    level,  // a scrolling level
+    room,   // one screen, the night scene among them
+    arena,  // one screen fought over
+    screen, // a picture on one colour
+};
+
 inline bool objects_enter_from_the_sides(int level)
 {
     return level >= LEVEL_SIDE_ENTRIES_FIRST && level <= LEVEL_SUNBURST_ROOM;
@@ -50,4 +60,18 @@ inline FigureSkin one_colour_screen_figure(int level)
     if (screen < 0 || screen > 3)
         return FigureSkin::none;
     return screen % 2 == 0 ? FigureSkin::light : FigureSkin::dark;
+}
+
+// $44..$4B are rooms, the arena among them; the one-colour screens and the
+// night scene stand alone; every other number is a scrolling level as far as
+// the player knows.
+inline LevelKind level_kind(int level)
+{
+    if (level == LEVEL_ARENA)
+        return LevelKind::arena;
+    if (objects_enter_from_the_sides(level) || level == LEVEL_NIGHT)
+        return LevelKind::room;
+    if (level_is_one_colour_screen(level))
+        return LevelKind::screen;
+    return LevelKind::level;
 }

@@ -95,7 +95,7 @@ uint32_t nes_frame_pixels[FRAME_WIDTH * FRAME_HEIGHT];
 // picture of the same frame is kept too.
 void compose_shown_frame(bool rewinding, bool nes_frame)
 {
-    run_ahead(rewinding ? 0 : settings.runahead);
+    run_ahead(rewinding ? 0 : settings.runahead, console->pad1_buttons);
     render_wide_frame(picture_choices(settings));
     if (nes_frame)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)

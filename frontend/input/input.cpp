@@ -6,7 +6,7 @@
 #include "core/console.h"
 #include "frontend/input/key_actions.h"
 #include "frontend/input/touch_layout.h"
-#include "frontend/shell/dropped_file.h"
+#include "frontend/shell/open_file.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
@@ -166,9 +166,7 @@ void controller_button(int b, EffectFlags& effects)
 
 void finger(const SDL_TouchFingerEvent& event, EffectFlags& effects)
 {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    uint16_t pressed = touch_event(event.type, event.fingerId, event.x, event.y, w, h);
+    uint16_t pressed = touch_event(event.type, event.fingerId, event.x, event.y, window_touch_layout());
     if (!menu_is_open()) {
         if (pressed & TOUCH_MENU)
             menu_open();
@@ -253,9 +251,8 @@ uint16_t dpad_sector(float a)
     return bits;
 }
 
-uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
+uint16_t touch_hit_test(float x, float y, const TouchLayout& layout, int& capture)
 {
-    const TouchLayout layout = touch_layout(w, h);
     const float R = layout.pad_radius;
     const bool on_pad = inside(x, y, layout.pad_x, layout.pad_y, DPAD_ZONE * R);
     if (on_pad && capture != CAPTURE_AB && capture != CAPTURE_OTHER) {
@@ -292,8 +289,9 @@ uint16_t touch_hit_test(float x, float y, int w, int h, int& capture)
     return 0;
 }
 
-uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, int w, int h)
+uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, const TouchLayout& layout)
 {
+    const float w = float(layout.width), h = float(layout.height);
     input.touch_visible = true;
 
     int slot = -1;
@@ -311,13 +309,13 @@ uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, int w
         s.active = true;
         s.finger = finger;
         s.capture = CAPTURE_NONE;
-        s.buttons = touch_hit_test(x * float(w), y * float(h), w, h, s.capture);
+        s.buttons = touch_hit_test(x * w, y * h, layout, s.capture);
     } else if (slot < 0) {
         return 0;
     } else if (type == SDL_FINGERMOTION) {
         TouchSlot& s = input.slots[slot];
         if (s.capture != CAPTURE_OTHER)
-            s.buttons = touch_hit_test(x * float(w), y * float(h), w, h, s.capture);
+            s.buttons = touch_hit_test(x * w, y * h, layout, s.capture);
     } else if (type == SDL_FINGERUP) {
         input.slots[slot].active = false;
         input.slots[slot].buttons = 0;
@@ -329,6 +327,39 @@ uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, int w
         if (s.active)
             input.touch_buttons |= s.buttons;
     return input.touch_buttons & ~before;
+}
+
+bool mouse_as_finger(const SDL_Event& event, bool touch_switch, int window_w, int window_h,
+                     SDL_TouchFingerEvent& finger)
+{
+    if (!touch_switch || window_w <= 0 || window_h <= 0)
+        return false;
+    uint32_t type = 0;
+    int x = 0, y = 0;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            return false;
+        type = event.type == SDL_MOUSEBUTTONDOWN ? SDL_FINGERDOWN : SDL_FINGERUP;
+        x = event.button.x;
+        y = event.button.y;
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK))
+            return false;
+        type = SDL_FINGERMOTION;
+        x = event.motion.x;
+        y = event.motion.y;
+        break;
+    default: return false;
+    }
+    finger = SDL_TouchFingerEvent{};
+    finger.type = type;
+    finger.fingerId = MOUSE_FINGER;
+    finger.x = float(x) / float(window_w);
+    finger.y = float(y) / float(window_h);
+    return true;
 }
 
 void clear_touch()
@@ -439,12 +470,27 @@ void handle_event(const SDL_Event& event, EffectFlags& effects)
     case SDL_QUIT: effects.quit_requested = true; return;
     case SDL_APP_WILLENTERBACKGROUND: break;
     case SDL_WINDOWEVENT:
-        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !input.touch_visible)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            effects.focus = FocusChange::gained;
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            return;
+        effects.focus = FocusChange::lost;
+        if (!input.touch_visible)
             return;
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: finger(event.tfinger, effects); return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_TouchFingerEvent as_finger;
+        if (mouse_as_finger(event, env_switches.touch, w, h, as_finger))
+            finger(as_finger, effects);
+        return;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
         input.touch_visible = env_switches.touch;
         controller_button(event.cbutton.button, effects);

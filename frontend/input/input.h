@@ -67,16 +67,29 @@ struct HeldInput {
     bool fast_forward = false;
 };
 
-// Which touch controls the point (x, y) in output pixels presses on a
-// w x h output; `capture` is the finger's capture mode, updated in place.
-uint16_t touch_hit_test(float x, float y, int w, int h, int& capture);
+struct TouchLayout;
+
+// Which touch controls the point (x, y) in output pixels presses with the
+// controls laid out as `layout`; `capture` is the finger's capture mode,
+// updated in place.
+uint16_t touch_hit_test(float x, float y, const TouchLayout& layout, int& capture);
 
 // Touch d-pad directions for an angle in degrees, screen y pointing down.
 uint16_t dpad_sector(float degrees);
 
 // One finger event (SDL_FINGERDOWN, SDL_FINGERMOTION or SDL_FINGERUP) with the
-// position as fractions of the window; gives the buttons it newly pressed.
-uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, int w, int h);
+// position as fractions of the window, on the output `layout` is for; gives
+// the buttons it newly pressed.
+uint16_t touch_event(uint32_t type, SDL_FingerID finger, float x, float y, const TouchLayout& layout);
+
+// The finger a mouse stands for when PMB_TOUCH is set (`touch_switch`), so
+// the controls can be tried without a touch screen: the left button down,
+// moved while held, and up, with the position as fractions of a window of
+// window_w x window_h. False for any other event, and for the mouse events
+// SDL makes of a real touch.
+bool mouse_as_finger(const SDL_Event& event, bool touch_switch, int window_w, int window_h,
+                     SDL_TouchFingerEvent& finger);
+constexpr SDL_FingerID MOUSE_FINGER = -1;
 
 void clear_touch();
 

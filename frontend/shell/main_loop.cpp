@@ -6,6 +6,7 @@
 #include "frontend/input/input.h"
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/frame_pacing.h"
+#include "frontend/shell/game_pause.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
 #include "frontend/state/counted_frames.h"
@@ -19,12 +20,12 @@
 #include "frontend/ui/input_display.h"
 #include "frontend/ui/level_timer_display.h"
 #include "frontend/ui/menu.h"
+#include "frontend/ui/state_marks.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
-#include "present/placement.h"
 #include "render/wide_frame.h"
 #include "scene/compose.h"
 
@@ -97,12 +98,12 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
-// Run-ahead is left out while rewinding or fast-forwarding, and while the
-// game stands still: with the menu open or paused by the player. A
-// screenshot is the picture before the toast goes on it.
-void present(Texture& t, LoopMode mode, bool input_display, bool screenshot)
+// The picture of the game runs ahead as `view` says; the marks of the
+// states that last go over it, then the menu and the toast. A screenshot is
+// the picture before the marks go on it: F12 acts only with the menu closed.
+void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display, bool screenshot)
 {
-    run_ahead(mode == LoopMode::running ? settings.runahead : 0);
+    run_ahead(view.frames, view.buttons);
     render_wide_frame(picture_choices(settings));
     end_run_ahead();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
@@ -111,13 +112,17 @@ void present(Texture& t, LoopMode mode, bool input_display, bool screenshot)
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
-    if (menu_is_open())
-        draw_menu();
     int width = 0, height = 0;
     if (screenshot) {
         const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
         save_screenshot(shot, width, height);
     }
+    if (movie_mode() == MovieMode::recording)
+        draw_recording_mark(recorded_frames());
+    if (mode == LoopMode::stepping)
+        draw_paused_label();
+    if (menu_is_open())
+        draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
     const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
 
@@ -134,11 +139,11 @@ void present(Texture& t, LoopMode mode, bool input_display, bool screenshot)
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width, picture_fit(settings));
+    const SDL_Rect place = picture_in_window(out_w, out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
-    draw_touch_overlay(renderer, out_w, out_h);
+    draw_touch_overlay(renderer, touch_layout(out_w, out_h, place, settings.picture_width));
     SDL_RenderPresent(renderer);
 }
 
@@ -151,9 +156,11 @@ void main_loop()
     uint64_t lag = 0;
     EffectFlags effects;
     Texture texture;
-    bool game_paused = false, input_display = false;
+    GamePause pause;
+    bool input_display = false;
 
     StillPicture shown;
+    AheadView ahead;
 
     for (bool running = true; running;) {
         SDL_Event event;
@@ -168,12 +175,13 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
-        game_paused ^= effects.pause_toggled;
+        take_pause_requests(pause, effects, settings.focus_pause != 0);
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
         const bool screenshot = effects.screenshot_requested;
         effects.pause_toggled = effects.input_display_toggled = effects.screenshot_requested = false;
         effects.frame_advances = 0;
+        effects.focus = FocusChange::none;
 
         uint64_t now = SDL_GetPerformanceCounter();
         uint64_t elapsed = now - last;
@@ -187,7 +195,7 @@ void main_loop()
             HeldInput held = merge_held_input(*console);
             // A movie playing is the game's only input: it cannot be rewound.
             mode = held.rewind && movie_mode() != MovieMode::playing ? LoopMode::rewinding
-                   : game_paused                                    ? LoopMode::stepping
+                   : game_paused(pause)                             ? LoopMode::stepping
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
@@ -208,7 +216,8 @@ void main_loop()
             SDL_WaitEventTimeout(nullptr, STILL_WAIT_MS);
             continue;
         }
-        present(texture, mode, input_display, screenshot);
+        ahead = ahead_view(mode, step.steps, settings.runahead, console->pad1_buttons, ahead);
+        present(texture, mode, ahead, input_display, screenshot);
         shown = still;
     }
     if (texture.texture)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/state/settings.h"
+#include "present/placement.h"
 #include "present/program_icon.h"
 
 SDL_Window* window = nullptr;
@@ -123,4 +124,16 @@ bool open_window(const WindowSize& size)
     set_window_icon();
     SDL_ShowWindow(window);
     return true;
+}
+
+SDL_Rect picture_in_window(int out_w, int out_h)
+{
+    return picture_placement(out_w, out_h, settings.picture_width, picture_fit(settings));
+}
+
+TouchLayout window_touch_layout()
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return touch_layout(w, h, picture_in_window(w, h), settings.picture_width);
 }

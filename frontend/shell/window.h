@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "frontend/input/touch_layout.h"
 #include "present/placement.h"
 
 extern SDL_Window* window;
@@ -28,3 +29,10 @@ void set_window_class();
 // Opens the window of `size`, with its icon and renderer. False, once the user has
 // been told why and SDL is shut down, when either cannot be made.
 bool open_window(const WindowSize& size);
+
+// Where the picture goes in the renderer's output of out_w x out_h pixels.
+SDL_Rect picture_in_window(int out_w, int out_h);
+
+// The touch controls on the renderer's output as it is now, around the
+// picture where it goes.
+TouchLayout window_touch_layout();

@@ -157,7 +157,13 @@ void finish_playback()
     result = in_sync ? MovieResult::in_sync : MovieResult::out_of_sync;
     fprintf(stderr, "movie: %s at frame %u\n", in_sync ? "in sync" : "out of sync", unsigned(player.frame));
     give_back_player_rules();
-    toast("Movie ended");
+    // The window says what the headless run prints.
+    char text[64];
+    if (in_sync)
+        snprintf(text, sizeof text, "Movie ended - in sync");
+    else
+        snprintf(text, sizeof text, "Movie ended - out of sync at frame %u", unsigned(player.frame));
+    toast(text);
 }
 
 // A run that ends through exit() rather than the way back from the main loop,
@@ -271,6 +277,8 @@ void end_recording_if_full()
 MovieMode movie_mode() { return mode; }
 
 MovieResult movie_result() { return result; }
+
+uint32_t recorded_frames() { return mode == MovieMode::recording ? uint32_t(recorder.movie.buttons.size()) : 0; }
 
 uint64_t console_checksum(const Console* c)
 {

@@ -13,6 +13,9 @@ enum class MovieMode { off, recording, playing };
 
 MovieMode movie_mode();
 
+// The frames the running recording holds so far; 0 when none runs.
+uint32_t recorded_frames();
+
 // Starts recording the running game into `path` (null: into the saves folder,
 // as F7 does; a path is checked with write_refusal first): from power-on when `power_on` (the Console must then be fresh),
 // otherwise from a copy of the machine as it is now, kept in the movie.

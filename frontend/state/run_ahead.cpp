@@ -12,12 +12,13 @@ bool hidden_frames_ran = false;
 
 } // namespace
 
-void run_ahead(int frames)
+void run_ahead(int frames, uint8_t buttons)
 {
     if (frames <= 0)
         return;
     take_frame_snapshot(kept, machine);
     hidden_frames_ran = true;
+    console->pad1_buttons = buttons;
     for (int i = 0; i < frames; ++i)
         run_game_frame(machine, cheats);
 }
@@ -28,4 +29,16 @@ void end_run_ahead()
         return;
     restore_frame_snapshot(kept, machine);
     hidden_frames_ran = false;
+}
+
+AheadView ahead_view(LoopMode mode, int frames_run, int setting, uint8_t held, const AheadView& last)
+{
+    switch (mode) {
+    case LoopMode::running: return {setting, held};
+    case LoopMode::stepping: return frames_run > 0 ? AheadView{setting, held} : last;
+    case LoopMode::paused: return last;
+    case LoopMode::rewinding:
+    case LoopMode::fast_forward: break;
+    }
+    return {};
 }

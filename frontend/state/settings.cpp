@@ -90,6 +90,7 @@ constexpr SettingRow ROWS[] = {
     {"key_fast2", &Settings::key_fast2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
     {"key_fast_toggle", &Settings::key_fast_toggle, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
     {"key_fast_toggle2", &Settings::key_fast_toggle2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"focuspause", &Settings::focus_pause, 0, 1, OutOfRange::flag, ON_OFF},
 };
 
 bool in_range(const SettingRow& row, int32_t value) { return value >= row.low && value <= row.high; }
@@ -190,6 +191,63 @@ static void apply_setting(const SettingRow& row, const char* value)
     }
 }
 
+namespace {
+
+// The lines that hold a path, after the settings' rows: the last folder, then
+// the Recent list in order.
+constexpr const char* FOLDER_KEY = "folder=";
+constexpr const char* RECENT_KEY = "recent=";
+
+bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The rest of a path line whose first piece is `piece`: the pieces up to its
+// end, without the line break. Longer than any path the file can hold, it
+// stops growing; storable_path then refuses it.
+std::string path_line(const char* piece, FILE* f)
+{
+    std::string line = piece;
+    char more[128];
+    while ((line.empty() || line.back() != '\n') && std::fgets(more, sizeof more, f))
+        if (line.size() < 2 * PATH_TEXT_SIZE)
+            line += more;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// A path line's value into the record: the folder, or the next free place of
+// the Recent list when it is not there already.
+void take_path_line(const char* key, const std::string& path)
+{
+    if (!storable_path(path.c_str()))
+        return;
+    if (std::strcmp(key, FOLDER_KEY) == 0) {
+        std::strcpy(settings.last_folder, path.c_str());
+        return;
+    }
+    for (char* entry : settings.recent) {
+        if (std::strcmp(entry, path.c_str()) == 0)
+            return;
+        if (!entry[0]) {
+            std::strcpy(entry, path.c_str());
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool storable_path(const char* path)
+{
+    const size_t length = std::strlen(path);
+    if (path[0] != '/' || length >= PATH_TEXT_SIZE)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(path[i]) < 0x20 || path[i] == 0x7F)
+            return false;
+    return true;
+}
+
 bool runs_headless(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; i++)
@@ -211,6 +269,11 @@ void load_settings(int argc, const char* const* argv)
     // A line longer than the buffer arrives as several pieces, each taken as a line.
     char line[128];
     while (std::fgets(line, sizeof line, f)) {
+        if (starts_with(line, FOLDER_KEY) || starts_with(line, RECENT_KEY)) {
+            const char* key = starts_with(line, FOLDER_KEY) ? FOLDER_KEY : RECENT_KEY;
+            take_path_line(key, path_line(line + std::strlen(key), f));
+            continue;
+        }
         char key[64], value[64];
         if (std::sscanf(line, "%63[^=]=%63s", key, value) != 2)
             continue;
@@ -240,6 +303,11 @@ bool save_settings()
             else
                 std::fprintf(out.file, "%s=%d\n", row.key, int(v));
         }
+        if (settings.last_folder[0])
+            std::fprintf(out.file, "%s%s\n", FOLDER_KEY, settings.last_folder);
+        for (const char* entry : settings.recent)
+            if (entry[0])
+                std::fprintf(out.file, "%s%s\n", RECENT_KEY, entry);
         saved = commit_replacing(out);
     }
     // A file that cannot be written whole keeps its old content; the change

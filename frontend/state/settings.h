@@ -26,6 +26,10 @@ enum : int32_t { FAST_X2, FAST_X4, FAST_MAX, FAST_SPEED_COUNT };
 // The largest window size the menu offers: the window is 1 to 6 times the
 // picture's own size.
 constexpr int32_t WINDOW_SCALE_MAX = 6;
+// The files opened in the window that the Recent list keeps, and the room a
+// path has in the record and the file.
+constexpr int RECENT_COUNT = 5;
+constexpr size_t PATH_TEXT_SIZE = 1024;
 
 // The user's choices that outlive a run, kept in pimbly.cfg.
 struct Settings {
@@ -69,6 +73,11 @@ struct Settings {
     int32_t key_rewind = SDL_SCANCODE_R, key_rewind2 = 0;
     int32_t key_fast = SDL_SCANCODE_TAB, key_fast2 = 0;           // fast forward while held
     int32_t key_fast_toggle = SDL_SCANCODE_F, key_fast_toggle2 = 0; // fast forward on and off
+    int32_t focus_pause = 1; // the game pauses while the window has lost the focus
+    // Absolute paths, or empty: the folder a file was last opened from in the
+    // window, and the cartridges and movies opened there, the latest first.
+    char last_folder[PATH_TEXT_SIZE] = "";
+    char recent[RECENT_COUNT][PATH_TEXT_SIZE] = {};
 
     // Never written to the file.
     int32_t picture_width = 432;
@@ -147,10 +156,16 @@ void apply_audio_settings(const Settings& s);
 // box. Known before anything else is looked at.
 bool runs_headless(int argc, const char* const* argv);
 
+// Whether the settings file can keep `path` on a line of its own: absolute,
+// shorter than PATH_TEXT_SIZE and without control characters.
+bool storable_path(const char* path);
+
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot" or "--video": headless runs start from the
 // built-in defaults.
-// A missing file or malformed lines are skipped silently.
+// A missing file or malformed lines are skipped silently. A path line
+// ("folder=", "recent=") is read whole; every other line in pieces of 127
+// bytes, each taken as a line.
 void load_settings(int argc, const char* const* argv);
 
 // Rewrites the whole settings file from the record, making its folder first

@@ -101,3 +101,9 @@ UserFolders user_folders(const char* base_path)
     }
     return user_folders(base_path, env);
 }
+
+std::string home_folder()
+{
+    const char* home = getenv("HOME");
+    return home && home[0] == '/' ? home : "";
+}

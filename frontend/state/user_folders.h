@@ -36,3 +36,6 @@ UserFolders user_folders(const char* base_path, const UserEnvironment& environme
 // The same from this process's environment and user-dirs.dirs in its
 // config folder.
 UserFolders user_folders(const char* base_path);
+
+// The user's home folder from HOME when it is an absolute path, else empty.
+std::string home_folder();

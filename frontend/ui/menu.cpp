@@ -20,7 +20,9 @@
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "frontend/state/user_folders.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/file_page.h"
 #include "frontend/ui/key_setup.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
@@ -43,6 +45,15 @@ constexpr uint32_t COLOUR_TEXT = 0xFFFFFF;
 constexpr uint32_t DIM_FACTOR = 90;
 
 enum : int { CHEAT_LIVES, CHEAT_HEALTH, CHEAT_QUIBS, CHEAT_LEVEL, CHEAT_BACK };
+
+// Each page's panel rows; the toast keeps clear of them. The main page ends
+// high enough to leave a two-line toast room below it;
+// its list scrolls.
+constexpr PanelRows MAIN_PANEL = {11, 213};
+constexpr PanelRows KEYBOARD_PANEL = {4, 235};
+constexpr PanelRows CONFIRM_PANEL = {92, 139};
+constexpr PanelRows CHEATS_PANEL = {59, 171};
+constexpr int MAIN_FIRST_ROW = 30, MAIN_PITCH = 9;
 
 constexpr int SETUP_RESET_ITEM = 6;
 constexpr int SETUP_BACK_ITEM = 7;
@@ -128,8 +139,6 @@ std::string controls_line(const ControlsLine& c)
 
 int wrap(int value, int count) { return (value % count + count) % count; }
 
-bool is_enter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_x; }
-bool is_back(SDL_Keycode key) { return key == SDLK_BACKSPACE || key == SDLK_ESCAPE; }
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
@@ -200,6 +209,18 @@ void start_cheats(EffectFlags&)
     menu_state.cheats_cursor = 0;
 }
 
+void start_files(EffectFlags&)
+{
+    show_folder_page(home_folder());
+    go_to(PAGE_FILES);
+}
+
+void start_recent(EffectFlags&)
+{
+    show_recent_page();
+    go_to(PAGE_RECENT);
+}
+
 const MainItem MAIN_PAGE[] = {
     {.label = "Resume", .act = [](EffectFlags&) { close_menu(); }},
     {.label = "Save state",
@@ -234,12 +255,15 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Music       ", .setting = &Settings::music, .step = Step::tens, .changed = apply_audio},
     {.label = "Effects     ", .setting = &Settings::sfx, .step = Step::tens, .changed = apply_audio},
     {.label = "Sound       ", .setting = &Settings::stereo, .changed = apply_audio},
-    {.label = "Run-ahead  ", .setting = &Settings::runahead, .tells = true},
+    {.label = "Run-ahead   ", .setting = &Settings::runahead, .tells = true},
     {.label = "Pixel shape ", .setting = &Settings::pixel_shape, .changed = resize},
     {.label = "Integer scale ", .setting = &Settings::integer_scale},
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Focus pause ", .setting = &Settings::focus_pause},
+    {.label = "Open cartridge", .act = start_files},
+    {.label = "Recent", .act = start_recent},
     {.label = "Keyboard setup", .act = start_keys},
     {.label = "Controller setup", .act = start_setup},
     {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},
@@ -467,6 +491,15 @@ void cheats_key(SDL_Keycode key)
     }
 }
 
+void files_key(SDL_Keycode key)
+{
+    switch (file_page_key(key)) {
+    case FilePageKey::back: go_to(PAGE_MAIN); break;
+    case FilePageKey::opened: close_menu(); break;
+    case FilePageKey::stay: break;
+    }
+}
+
 // ---- drawing ----------------------------------------------------------------
 
 void dim_picture()
@@ -480,29 +513,6 @@ void dim_picture()
     }
 }
 
-// A panel or bar over the inclusive ranges the pages are laid out in.
-void fill_box(int left, int top, int right, int bottom, uint32_t colour)
-{
-    fill_rect(left, top, right + 1, bottom + 1, colour);
-}
-
-// The bar behind a list line under the cursor, its edges inclusive; it
-// starts four columns left of the line.
-struct ListBar {
-    int top, bottom, right;
-};
-
-// A page's list line at (x0, y): under the cursor, on its bar with a marker
-// before it.
-void draw_list_line(int x0, int y, const char* text, bool selected, const ListBar& bar)
-{
-    if (selected) {
-        fill_box(x0 - 4, bar.top, bar.right, bar.bottom, COLOUR_BAR);
-        draw_text(x0 - 2, y, "-", COLOUR_TITLE);
-    }
-    draw_text(x0 + 8, y, text, selected ? COLOUR_SELECTED : COLOUR_ITEM);
-}
-
 void main_item_text(const MainItem& item, char* text, size_t size)
 {
     if (!item.setting) {
@@ -514,25 +524,16 @@ void main_item_text(const MainItem& item, char* text, size_t size)
     std::snprintf(text, size, "%s%s", item.label, value);
 }
 
-// The first main-page item shown: the list moves only as far as it must to
-// keep the cursor's item on the page.
-int main_page_top(int top, int cursor)
-{
-    const int most = std::max(MAIN_ITEMS - MAIN_ITEMS_SHOWN, 0);
-    top = std::clamp(top, cursor - MAIN_ITEMS_SHOWN + 1, cursor);
-    return std::clamp(top, 0, most);
-}
-
 void draw_main_page(int width)
 {
     const int x0 = (width - 208) / 2;
-    fill_box(x0 - 10, 11, x0 + 217, 229, COLOUR_PANEL);
+    fill_box(x0 - 10, MAIN_PANEL.top, x0 + 217, MAIN_PANEL.bottom, COLOUR_PANEL);
     draw_text(x0 + 80, 17, "PAUSED", COLOUR_TITLE);
-    const int top = menu_state.main_top = main_page_top(menu_state.main_top, menu_state.main_cursor);
+    const int top = menu_state.main_top = first_shown(menu_state.main_cursor, menu_state.main_top, MAIN_ITEMS_SHOWN, MAIN_ITEMS);
     const int shown = std::min(MAIN_ITEMS, MAIN_ITEMS_SHOWN);
     char text[64];
     for (int row = 0; row < shown; ++row) {
-        const int i = top + row, y = 30 + 9 * row;
+        const int i = top + row, y = MAIN_FIRST_ROW + MAIN_PITCH * row;
         const bool selected = i == menu_state.main_cursor;
         main_item_text(MAIN_PAGE[i], text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
@@ -542,17 +543,13 @@ void draw_main_page(int width)
     }
     // A list longer than the page has a thumb at its right: where the shown
     // items lie in the whole list.
-    if (MAIN_ITEMS > MAIN_ITEMS_SHOWN) {
-        const int track = 9 * MAIN_ITEMS_SHOWN;
-        const int first = 29 + track * top / MAIN_ITEMS, last = 29 + track * (top + shown) / MAIN_ITEMS - 1;
-        fill_box(x0 + 214, first, x0 + 215, last, COLOUR_HINT);
-    }
+    draw_list_thumb(x0 + 214, 29, MAIN_PITCH * MAIN_ITEMS_SHOWN, top, shown, MAIN_ITEMS);
 }
 
 void draw_keyboard_page(int width)
 {
     const int x0 = (width - 240) / 2;
-    fill_box(x0 - 8, 4, x0 + 247, 235, COLOUR_PANEL);
+    fill_box(x0 - 8, KEYBOARD_PANEL.top, x0 + 247, KEYBOARD_PANEL.bottom, COLOUR_PANEL);
     draw_text(x0, 10, "Controls", COLOUR_TITLE);
     int y = CONTROLS_TOP;
     for (const ControlsLine& line : CONTROLS_LINES) {
@@ -564,12 +561,23 @@ void draw_keyboard_page(int width)
 void draw_confirm_page(int width, bool reset)
 {
     const int x0 = (width - 176) / 2;
-    fill_box(x0 - 8, 92, x0 + 183, 139, COLOUR_PANEL);
+    fill_box(x0 - 8, CONFIRM_PANEL.top, x0 + 183, CONFIRM_PANEL.bottom, COLOUR_PANEL);
     if (reset)
         draw_text(x0 + 32, 100, "Reset the game", COLOUR_TITLE);
     else
         draw_text(x0 + 36, 100, "Quit the game", COLOUR_TITLE);
     draw_text(x0 + 16, 120, "Enter yes   Esc no", COLOUR_TEXT);
+}
+
+const char* level_kind_word(LevelKind kind)
+{
+    switch (kind) {
+    case LevelKind::room: return "room";
+    case LevelKind::arena: return "arena";
+    case LevelKind::screen: return "screen";
+    case LevelKind::level: break;
+    }
+    return "level";
 }
 
 void cheat_item_text(int item, char* text, size_t size)
@@ -582,7 +590,8 @@ void cheat_item_text(int item, char* text, size_t size)
         if (menu_state.level_select == LEVEL_SELECT_OFF)
             std::snprintf(text, size, "Level select    off");
         else
-            std::snprintf(text, size, "Level select    %d", menu_state.level_select);
+            std::snprintf(text, size, "Level select    %s %d", level_kind_word(level_kind(menu_state.level_select)),
+                          menu_state.level_select);
         break;
     default: std::snprintf(text, size, "Back"); break;
     }
@@ -593,7 +602,7 @@ void draw_cheats_page(int width)
     // At 4:3 the page is wider than the picture; it keeps four columns left
     // of its list so that the cursor's marker stays inside.
     const int x0 = std::max((width - 256) / 2, 4);
-    fill_box(x0 - 10, 59, x0 + 265, 171, COLOUR_PANEL);
+    fill_box(x0 - 10, CHEATS_PANEL.top, x0 + 265, CHEATS_PANEL.bottom, COLOUR_PANEL);
     draw_text(x0 + 104, 67, "CHEATS", COLOUR_TITLE);
     char text[64];
     for (int i = 0; i < CHEAT_ITEMS; ++i) {
@@ -650,6 +659,8 @@ void menu_key(SDL_Keycode key, EffectFlags& effects)
     case PAGE_SETUP: setup_key(key); break;
     case PAGE_CHEATS: cheats_key(key); break;
     case PAGE_KEYS: keys_key(key); break;
+    case PAGE_FILES:
+    case PAGE_RECENT: files_key(key); break;
     default: break;
     }
 }
@@ -677,7 +688,19 @@ void tell_main_setting(int32_t Settings::*field) { tell(item_of(field)); }
 
 int menu_toast_top()
 {
-    return menu_state.open && menu_state.page == PAGE_SETUP ? SETUP_TOAST_TOP : TOAST_TOP;
+    if (!menu_state.open)
+        return TOAST_TOP;
+    switch (menu_state.page) {
+    case PAGE_MAIN: return toast_top_clear_of(MAIN_PANEL);
+    case PAGE_KEYBOARD: return toast_top_clear_of(KEYBOARD_PANEL);
+    case PAGE_RESET:
+    case PAGE_QUIT: return toast_top_clear_of(CONFIRM_PANEL);
+    case PAGE_SETUP: return SETUP_TOAST_TOP;
+    case PAGE_CHEATS: return toast_top_clear_of(CHEATS_PANEL);
+    case PAGE_FILES:
+    case PAGE_RECENT: return toast_top_clear_of(FILE_PANEL);
+    default: return TOAST_TOP;
+    }
 }
 
 void draw_menu()
@@ -692,6 +715,8 @@ void draw_menu()
     case PAGE_SETUP: draw_setup_text(); break;
     case PAGE_CHEATS: draw_cheats_page(width); break;
     case PAGE_KEYS: draw_key_setup_page(width); break;
+    case PAGE_FILES:
+    case PAGE_RECENT: draw_file_page(width); break;
     default: break;
     }
 }

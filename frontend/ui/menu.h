@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "frontend/state/settings.h"
+#include "frontend/ui/menu_parts.h"
+
+// The window's keyboard focus as the events of one pass leave it.
+enum class FocusChange : uint8_t { none, lost, gained };
 
 // Requests from the menu and the hotkeys to the main loop, which acts on them
 // and clears them.
@@ -19,6 +23,7 @@ struct EffectFlags {
     int frame_advances = 0;             // presses of the frame-advance key
     bool input_display_toggled = false; // F8
     bool screenshot_requested = false;  // F12: saved from the next picture shown
+    FocusChange focus = FocusChange::none; // the last focus event
 };
 
 enum : int {
@@ -28,20 +33,15 @@ enum : int {
     PAGE_QUIT = 3,
     PAGE_SETUP = 4,
     PAGE_CHEATS = 5,
-    PAGE_KEYS = 6, // keyboard set-up
+    PAGE_KEYS = 6,   // keyboard set-up
+    PAGE_FILES = 7,  // "Open cartridge": a folder's cartridges and movies
+    PAGE_RECENT = 8, // the files opened last
 };
 
-// Colours every page uses.
-constexpr uint32_t COLOUR_TITLE = 0xFFD040;
-constexpr uint32_t COLOUR_SELECTED = 0xFFFFFF;
-constexpr uint32_t COLOUR_ITEM = 0xC0C0C0;
-constexpr uint32_t COLOUR_HINT = 0x909090;
-constexpr uint32_t COLOUR_WARNING = 0xE06060;
-constexpr uint32_t COLOUR_BAR = 0x2040A0;
-constexpr uint32_t COLOUR_PANEL = 0x000000;
-
 extern const int MAIN_ITEMS;
-constexpr int MAIN_ITEMS_SHOWN = 22; // the main page's lines; a longer list scrolls
+// The main page's lines; a longer list scrolls. The page ends high enough to
+// leave a two-line toast room below it.
+constexpr int MAIN_ITEMS_SHOWN = 20;
 constexpr int CHEAT_ITEMS = 5;
 constexpr int SETUP_ITEMS = 8;
 constexpr int LEVEL_SELECT_OFF = -1;

@@ -12,11 +12,28 @@ namespace {
 char toast_text[64];
 uint32_t toast_expiry;
 
-constexpr int TOAST_ROWS = 14;
-constexpr int TOAST_LINE = 10; // rows from one line of a two-line toast to the next
 constexpr uint32_t TOAST_BOX = 0x101010;
 
+// Where a toast too wide for a picture `width` wide breaks: at its last space
+// that lets the first line fit with the rest fitting too; its length when it
+// stays one line.
+int toast_split(int width)
+{
+    const int length = int(std::strlen(toast_text));
+    int split = length;
+    if (8 * length + 12 > width)
+        for (int i = std::min(length, (width - 12) / 8) - 1; i > 0 && split == length; --i)
+            if (toast_text[i] == ' ' && 8 * (length - i - 1) + 12 <= width)
+                split = i;
+    return split;
+}
+
 } // namespace
+
+int toast_rows(int width)
+{
+    return toast_split(width) == int(std::strlen(toast_text)) ? TOAST_ROWS : TOAST_ROWS + TOAST_LINE;
+}
 
 void show_toast(const char* text, uint32_t now_ms)
 {
@@ -39,14 +56,9 @@ void draw_toast(uint32_t now_ms, int top)
         return;
     const int width = wide_frame.width;
     const int length = int(std::strlen(toast_text));
-    // A toast wider than the picture breaks at its last space that lets the
-    // first line fit, and grows upwards by a line; one without such a space
-    // is cut at the picture's edges.
-    int split = length;
-    if (8 * length + 12 > width)
-        for (int i = std::min(length, (width - 12) / 8) - 1; i > 0 && split == length; --i)
-            if (toast_text[i] == ' ' && 8 * (length - i - 1) + 12 <= width)
-                split = i;
+    // A toast wider than the picture breaks in two and grows upwards by a
+    // line; one without a space to break at is cut at the picture's edges.
+    const int split = toast_split(width);
     if (split == length) {
         const int box = 8 * length + 12, left = (width - box) / 2;
         fill_rect(left, top, left + box, top + TOAST_ROWS, TOAST_BOX);

@@ -7,6 +7,13 @@ constexpr uint32_t TOAST_DURATION_MS = 2000;
 
 // The first row of the toast's box where no page needs it elsewhere.
 constexpr int TOAST_TOP = 204;
+constexpr int TOAST_ROWS = 14;
+constexpr int TOAST_LINE = 10; // rows from one line of a two-line toast to the next
+
+// The rows the current toast's box takes in a picture `width` wide: a line's,
+// or two lines' when it is too wide for one; the second line's box starts at
+// the row `draw_toast` is given.
+int toast_rows(int width);
 
 // Replaces any toast with `text` (cut to 63 characters), shown until
 // `now_ms` + 2000. Times are SDL tick counts in milliseconds.

@@ -227,11 +227,10 @@ void destroy_touch_textures()
     textures = TouchTextures{};
 }
 
-void draw_touch_overlay(SDL_Renderer* renderer, int w, int h)
+void draw_touch_overlay(SDL_Renderer* renderer, const TouchLayout& layout)
 {
     if (!input.touch_visible || !textures.button)
         return;
-    const TouchLayout layout = touch_layout(w, h);
     const float R = layout.pad_radius;
     const uint16_t pressed = input.touch_buttons;
     const bool fade = menu_is_open();

@@ -33,6 +33,8 @@ int touch_label_length(int index, float radius);
 void create_touch_textures(SDL_Renderer* renderer);
 void destroy_touch_textures();
 
-// Draws the controls on an output of w x h pixels while the overlay is visible,
+struct TouchLayout;
+
+// Draws the controls where `layout` puts them while the overlay is visible,
 // faded while the pause menu is open.
-void draw_touch_overlay(SDL_Renderer* renderer, int w, int h);
+void draw_touch_overlay(SDL_Renderer* renderer, const TouchLayout& layout);

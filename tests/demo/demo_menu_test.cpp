@@ -75,8 +75,9 @@ std::vector<Page> pages(int W)
     std::vector<Page> out;
     {
         const int x0 = (W - 208) / 2;
-        Page p{0, 4, x0 - 10, 11, x0 + 217, 229, {{x0 + 80, 17, TITLE, 6}}};
-        for (int i = 0; i < 22; ++i)
+        // The list scrolls: twenty lines in view, the toast's room below.
+        Page p{0, 4, x0 - 10, 11, x0 + 217, 213, {{x0 + 80, 17, TITLE, 6}}};
+        for (int i = 0; i < 20; ++i)
             p.lines.push_back({x0 + 8, 30 + 9 * i, i == 4 ? SELECTED : ITEM, 10});
         out.push_back(p);
     }

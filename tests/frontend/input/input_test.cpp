@@ -5,12 +5,17 @@
 
 #include "core/console.h"
 #include "frontend/input/input.h"
+#include "frontend/input/touch_layout.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
 #include "game/env_switches.h"
+#include "present/placement.h"
 #include "tests/support/run_program.h"
 
 namespace {
+
+// The controls around a 16:9 picture fitted to a w x h output, as the window places it.
+TouchLayout layout_16x9(int w, int h) { return touch_layout(w, h, picture_placement(w, h, 432), 432); }
 
 struct InputFixture : ::testing::Test {
     uint8_t keys[SDL_NUM_SCANCODES] = {};
@@ -274,7 +279,7 @@ TEST(TouchHitTest, FingersOnA1600x720Output)
     const Case cases[] = {{0.1683f, 0.636f, 9}, {0.93475f, 0.715f, 16}, {0.964f, 0.08f, 256}};
     for (const Case& c : cases) {
         int capture = CAPTURE_NONE;
-        EXPECT_EQ(touch_hit_test(c.fx * 1600, c.fy * 720, 1600, 720, capture), c.expected) << c.fx << "," << c.fy;
+        EXPECT_EQ(touch_hit_test(c.fx * 1600, c.fy * 720, layout_16x9(1600, 720), capture), c.expected) << c.fx << "," << c.fy;
     }
 }
 
@@ -302,7 +307,7 @@ TEST(TouchHitTest, DpadCentreAndDirections)
         float rad = c.degrees * 3.14159265f / 180.0f;
         int capture = CAPTURE_NONE;
         uint16_t got = touch_hit_test(pad.x + std::cos(rad) * c.distance * pad.r,
-                                      pad.y + std::sin(rad) * c.distance * pad.r, w, h, capture);
+                                      pad.y + std::sin(rad) * c.distance * pad.r, layout_16x9(w, h), capture);
         EXPECT_EQ(got, c.expected) << c.name;
         EXPECT_EQ(capture, CAPTURE_DPAD) << c.name;
     }
@@ -330,13 +335,13 @@ TEST(TouchHitTest, AAndBNearTheirMidpointPressBoth)
     const float ax = w - 0.06f * m - r, ay = h - 0.2f * m - r;
     const float bx = ax - 0.23f * m, by = ay + 0.1f * m;
     int capture = CAPTURE_NONE;
-    EXPECT_EQ(touch_hit_test((ax + bx) / 2, (ay + by) / 2, w, h, capture), TOUCH_A | TOUCH_B);
+    EXPECT_EQ(touch_hit_test((ax + bx) / 2, (ay + by) / 2, layout_16x9(w, h), capture), TOUCH_A | TOUCH_B);
     EXPECT_EQ(capture, CAPTURE_AB);
     capture = CAPTURE_NONE;
-    EXPECT_EQ(touch_hit_test(bx, by, w, h, capture), TOUCH_B);
+    EXPECT_EQ(touch_hit_test(bx, by, layout_16x9(w, h), capture), TOUCH_B);
     // An A/B finger that slides off presses nothing else, not even Start.
     capture = CAPTURE_AB;
-    EXPECT_EQ(touch_hit_test(0.5f * w + 0.1f * m, h - 0.07f * m, w, h, capture), 0);
+    EXPECT_EQ(touch_hit_test(0.5f * w + 0.1f * m, h - 0.07f * m, layout_16x9(w, h), capture), 0);
     EXPECT_EQ(capture, CAPTURE_AB);
 }
 
@@ -346,18 +351,18 @@ TEST(TouchHitTest, CapturedFingersKeepTheirKindOfControl)
     Pad pad = pad_for(w, h);
     // A button finger on the d-pad zone does not work the d-pad.
     int capture = CAPTURE_OTHER;
-    EXPECT_EQ(touch_hit_test(pad.x + pad.r * 0.8f, pad.y, w, h, capture), 0);
+    EXPECT_EQ(touch_hit_test(pad.x + pad.r * 0.8f, pad.y, layout_16x9(w, h), capture), 0);
     EXPECT_EQ(capture, CAPTURE_OTHER);
     // A d-pad finger that leaves the d-pad zone presses nothing, even on Select.
     capture = CAPTURE_DPAD;
-    EXPECT_EQ(touch_hit_test(0.5f * w - 0.1f * 720, h - 0.07f * 720, w, h, capture), 0);
+    EXPECT_EQ(touch_hit_test(0.5f * w - 0.1f * 720, h - 0.07f * 720, layout_16x9(w, h), capture), 0);
     // A free finger reaching Select is captured by it.
     capture = CAPTURE_NONE;
-    EXPECT_EQ(touch_hit_test(0.5f * w - 0.1f * 720, h - 0.07f * 720, w, h, capture), TOUCH_SELECT);
+    EXPECT_EQ(touch_hit_test(0.5f * w - 0.1f * 720, h - 0.07f * 720, layout_16x9(w, h), capture), TOUCH_SELECT);
     EXPECT_EQ(capture, CAPTURE_OTHER);
     // Nothing under the finger leaves it free.
     capture = CAPTURE_NONE;
-    EXPECT_EQ(touch_hit_test(800, 300, w, h, capture), 0);
+    EXPECT_EQ(touch_hit_test(800, 300, layout_16x9(w, h), capture), 0);
     EXPECT_EQ(capture, CAPTURE_NONE);
 }
 
@@ -374,21 +379,21 @@ TEST_F(TouchFixture, StartThenSlidingOntoAKeepsStart)
     const float m = 720, r = 0.085f * m;
     const float start_x = 0.5f * W + 0.1f * m, start_y = H - 0.07f * m;
     const float a_x = W - 0.06f * m - r, a_y = H - 0.2f * m - r;
-    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 7, fx(start_x), fy(start_y), W, H), TOUCH_START);
+    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 7, fx(start_x), fy(start_y), layout_16x9(W, H)), TOUCH_START);
     EXPECT_TRUE(input.touch_visible);
-    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 7, fx(a_x), fy(a_y), W, H), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 7, fx(a_x), fy(a_y), layout_16x9(W, H)), 0);
     EXPECT_EQ(input.touch_buttons, TOUCH_START);
-    EXPECT_EQ(touch_event(SDL_FINGERUP, 7, fx(a_x), fy(a_y), W, H), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERUP, 7, fx(a_x), fy(a_y), layout_16x9(W, H)), 0);
     EXPECT_EQ(input.touch_buttons, 0);
 }
 
 TEST_F(TouchFixture, FreeFingerIsCapturedByTheFirstControlItReaches)
 {
     Pad pad = pad_for(W, H);
-    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 1, fx(800), fy(300), W, H), 0);
-    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 1, fx(pad.x + pad.r * 0.8f), fy(pad.y), W, H), TOUCH_RIGHT);
+    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 1, fx(800), fy(300), layout_16x9(W, H)), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 1, fx(pad.x + pad.r * 0.8f), fy(pad.y), layout_16x9(W, H)), TOUCH_RIGHT);
     // Rolling round the d-pad: only the new bit counts as newly pressed.
-    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 1, fx(pad.x + pad.r * 0.6f), fy(pad.y + pad.r * 0.6f), W, H),
+    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 1, fx(pad.x + pad.r * 0.6f), fy(pad.y + pad.r * 0.6f), layout_16x9(W, H)),
               TOUCH_DOWN);
     EXPECT_EQ(input.touch_buttons, TOUCH_DOWN | TOUCH_RIGHT);
 }
@@ -397,16 +402,16 @@ TEST_F(TouchFixture, TenFingersAtMostAndUnknownFingersChangeNothing)
 {
     const float start_x = 0.5f * W + 0.1f * 720, start_y = H - 0.07f * 720;
     for (int i = 0; i < TOUCH_SLOTS; ++i)
-        touch_event(SDL_FINGERDOWN, 100 + i, fx(800), fy(300), W, H);
+        touch_event(SDL_FINGERDOWN, 100 + i, fx(800), fy(300), layout_16x9(W, H));
     // The eleventh finger lands on Start but has no slot.
-    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 50, fx(start_x), fy(start_y), W, H), 0);
-    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 50, fx(start_x), fy(start_y), W, H), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 50, fx(start_x), fy(start_y), layout_16x9(W, H)), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERMOTION, 50, fx(start_x), fy(start_y), layout_16x9(W, H)), 0);
     EXPECT_EQ(input.touch_buttons, 0);
     // Once a slot frees, a new finger gets the lowest free one.
-    touch_event(SDL_FINGERUP, 103, 0, 0, W, H);
-    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 50, fx(start_x), fy(start_y), W, H), TOUCH_START);
+    touch_event(SDL_FINGERUP, 103, 0, 0, layout_16x9(W, H));
+    EXPECT_EQ(touch_event(SDL_FINGERDOWN, 50, fx(start_x), fy(start_y), layout_16x9(W, H)), TOUCH_START);
     EXPECT_EQ(input.slots[3].finger, 50);
-    EXPECT_EQ(touch_event(SDL_FINGERUP, 999, 0, 0, W, H), 0);
+    EXPECT_EQ(touch_event(SDL_FINGERUP, 999, 0, 0, layout_16x9(W, H)), 0);
     EXPECT_EQ(input.touch_buttons, TOUCH_START);
     clear_touch();
     EXPECT_EQ(input.touch_buttons, 0);
@@ -414,6 +419,68 @@ TEST_F(TouchFixture, TenFingersAtMostAndUnknownFingersChangeNothing)
 }
 
 // ---- events --------------------------------------------------------------------
+
+// With PMB_TOUCH a left click is a finger: down, dragged and up where the
+// mouse is, as fractions of the window, and it presses the control under it.
+// Other buttons, moves without the button, the mouse events SDL makes of a
+// real touch and every click without the switch are left alone.
+TEST_F(TouchFixture, AMouseClickActsAsATouchWithPmbTouch)
+{
+    auto mouse = [](uint32_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint32_t which = 0) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+            e.motion.state = button ? SDL_BUTTON(button) : 0;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+            e.button.which = which;
+        }
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool touch_switch;
+        bool taken;
+        uint32_t finger_type;
+    };
+    const Case cases[] = {
+        {"left down", mouse(SDL_MOUSEBUTTONDOWN, 400, 90), true, true, SDL_FINGERDOWN},
+        {"dragged", mouse(SDL_MOUSEMOTION, 400, 90), true, true, SDL_FINGERMOTION},
+        {"left up", mouse(SDL_MOUSEBUTTONUP, 400, 90), true, true, SDL_FINGERUP},
+        {"without PMB_TOUCH", mouse(SDL_MOUSEBUTTONDOWN, 400, 90), false, false, 0},
+        {"right button", mouse(SDL_MOUSEBUTTONDOWN, 400, 90, SDL_BUTTON_RIGHT), true, false, 0},
+        {"moved, no button", mouse(SDL_MOUSEMOTION, 400, 90, 0), true, false, 0},
+        {"made of a touch", mouse(SDL_MOUSEBUTTONDOWN, 400, 90, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), true, false, 0},
+    };
+    for (const Case& k : cases) {
+        SDL_TouchFingerEvent finger{};
+        EXPECT_EQ(mouse_as_finger(k.event, k.touch_switch, 800, 360, finger), k.taken) << k.what;
+        if (!k.taken)
+            continue;
+        EXPECT_EQ(finger.type, k.finger_type) << k.what;
+        EXPECT_EQ(finger.fingerId, MOUSE_FINGER) << k.what;
+        EXPECT_FLOAT_EQ(finger.x, 0.5f) << k.what;
+        EXPECT_FLOAT_EQ(finger.y, 0.25f) << k.what;
+    }
+
+    // A click on A's centre in a window half the output's size (a high-density display).
+    const TouchLayout layout = layout_16x9(W, H);
+    const TouchButton& a = layout.buttons[TOUCH_A_INDEX];
+    SDL_TouchFingerEvent down{};
+    ASSERT_TRUE(mouse_as_finger(mouse(SDL_MOUSEBUTTONDOWN, int(a.cx / 2), int(a.cy / 2)), true, W / 2, H / 2, down));
+    EXPECT_EQ(touch_event(down.type, down.fingerId, down.x, down.y, layout), TOUCH_A);
+    SDL_TouchFingerEvent up{};
+    ASSERT_TRUE(mouse_as_finger(mouse(SDL_MOUSEBUTTONUP, int(a.cx / 2), int(a.cy / 2)), true, W / 2, H / 2, up));
+    touch_event(up.type, up.fingerId, up.x, up.y, layout);
+    EXPECT_EQ(input.touch_buttons, 0);
+}
 
 TEST_F(InputFixture, HotkeysCycleTheirSettingsAndNameTheNewValueInAToast)
 {
@@ -669,7 +736,7 @@ TEST_F(InputFixture, ControllerButtonHidesTheTouchOverlayAndFingersShowIt)
     env_switches.touch = false;
 
     input.touch_visible = false;
-    touch_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f, 100, 100);
+    touch_event(SDL_FINGERMOTION, 1, 0.5f, 0.5f, layout_16x9(100, 100));
     EXPECT_TRUE(input.touch_visible);
 }
 

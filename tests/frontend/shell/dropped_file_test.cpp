@@ -19,6 +19,7 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
+#include "tests/frontend/running_cartridge.h"
 #include "tests/frontend/state_fixture.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -28,39 +29,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DroppedFile : public ::testing::Test {
+class DroppedFile : public RunningCartridge {
 protected:
-    fs::path dir;
-
     void SetUp() override
     {
-        saved_console_ = console;
-        saved_rom_ = rom_image;
-        saved_settings_ = settings;
-        saved_options_ = start_options;
-        console = nullptr;
-        rom_image = RomImage{};
-        dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        set_folder(settings.base_path, (dir.string() + "/").c_str());
-        write_file(dir / "first.nes", counting_game_rom());
-        RomImage first;
-        ASSERT_EQ(read_rom_file((dir / "first.nes").c_str(), first), RomCheck::ok);
-        ASSERT_EQ(check_rom(first), RomCheck::ok);
-        ASSERT_TRUE(start_cartridge(first, -1));
+        RunningCartridge::SetUp();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
 
     void TearDown() override
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        empty_ring();
-        destroy(console);
-        install_console(machine, nullptr);
-        std::free(rom_image.data);
-        console = saved_console_;
-        rom_image = saved_rom_;
-        settings = saved_settings_;
-        start_options = saved_options_;
+        RunningCartridge::TearDown();
     }
 
     void run(int frames) { run_noted_frames(frames); }
@@ -80,12 +60,6 @@ protected:
             handle_event(got, effects);
         EXPECT_EQ(handled, 1);
     }
-
-private:
-    Console* saved_console_ = nullptr;
-    RomImage saved_rom_;
-    Settings saved_settings_;
-    StartOptions saved_options_;
 };
 
 TEST_F(DroppedFile, AnythingButACartridgeIsRefusedAndTheGameGoesOn)

@@ -446,7 +446,7 @@ TEST_F(Window, PauseMenuFreezesTheGameChangesColoursAndQuits)
 TEST_F(Window, TouchOverlayShowsWithPmbTouchInTheLayoutsPlacesOnly)
 {
     const uint32_t backdrop = BASE_PALETTE[BACKDROP];
-    const TouchLayout layout = touch_layout(864, 480);
+    const TouchLayout layout = touch_layout(864, 480, picture_placement(864, 480, 432), 432);
     std::vector<std::pair<int, int>> places;
     for (const TouchButton& b : layout.buttons)
         places.push_back({int(b.cx), int(b.cy - 0.94f * b.radius)});

@@ -107,7 +107,7 @@ TEST_F(Movies, ARecordingReplaysToTheSameMachineWithItsCheatChanges)
     expect_replay_reaches(end);
     EXPECT_EQ(std::vector<uint8_t>(c->ram, c->ram + sizeof c->ram), end_ram);
     EXPECT_FALSE(cheats.infinite_lives);
-    EXPECT_STREQ(current_toast(), "Movie ended");
+    EXPECT_STREQ(current_toast(), "Movie ended - in sync");
 }
 
 TEST_F(Movies, OneChangedInputLineIsOutOfSync)
@@ -128,6 +128,7 @@ TEST_F(Movies, OneChangedInputLineIsOutOfSync)
     ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
     play_to_end();
     EXPECT_EQ(movie_result(), MovieResult::out_of_sync);
+    EXPECT_STREQ(current_toast(), "Movie ended - out of sync at frame 20");
 }
 
 // Rewinding while recording cuts the movie back to the frame shown; what is
@@ -150,6 +151,29 @@ TEST_F(Movies, RewindWhileRecordingLosesTheFramesSteppedBackOver)
     EXPECT_NE(movie_file().find("\nrules lives=off health=on "), std::string::npos) << movie_file();
 
     expect_replay_reaches(end);
+}
+
+// The count the window shows beside its red dot follows the movie: up with
+// each frame, back with a rewind, none once the recording stops.
+TEST_F(Movies, RecordedFramesFollowTheMovie)
+{
+    run(6);
+    EXPECT_EQ(recorded_frames(), 0u);
+    start_recording(path.c_str(), false);
+    for (int i = 0; i < 20; ++i)
+        frame(BUTTON_A);
+    EXPECT_EQ(recorded_frames(), 20u);
+    rewind(3);
+    EXPECT_EQ(recorded_frames(), 16u);
+    frame(0);
+    EXPECT_EQ(recorded_frames(), 17u);
+    ASSERT_TRUE(stop_recording());
+    EXPECT_EQ(recorded_frames(), 0u);
+    std::string error;
+    ASSERT_TRUE(play_movie(path.c_str(), error)) << error;
+    frame(0);
+    EXPECT_EQ(recorded_frames(), 0u) << "a replay records nothing";
+    end_movie_before_load();
 }
 
 TEST_F(Movies, RewindingToBeforeTheRecordingStartsItAgainFromTheFrameShown)

@@ -121,7 +121,7 @@ protected:
                     ApuState& apu = machine.audio.apu;
                     run.samples.insert(run.samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                     apu.sample_count = 0;
-                    run_ahead(ahead);
+                    run_ahead(ahead, console->pad1_buttons);
                     run.pictures.emplace_back(console->index_frame, console->index_frame + sizeof console->index_frame);
                     end_run_ahead();
                     run.held.push_back(step.buttons);
@@ -231,13 +231,13 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
     run_game_frame(machine, cheats);
     const uint32_t counted = machine.knowledge.frame_counter;
     const std::vector<uint8_t> before = real_state();
-    run_ahead(0);
+    run_ahead(0, console->pad1_buttons);
     EXPECT_EQ(real_state(), before);
     end_run_ahead();
     EXPECT_EQ(real_state(), before);
 
     // Hidden frames move the game on until they are undone.
-    run_ahead(RUNAHEAD_MAX);
+    run_ahead(RUNAHEAD_MAX, console->pad1_buttons);
     EXPECT_EQ(machine.knowledge.frame_counter, counted + RUNAHEAD_MAX);
     end_run_ahead();
     EXPECT_EQ(real_state(), before);
@@ -246,6 +246,49 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
     const std::vector<uint8_t> later = real_state();
     end_run_ahead();
     EXPECT_EQ(real_state(), later);
+}
+
+// The pictures the main loop shows with run-ahead 2 through a pause: the one
+// ahead stays on screen behind the menu and while paused, whatever is held,
+// where the real frame would step back; a frame advanced shows the picture
+// ahead of the new frame.
+TEST_F(RunAhead, ThePictureAheadStaysOnScreenAcrossAPause)
+{
+    const int ahead = 2;
+    const Playthrough walk = play(ahead, into_the_level()); // ends walking right
+    auto picture = [](const AheadView& view) {
+        run_ahead(view.frames, view.buttons);
+        std::vector<uint8_t> shown(console->index_frame, console->index_frame + sizeof console->index_frame);
+        end_run_ahead();
+        return shown;
+    };
+    const std::vector<uint8_t> real = real_state();
+
+    const AheadView running = ahead_view(LoopMode::running, 1, ahead, BUTTON_RIGHT, {});
+    const std::vector<uint8_t> shown = picture(running);
+    EXPECT_EQ(shown, walk.pictures.back());
+    ASSERT_NE(picture({}), shown) << "the real frame is behind the picture shown";
+
+    // The menu opens: behind it the controller byte is 0.
+    const AheadView behind_menu = ahead_view(LoopMode::paused, 0, ahead, 0, running);
+    EXPECT_EQ(picture(behind_menu), shown);
+    // Closed again but paused with P, with Left and A held and no frame advanced.
+    const AheadView paused = ahead_view(LoopMode::stepping, 0, ahead, BUTTON_LEFT | BUTTON_A, behind_menu);
+    EXPECT_EQ(picture(paused), shown);
+    EXPECT_EQ(real_state(), real) << "showing the pictures changes nothing of the game";
+
+    // One frame advanced with Right held: the picture of two frames beyond it.
+    const std::vector<uint8_t> three_on = picture({3, BUTTON_RIGHT});
+    console->pad1_buttons = BUTTON_RIGHT;
+    run_game_frame(machine, cheats);
+    note_frame();
+    const AheadView advanced = ahead_view(LoopMode::stepping, 1, ahead, BUTTON_RIGHT, paused);
+    EXPECT_EQ(picture(advanced), three_on);
+    EXPECT_NE(three_on, shown);
+
+    // Rewinding and fast forward show the game itself.
+    EXPECT_EQ(ahead_view(LoopMode::rewinding, 1, ahead, BUTTON_RIGHT, advanced), AheadView{});
+    EXPECT_EQ(ahead_view(LoopMode::fast_forward, 4, ahead, BUTTON_RIGHT, advanced), AheadView{});
 }
 
 } // namespace

@@ -113,6 +113,9 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
         {"runahead=3\n", &Settings::runahead, 0},
         {"runahead=-1\n", &Settings::runahead, 0},
         {"runahead=soon\n", &Settings::runahead, 0},
+        {"focuspause=0\n", &Settings::focus_pause, 0},
+        {"focuspause=5\n", &Settings::focus_pause, 1},
+        {"volume=10\n", &Settings::focus_pause, 1},                      // on unless the file says off
         {"volume=10\n", &Settings::runahead, 0},                         // a file without the line
         {"volume=10\nvolume=20\nvolume=30\n", &Settings::volume, 30},   // last one wins
         {"aspect=4:3\naspect=bad\n", &Settings::aspect, ASPECT_4_3},     // last valid one wins
@@ -201,7 +204,7 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
               "key_up=82\nkey_up2=0\nkey_down=81\nkey_down2=0\nkey_left=80\nkey_left2=0\nkey_right=79\nkey_right2=0\n"
               "key_jump=27\nkey_jump2=44\nkey_pickup=29\nkey_pickup2=224\nkey_start=40\nkey_start2=0\n"
               "key_select=42\nkey_select2=229\nkey_rewind=21\nkey_rewind2=0\nkey_fast=43\nkey_fast2=0\n"
-              "key_fast_toggle=9\nkey_fast_toggle2=0\n");
+              "key_fast_toggle=9\nkey_fast_toggle2=0\nfocuspause=1\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
@@ -362,6 +365,51 @@ TEST_F(SettingsFile, LongLineTailIsItsOwnLine)
     write_file(std::string(127, 'x') + "volume=44\n");
     load();
     EXPECT_EQ(settings.volume, 44);
+}
+
+// The last folder and the Recent list: a line each, read whole however long
+// (up to the room a path has), spaces kept; anything the file could not have
+// been given by the player is left out.
+TEST_F(SettingsFile, PathLinesAreReadWholeAndCheckedLikeAnyOtherInput)
+{
+    const std::string spaced = "/home/fan/My Games/pimbly (US).nes";
+    const std::string longest = "/" + std::string(PATH_TEXT_SIZE - 2, 'p');
+    const std::string too_long = "/" + std::string(PATH_TEXT_SIZE, 'p');
+    write_file("folder=/home/fan/My Games\r\n"
+               "recent=" + spaced + "\n"
+               "recent=relative/game.nes\n"
+               "recent=/with\ttab.nes\n"
+               "recent=" + too_long + "\n"
+               "recent=" + longest + "\n"
+               "volume=44\n"
+               "recent=" + spaced + "\n"
+               "recent=/b.nes\nrecent=/c.pmv\nrecent=/d.nes\nrecent=/e.nes\n"
+               "recent=/f.nes");
+    load();
+    EXPECT_STREQ(settings.last_folder, "/home/fan/My Games");
+    const std::string expected[RECENT_COUNT] = {spaced, longest, "/b.nes", "/c.pmv", "/d.nes"};
+    for (int i = 0; i < RECENT_COUNT; ++i)
+        EXPECT_EQ(settings.recent[i], expected[i]) << i;
+    EXPECT_EQ(settings.volume, 44) << "the line after a long one is a line of its own";
+
+    // Written back after the settings' rows, in the same order, and read back the same.
+    save_settings();
+    const std::string text = read_file();
+    EXPECT_NE(text.find("focuspause=1\nfolder=/home/fan/My Games\nrecent=" + spaced + "\nrecent=" + longest + "\n"),
+              std::string::npos);
+    const Settings saved = settings;
+    settings = Settings{};
+    std::snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.c_str());
+    load();
+    EXPECT_EQ(std::memcmp(&settings, &saved, offsetof(Settings, picture_width)), 0);
+
+    // Without the lines, nothing is written for them.
+    settings.last_folder[0] = 0;
+    for (char* entry : settings.recent)
+        entry[0] = 0;
+    save_settings();
+    EXPECT_EQ(read_file().find("folder="), std::string::npos);
+    EXPECT_EQ(read_file().find("recent="), std::string::npos);
 }
 
 TEST(SettingsNames, AspectAndFilterLookups)

@@ -29,6 +29,9 @@
 namespace {
 
 // The main page's last items, counted from the end: new settings go in above them.
+const int FOCUS_PAUSE_ITEM = MAIN_ITEMS - 9;
+const int OPEN_CARTRIDGE_ITEM = MAIN_ITEMS - 8;
+const int RECENT_ITEM = MAIN_ITEMS - 7;
 const int KEYBOARD_SETUP_ITEM = MAIN_ITEMS - 6;
 const int CONTROLLER_SETUP_ITEM = MAIN_ITEMS - 5;
 const int KEYBOARD_CONTROLS_ITEM = MAIN_ITEMS - 4;
@@ -205,7 +208,7 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
+    for (int item : {0, 1, 2, OPEN_CARTRIDGE_ITEM, RECENT_ITEM, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -226,7 +229,8 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},           {CONTROLLER_SETUP_ITEM, true, PAGE_SETUP},
+        {0, false, PAGE_MAIN},           {OPEN_CARTRIDGE_ITEM, true, PAGE_FILES},
+        {RECENT_ITEM, true, PAGE_RECENT}, {CONTROLLER_SETUP_ITEM, true, PAGE_SETUP},
         {KEYBOARD_CONTROLS_ITEM, true, PAGE_KEYBOARD}, {CHEATS_ITEM, true, PAGE_CHEATS},
         {RESET_ITEM, true, PAGE_RESET},  {QUIT_ITEM, true, PAGE_QUIT},
     };
@@ -704,10 +708,10 @@ TEST_F(MenuDrawing, MainPageLayout)
     draw(PAGE_MAIN, 4);
     expect_probes(wide_frame.pixels, 432,
                   {
-                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 229, PANEL},
-                      {x0 + 218, 229, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 230, DIMMED},
+                      {x0 - 11, 100, DIMMED},        {x0 - 10, 11, PANEL},        {x0 + 217, 213, PANEL},
+                      {x0 + 218, 213, DIMMED},       {x0 - 10, 10, DIMMED},       {x0 - 10, 214, DIMMED},
                       {x0 + 80, 17, TITLE},          {x0 + 79, 17, PANEL},        {x0 + 8, 30, ITEM},
-                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 21, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
+                      {x0 + 8, 29 + 9 * 3, PANEL},    {x0 + 8, 30 + 9 * 19, ITEM}, {x0 + 8, 30 + 9 * 4, SELECTED},
                       {x0 - 4, 29 + 9 * 4, BAR},     {x0 + 211, 37 + 9 * 4, BAR}, {x0 + 212, 37 + 9 * 4, PANEL},
                       {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
@@ -717,10 +721,10 @@ TEST_F(MenuDrawing, MainPageLayout)
     // between it and the first item without a value).
     ASSERT_GE(KEYBOARD_SETUP_ITEM, MAIN_ITEMS_SHOWN - 1);
     draw(PAGE_MAIN, KEYBOARD_SETUP_ITEM);
-    EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
-    EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
-    EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
-    EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
+    EXPECT_EQ(at(x0 - 2, 30 + 9 * (MAIN_ITEMS_SHOWN - 1)), TITLE);
+    EXPECT_EQ(at(x0 + 200, 30 + 9 * (MAIN_ITEMS_SHOWN - 1)), BAR);
+    EXPECT_EQ(at(x0 - 4, 37 + 9 * (MAIN_ITEMS_SHOWN - 1)), BAR);
+    EXPECT_EQ(at(x0 - 4, 38 + 9 * (MAIN_ITEMS_SHOWN - 1)), PANEL);
     EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
 }
 
@@ -758,10 +762,10 @@ TEST_F(MenuDrawing, MainPageScrollsToKeepTheCursorsItemShown)
     }
     draw(PAGE_MAIN, 0);
     EXPECT_TRUE(thumb_at(29));
-    EXPECT_FALSE(thumb_at(226));
+    EXPECT_FALSE(thumb_at(28 + 9 * MAIN_ITEMS_SHOWN));
     draw(PAGE_MAIN, MAIN_ITEMS - 1);
     EXPECT_FALSE(thumb_at(29));
-    EXPECT_TRUE(thumb_at(226));
+    EXPECT_TRUE(thumb_at(28 + 9 * MAIN_ITEMS_SHOWN));
     menu_open();
     draw(PAGE_MAIN, 0);
     EXPECT_TRUE(thumb_at(29));
@@ -857,7 +861,7 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
                 draw(st.page, st.cursor);
                 int left = 0, top = 0, right = 0, bottom = 0; // the panel, inclusive
                 switch (st.page) {
-                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 229; break;
+                case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 213; break;
                 case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 4, right = left + 255, bottom = 235; break;
                 case PAGE_KEYS: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
                 case PAGE_RESET:
@@ -951,7 +955,7 @@ TEST_F(MenuDrawing, ItemTextsShowTheCurrentValues)
     draw(PAGE_MAIN, 0);
     EXPECT_EQ(row_text_cells(x0, 30 + 9 * 3, 20), shape("Slot        3 empty "));
     EXPECT_EQ(row_text_cells(x0, 30 + 9 * 12, 20), shape("Volume      80      "));
-    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead  2        "));
+    EXPECT_EQ(row_text_cells(x0, 30 + 9 * 16, 20), shape("Run-ahead   2       "));
 }
 
 // Each glyph here draws only its top row, the bits of its character's code, so
@@ -1096,8 +1100,8 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead  0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
-        "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Run-ahead   0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
+        "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
@@ -1119,12 +1123,14 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
     settings.sfx = 5;
     settings.stereo = 0;
     settings.runahead = 2;
+    settings.focus_pause = 0;
     std::vector<std::string> changed = defaults;
     const std::pair<int, const char*> lines[] = {
         {3, "Slot        2 used"},  {4, "Screen      21x9"},     {5, "Upscale     Off"}, {6, "Sharp pixels off"},
         {7, "Colours     Soft"},    {8, "TV effect   CRT"},      {9, "Flicker     removed"},
         {10, "Extras      off"},    {11, "Fullscreen  on"},      {12, "Volume      0"},   {13, "Music       30"},
-        {14, "Effects     5"},      {15, "Sound       Mono"},    {16, "Run-ahead  2"},
+        {14, "Effects     5"},      {15, "Sound       Mono"},    {16, "Run-ahead   2"},
+        {FOCUS_PAUSE_ITEM, "Focus pause off"},
     };
     for (const auto& [item, line] : lines)
         changed[size_t(item)] = line;
@@ -1143,6 +1149,38 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
     settings.volume = 70;
     settings.muted = 1;
     EXPECT_EQ(main_page_lines()[12], "Volume      70 muted");
+}
+
+// Level select names what the level is and its number, as --warp takes it.
+TEST_F(MenuReading, LevelSelectNamesTheLevelsKind)
+{
+    const struct {
+        int level;
+        const char* line;
+    } cases[] = {
+        {LEVEL_SELECT_OFF, "Level select    off"}, {0, "Level select    level 0"},
+        {0x44, "Level select    room 68"},          {LEVEL_ARENA, "Level select    arena 70"},
+        {LEVEL_CLOUD_ROOM, "Level select    room 71"}, {LEVEL_NIGHT, "Level select    room 84"},
+        {LEVEL_ONE_COLOUR_FIRST, "Level select    screen 85"}, {LEVEL_STAR_SCREEN, "Level select    screen 91"},
+        {LEVEL_SLIDER, "Level select    level 92"},
+    };
+    const int x0 = (432 - 256) / 2 + 8, y = 85 + 13 * 3;
+    menu_state.page = PAGE_CHEATS;
+    for (const auto& k : cases) {
+        menu_state.level_select = k.level;
+        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+        draw_menu();
+        std::string line;
+        for (int cell = 0; cell < 28; ++cell) {
+            int code = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const uint32_t c = wide_frame.pixels[y * 432 + x0 + 8 * cell + bit];
+                code = code << 1 | (c != PANEL && c != BAR);
+            }
+            line += code ? char(code) : ' ';
+        }
+        EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), k.line) << k.level;
+    }
 }
 
 // ---- the ways in and out -------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "frontend/headless/touch_shot.h"
 #include "frontend/input/input.h"
 #include "frontend/input/touch_layout.h"
+#include "present/placement.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/touch_overlay.h"
 #include "tests/support/bmp_reader.h"
@@ -19,6 +20,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The controls around a 16:9 picture fitted to a w x h output, as the window places it.
+TouchLayout layout_16x9(int w, int h) { return touch_layout(w, h, picture_placement(w, h, 432), 432); }
 
 constexpr uint32_t BACKGROUND = 0x404040;
 
@@ -117,7 +121,7 @@ struct Overlay : ::testing::Test {
     {
         SDL_SetRenderDrawColor(renderer, (BACKGROUND >> 16) & 0xFF, (BACKGROUND >> 8) & 0xFF, BACKGROUND & 0xFF, 255);
         SDL_RenderClear(renderer);
-        draw_touch_overlay(renderer, surface->w, surface->h);
+        draw_touch_overlay(renderer, layout_16x9(surface->w, surface->h));
         SDL_RenderPresent(renderer);
     }
     uint32_t at(float x, float y) const
@@ -139,7 +143,7 @@ struct Overlay : ::testing::Test {
 TEST_F(Overlay, ControlsSitWhereTheLayoutPutsThem)
 {
     open(1280, 720);
-    const TouchLayout layout = touch_layout(1280, 720);
+    const TouchLayout layout = layout_16x9(1280, 720);
     EXPECT_FLOAT_EQ(layout.pad_radius, 136.8f);
     EXPECT_FLOAT_EQ(layout.pad_x, 187.2f);
     EXPECT_FLOAT_EQ(layout.pad_y, 540.0f);
@@ -163,7 +167,7 @@ TEST_F(Overlay, ControlsSitWhereTheLayoutPutsThem)
     for (const TouchButton& b : layout.buttons) {
         const float x = b.cx, y = b.cy - 0.85f * b.radius;
         int capture = 0;
-        EXPECT_EQ(touch_hit_test(x, y, 1280, 720, capture), b.bit);
+        EXPECT_EQ(touch_hit_test(x, y, layout_16x9(1280, 720), capture), b.bit);
         EXPECT_GT(channel(at(x, y), 0), channel(BACKGROUND, 0) + 0x30) << std::hex << b.bit;
         EXPECT_LT(channel(at(x, b.cy - 0.96f * b.radius), 0), channel(BACKGROUND, 0)) << std::hex << b.bit;
         EXPECT_EQ(at(x, b.cy - 1.1f * b.radius), BACKGROUND) << std::hex << b.bit;
@@ -173,7 +177,7 @@ TEST_F(Overlay, ControlsSitWhereTheLayoutPutsThem)
 TEST_F(Overlay, PressedControlsAreTintedAndAHiddenOverlayDrawsNothing)
 {
     open(720, 1280); // portrait: everything scales with the width
-    const TouchLayout layout = touch_layout(720, 1280);
+    const TouchLayout layout = layout_16x9(720, 1280);
     const TouchButton& a = layout.buttons[TOUCH_A_INDEX];
     const float R = layout.pad_radius;
     auto ring = [&] { return at(a.cx, a.cy - 0.85f * a.radius); };
@@ -208,7 +212,7 @@ TEST(TouchTextures, EachLabelFitsInsideItsButton)
     const char* const labels[TOUCH_BUTTON_COUNT] = {"A", "B", "START", "SELECT", "MENU", "<<", ">>"};
     std::vector<uint32_t> label(TOUCH_LABEL_WIDTH * TOUCH_LABEL_HEIGHT);
     for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {640, 360}}) {
-        const TouchLayout layout = touch_layout(w, h);
+        const TouchLayout layout = layout_16x9(w, h);
         for (int i = 0; i < TOUCH_BUTTON_COUNT; ++i) {
             const TouchButton& b = layout.buttons[i];
             touch_label_pixels(labels[i], touch_label_block(i), label.data());
@@ -238,7 +242,7 @@ TEST(TouchTextures, EachLabelFitsInsideItsButton)
 TEST_F(Overlay, EveryControlStandsOutOnBrightAndDarkScenes)
 {
     open(1280, 720);
-    const TouchLayout layout = touch_layout(1280, 720);
+    const TouchLayout layout = layout_16x9(1280, 720);
     struct Edge {
         float x, y, inward_x, inward_y, radius; // a point on the control's edge, the way in, the depth to look
     };
@@ -251,7 +255,7 @@ TEST_F(Overlay, EveryControlStandsOutOnBrightAndDarkScenes)
     for (uint32_t background : {0xFFFFFFu, 0x000000u}) {
         SDL_SetRenderDrawColor(renderer, (background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF, 255);
         SDL_RenderClear(renderer);
-        draw_touch_overlay(renderer, 1280, 720);
+        draw_touch_overlay(renderer, layout_16x9(1280, 720));
         SDL_RenderPresent(renderer);
         for (const Edge& e : edges) {
             int darkest = 255, brightest = 0;
@@ -272,7 +276,7 @@ TEST_F(Overlay, EveryControlStandsOutOnBrightAndDarkScenes)
 TEST_F(Overlay, ControlsFadeWhileTheMenuIsOpen)
 {
     open(1280, 720);
-    const TouchButton& a = touch_layout(1280, 720).buttons[TOUCH_A_INDEX];
+    const TouchButton& a = layout_16x9(1280, 720).buttons[TOUCH_A_INDEX];
     const float x = a.cx, y = a.cy - 0.85f * a.radius;
     draw();
     const int shown = channel(at(x, y), 0) - channel(BACKGROUND, 0);
@@ -309,14 +313,14 @@ TEST(TouchShot, PictureShowsEachControlWhereTheHitTestPressesIt)
     };
     auto drawn = [&](float x, float y) { return !colours_near(touch.at(int(x), int(y)), beneath(x, y), 8); };
 
-    const TouchLayout layout = touch_layout(TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT);
+    const TouchLayout layout = layout_16x9(TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT);
     for (const TouchButton& b : layout.buttons)
         for (int k = 0; k < 8; ++k) {
             const float angle = float(k) * 0.785398f;
             const float x = b.cx + 0.85f * b.radius * std::cos(angle), y = b.cy + 0.85f * b.radius * std::sin(angle);
             int capture = 0;
             EXPECT_TRUE(drawn(x, y)) << std::hex << b.bit << " at " << std::dec << x << "," << y;
-            EXPECT_EQ(touch_hit_test(x, y, TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT, capture), b.bit) << x << "," << y;
+            EXPECT_EQ(touch_hit_test(x, y, layout_16x9(TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT), capture), b.bit) << x << "," << y;
         }
     // The four arrowheads press their directions.
     const struct {
@@ -328,11 +332,94 @@ TEST(TouchShot, PictureShowsEachControlWhereTheHitTestPressesIt)
         const float y = layout.pad_y + 0.72f * layout.pad_radius * a.dy;
         int capture = 0;
         EXPECT_TRUE(drawn(x, y)) << a.bit;
-        EXPECT_EQ(touch_hit_test(x, y, TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT, capture), a.bit);
+        EXPECT_EQ(touch_hit_test(x, y, layout_16x9(TOUCH_SHOT_WIDTH, TOUCH_SHOT_HEIGHT), capture), a.bit);
     }
     // Far from every control the picture is untouched.
     EXPECT_FALSE(drawn(800, 300));
     EXPECT_FALSE(drawn(5, 360));
+}
+
+} // namespace
+
+namespace {
+
+// At every aspect, in windows of the sizes the player opens and fullscreen
+// ones, no control covers the game's counters or its text, none is moved onto
+// another, and each stays on the output.
+TEST(TouchLayoutAreas, ControlsKeepClearOfTheCountersAndTheTextAtEveryAspect)
+{
+    const int widths[] = {256, 384, 432, 560};
+    const std::pair<int, int> outputs[] = {{768, 720},  {1152, 720}, {1296, 720},  {1680, 720}, {1280, 720},
+                                           {1920, 1080}, {2560, 1080}, {1024, 768}, {720, 1280}, {640, 360}};
+    for (int width : widths)
+        for (auto [w, h] : outputs) {
+            const SDL_Rect picture = picture_placement(w, h, width);
+            const KeepClear keep = keep_clear(picture, width);
+            struct Circle {
+                float x, y, r;
+            };
+            auto circles_of = [](const TouchLayout& layout) {
+                std::vector<Circle> circles = {{layout.pad_x, layout.pad_y, layout.pad_radius}};
+                for (const TouchButton& b : layout.buttons)
+                    circles.push_back({b.cx, b.cy, b.radius});
+                return circles;
+            };
+            const TouchLayout layout = touch_layout(w, h, picture, width);
+            const std::vector<Circle> circles = circles_of(layout);
+            // With nothing to keep clear of, every control in its own place;
+            // in narrow outputs some of those touch already.
+            const std::vector<Circle> own = circles_of(touch_layout(w, h, SDL_Rect{0, 0, 0, 0}, width));
+            auto apart = [](const Circle& p, const Circle& q) {
+                return std::hypot(p.x - q.x, p.y - q.y) >= p.r + q.r;
+            };
+            auto meets = [](const Circle& c, const OutputBox& box) {
+                const float dx = c.x - std::clamp(c.x, box.left, box.right);
+                const float dy = c.y - std::clamp(c.y, box.top, box.bottom);
+                return dx * dx + dy * dy < c.r * c.r;
+            };
+            const std::string where = std::to_string(width) + " in " + std::to_string(w) + "x" + std::to_string(h);
+            for (size_t i = 0; i < circles.size(); ++i) {
+                const Circle& c = circles[i];
+                EXPECT_FALSE(meets(c, keep.counters)) << where << " control " << i << " on the counters";
+                EXPECT_FALSE(meets(c, keep.text)) << where << " control " << i << " on the text";
+                EXPECT_TRUE(c.x - c.r >= 0 && c.y - c.r >= 0 && c.x + c.r <= float(w) && c.y + c.r <= float(h))
+                    << where << " control " << i << " off the output";
+                EXPECT_GT(c.r, 0.04f * layout.m) << where << " control " << i << " too small to press";
+                for (size_t j = 0; j < i; ++j) {
+                    if (apart(own[i], own[j])) {
+                        EXPECT_TRUE(apart(c, circles[j])) << where << " " << i << " on " << j;
+                    }
+                }
+            }
+        }
+}
+
+// Where nothing is in their way the controls keep their places and sizes:
+// beside a 16:9 picture in a wide output, and A, B and the d-pad beside the
+// text of a 16:9 picture that fills its window; the top row moves below the
+// counters only where it would cover them.
+TEST(TouchLayoutAreas, ControlsMoveOnlyWhereSomethingIsInTheirWay)
+{
+    const TouchLayout wide = layout_16x9(1600, 720);
+    EXPECT_NEAR(wide.buttons[4].cy, 0.08f * 720, 1e-3f) << "Menu beside the picture";
+    EXPECT_GT(wide.buttons[6].cy, 0.08f * 720) << "Fast forward over the picture's counters moves down";
+
+    const TouchLayout fills = layout_16x9(1296, 720);
+    EXPECT_NEAR(fills.pad_radius, 0.19f * 720, 1e-3f);
+    EXPECT_NEAR(fills.buttons[TOUCH_A_INDEX].radius, 0.085f * 720, 1e-3f);
+    EXPECT_NEAR(fills.buttons[TOUCH_B_INDEX].cx, 1296 - 0.06f * 720 - 0.085f * 720 - 0.23f * 720, 1e-3f);
+    for (int i : {4, 5, 6})
+        EXPECT_GE(fills.buttons[i].cy - fills.buttons[i].radius, 24 * 3.0f) << "below the counters, " << i;
+
+    // 4:3 filling its window: A above B at the right edge, both beside the text.
+    const TouchLayout square = touch_layout(768, 720, picture_placement(768, 720, 256), 256);
+    const TouchButton &a = square.buttons[TOUCH_A_INDEX], &b = square.buttons[TOUCH_B_INDEX];
+    EXPECT_FLOAT_EQ(a.cx, b.cx);
+    EXPECT_LT(a.cy, b.cy);
+    EXPECT_GE(b.cx - b.radius, 216 * 3.0f);
+    EXPECT_NEAR(b.hit_radius / b.radius, 1.35f, 1e-4f) << "a smaller button keeps its reach in proportion";
+    int capture = CAPTURE_NONE;
+    EXPECT_EQ(touch_hit_test(b.cx, b.cy, square, capture), TOUCH_B) << "pressed where it is drawn";
 }
 
 } // namespace

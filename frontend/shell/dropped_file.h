@@ -1,9 +1,0 @@
-// What is dropped on the window: a cartridge replaces the running game, a
-// movie (a .pmv file) plays, anything else is refused with a toast and the
-// game goes on untouched.
-#pragma once
-
-#include <SDL.h>
-
-// Handles one SDL_DROPFILE or SDL_DROPTEXT event and frees its text.
-void take_drop(const SDL_DropEvent& drop);
