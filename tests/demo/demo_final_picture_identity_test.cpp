@@ -1,7 +1,8 @@
 // The final picture of a composed demo frame (the scrolling level, its hero
 // walking, at every picture width) through every colour mode, filter and TV
 // effect, pinned by checksums taken before any change to how the scalers and
-// TV effects compute it.
+// TV effects compute it. The instruction set in use is the one the player
+// would choose; the generated picture holds every set to its pins.
 #include "tests/demo/demo_frames.h"
 #include "tests/present/final_picture_checksum.h"
 
@@ -112,7 +113,7 @@ struct DemoFinalPicture : DemoFrames, ::testing::WithParamInterface<int32_t> {};
 TEST_P(DemoFinalPicture, EveryLookIsAsBefore)
 {
     colours = GetParam();
-    uint64_t got[std::size(PINS)][4] = {};
+    std::vector<uint32_t> pictures[4];
     for (int w = 0; w < 4; w++) {
         // Each width from the same start, whatever ran before.
         forget_wide_picture();
@@ -120,17 +121,16 @@ TEST_P(DemoFinalPicture, EveryLookIsAsBefore)
         frame_counter = 0;
         enter(PICTURE_WIDTHS[w], 2);
         frames(20, BUTTON_RIGHT);
-        // The looks change the frame only by their own buffers; a copy guards it anyway.
-        const std::vector<uint32_t> frame(wide_frame.pixels, wide_frame.pixels + width() * WIDE_HEIGHT);
-        for (size_t i = 0; i < std::size(PINS); i++) {
-            if (PINS[i].colours != colours) continue;
-            std::vector<uint32_t> copy = frame;
-            got[i][w] = final_picture_checksum(copy.data(), width(), PINS[i].filter, PINS[i].tv_effect);
-        }
+        pictures[w].assign(wide_frame.pixels, wide_frame.pixels + width() * WIDE_HEIGHT);
     }
-    for (size_t i = 0; i < std::size(PINS); i++) {
-        if (PINS[i].colours != colours) continue;
-        EXPECT_TRUE(std::equal(got[i], got[i] + 4, PINS[i].want)) << "now " << pinned_look_row(PINS[i], got[i]);
+    for (const PinnedLook& pin : PINS) {
+        if (pin.colours != colours) continue;
+        uint64_t got[4];
+        for (int w = 0; w < 4; w++) {
+            std::vector<uint32_t> copy = pictures[w]; // a look must not change the frame; a copy guards it anyway
+            got[w] = final_picture_checksum(copy.data(), PICTURE_WIDTHS[w], pin.filter, pin.tv_effect);
+        }
+        EXPECT_TRUE(std::equal(got, got + 4, pin.want)) << "now " << pinned_look_row(pin, got);
     }
 }
 

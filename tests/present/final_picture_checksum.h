@@ -10,6 +10,7 @@
 
 #include "present/final_picture.h"
 #include "present/palette.h"
+#include "present/picture_kernels.h"
 
 constexpr int PICTURE_WIDTHS[4] = {256, 432, 384, 560}; // 4:3, 16:9, 16:10, 21:9
 
@@ -47,6 +48,23 @@ inline uint64_t final_picture_checksum(uint32_t* frame, int width, int32_t filte
     for (long i = 0; i < words; ++i)
         hash = (hash ^ p[i]) * 0x100000001b3ull;
     return hash;
+}
+
+// Calls f(name) with each instruction set the processor can run in use in
+// turn, so every set is held to the same pins; then puts back the set that
+// was in use.
+template <class F>
+void for_each_instruction_set(F f)
+{
+    const InstructionSet before = instruction_set_in_use();
+    const struct {
+        InstructionSet set;
+        const char* name;
+    } sets[] = {{InstructionSet::plain, "plain"}, {InstructionSet::sse2, "sse2"}, {InstructionSet::avx2, "avx2"}};
+    for (const auto& s : sets)
+        if (use_instruction_set(s.set))
+            f(s.name);
+    use_instruction_set(before);
 }
 
 inline void PrintTo(const PinnedLook& look, std::ostream* out) { *out << look_name(look); }

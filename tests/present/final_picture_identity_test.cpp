@@ -4,7 +4,8 @@
 // is made to reach every rule of the scalers: flat areas, one-pixel and
 // two-pixel diagonals, single pixels, a checkerboard, noise of few colours
 // (so neighbours are often equal) along all four borders and in the middle,
-// and a patch of colours outside the palette with every byte value.
+// and a patch of colours outside the palette with every byte value. Every
+// instruction set the processor can run is held to the same pins.
 #include "tests/present/final_picture_checksum.h"
 
 #include <gtest/gtest.h>
@@ -148,12 +149,14 @@ TEST_P(GeneratedFinalPicture, IsAsBefore)
 {
     const PinnedLook& pin = GetParam();
     rebuild_palette(pin.colours);
-    uint64_t got[4];
-    for (int w = 0; w < 4; w++) {
-        std::vector<uint32_t> frame = edge_picture(PICTURE_WIDTHS[w]);
-        got[w] = final_picture_checksum(frame.data(), PICTURE_WIDTHS[w], pin.filter, pin.tv_effect);
-    }
-    EXPECT_TRUE(std::equal(got, got + 4, pin.want)) << "now " << pinned_look_row(pin, got);
+    for_each_instruction_set([&](const char* set) {
+        uint64_t got[4];
+        for (int w = 0; w < 4; w++) {
+            std::vector<uint32_t> frame = edge_picture(PICTURE_WIDTHS[w]);
+            got[w] = final_picture_checksum(frame.data(), PICTURE_WIDTHS[w], pin.filter, pin.tv_effect);
+        }
+        EXPECT_TRUE(std::equal(got, got + 4, pin.want)) << set << " now " << pinned_look_row(pin, got);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLook, GeneratedFinalPicture, ::testing::ValuesIn(PINS),
