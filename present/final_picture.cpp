@@ -84,6 +84,19 @@ void two_step_rows(const void* job, int first, int last, int worker)
 
 void crt_band(const void* blended, int first, int last, int) { crt_rows(static_cast<const uint32_t*>(blended), first, last); }
 
+// Waking the helper and waiting for it costs about as much as making a
+// Scale2x picture (at most 0.54 million pixels) on one thread, so that alone
+// is kept on the caller; every larger picture is shared.
+constexpr long SHARED_FROM_PIXELS = 600000;
+
+void make_rows(RowBand band, const void* job, int rows, long pixels)
+{
+    if (pixels >= SHARED_FROM_PIXELS)
+        split_rows(band, job, rows);
+    else
+        band(job, 0, rows, 0);
+}
+
 } // namespace
 
 uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter, int32_t tv_effect, int* width,
@@ -98,10 +111,11 @@ uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter
     case FILTER_SCALE6X: p.scaled = scale_b, p.scaled_width = 6 * w, p.scaled_height = 6 * HEIGHT; break;
     default: break;
     }
+    const long pixels = static_cast<long>(p.scaled_width) * p.scaled_height;
     if (p.scaled == scale_a)
-        split_rows(one_step_rows, &p, HEIGHT);
+        make_rows(one_step_rows, &p, HEIGHT, pixels);
     else if (p.scaled == scale_b)
-        split_rows(two_step_rows, &p, 2 * HEIGHT);
+        make_rows(two_step_rows, &p, 2 * HEIGHT, pixels);
 
     uint32_t* picture = p.scaled ? p.scaled : frame;
     *width = p.scaled_width;
@@ -113,7 +127,7 @@ uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter
             picture = scale_a;
         }
         uint32_t* crt = prepare_crt(w, p.scaled_width, p.scaled_height);
-        split_rows(crt_band, picture, CRT_HEIGHT);
+        make_rows(crt_band, picture, CRT_HEIGHT, 4L * w * CRT_HEIGHT);
         picture = crt;
         *width = 4 * w;
         *height = CRT_HEIGHT;
