@@ -4,15 +4,10 @@
 #include <array>
 #include <cstring>
 
+#include "audio/audio_unit.h"
 #include "audio/mixer.h"
-#include "core/process_state.h"
-#include "game/memory_map.h"
-
-ApuWriteCounts apu_write_counts;
 
 namespace {
-
-Console* sample_source = nullptr;
 
 constexpr uint8_t LENGTH_TABLE[32] = {10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
                                       12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
@@ -30,9 +25,6 @@ constexpr uint8_t TRIANGLE_TABLE[32] = {15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  
 constexpr int32_t NOISE_TABLE[16] = {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 380, 508, 762, 1016, 2034, 4068};
 
 constexpr int32_t DMC_TABLE[16] = {428, 380, 340, 320, 286, 254, 226, 214, 190, 160, 142, 128, 106, 84, 72, 54};
-
-// The shared sound routine plays an effect when called with this X.
-constexpr uint8_t SOUND_EFFECT_CALLER_X = 4;
 
 // Counters only count down while positive, so a negative value from a stored
 // record reloads instead of running down towards overflow.
@@ -104,13 +96,13 @@ void clock_sweep(ApuChannel& ch)
     }
 }
 
-ApuChannel& channel_at(int index)
+ApuChannel& channel_at(ApuState& apu, int index)
 {
     ApuChannel* slots[4] = {&apu.pulse1, &apu.pulse2, &apu.triangle, &apu.noise};
     return *slots[index];
 }
 
-void quarter_frame()
+void quarter_frame(ApuState& apu)
 {
     clock_envelope(apu.pulse1);
     clock_envelope(apu.pulse2);
@@ -125,10 +117,10 @@ void quarter_frame()
         tri.linear_reload = 0;
 }
 
-void half_frame()
+void half_frame(ApuState& apu)
 {
     for (int c = 0; c < 4; ++c) {
-        ApuChannel& ch = channel_at(c);
+        ApuChannel& ch = channel_at(apu, c);
         if (!ch.halt)
             count_down(ch.length_counter);
     }
@@ -138,26 +130,28 @@ void half_frame()
 
 // Sample bytes live in $8000-$FFFF; a stored record may point anywhere, and
 // reading registers through the bus would disturb them.
-uint16_t dmc_fetch_address() { return static_cast<uint16_t>(apu.dmc_address | 0x8000); }
+uint16_t dmc_fetch_address(const ApuState& apu) { return static_cast<uint16_t>(apu.dmc_address | 0x8000); }
 
-void restart_sample()
+void restart_sample(ApuState& apu)
 {
     apu.dmc_address = apu.dmc_sample_address;
     apu.dmc_remaining = apu.dmc_sample_length;
 }
 
-void dmc_fetch()
+void dmc_fetch(AudioUnit& unit)
 {
-    uint16_t address = dmc_fetch_address();
-    apu.dmc_buffer = apu.dmc_reader ? apu.dmc_reader(address) : 0;
+    ApuState& apu = unit.apu;
+    uint16_t address = dmc_fetch_address(apu);
+    apu.dmc_buffer = apu.dmc_reader ? apu.dmc_reader(unit.console, address) : 0;
     apu.dmc_buffer_full = 1;
     apu.dmc_address = address == 0xFFFF ? 0x8000 : address + 1;
     if (--apu.dmc_remaining == 0 && apu.dmc_loop)
-        restart_sample();
+        restart_sample(apu);
 }
 
-void clock_dmc()
+void clock_dmc(AudioUnit& unit)
 {
+    ApuState& apu = unit.apu;
     if (apu.dmc_timer > 0) {
         --apu.dmc_timer;
         return;
@@ -186,27 +180,27 @@ void clock_dmc()
             apu.dmc_silence = 1;
         }
         if (apu.dmc_remaining > 0)
-            dmc_fetch();
+            dmc_fetch(unit);
     }
 }
 
-void clock_frame_sequencer()
+void clock_frame_sequencer(ApuState& apu)
 {
     int32_t old = apu.frame_step;
     // At or past the end of the sequence, so that a stored count beyond it
     // wraps instead of climbing for ever.
     if (old >= (apu.frame_mode ? 37280 : 29828)) {
-        quarter_frame();
-        half_frame();
+        quarter_frame(apu);
+        half_frame(apu);
         apu.frame_step = 0;
         return;
     }
     apu.frame_step = old + 1;
     if (old == 7456 || old == 22370) {
-        quarter_frame();
+        quarter_frame(apu);
     } else if (old == 14912) {
-        quarter_frame();
-        half_frame();
+        quarter_frame(apu);
+        half_frame(apu);
     }
 }
 
@@ -306,8 +300,9 @@ void clock_pulse_timer(ApuChannel& ch)
     }
 }
 
-StereoLevel current_mix()
+StereoLevel current_mix(AudioUnit& unit)
 {
+    const ApuState& apu = unit.apu;
     const int32_t level[CHANNEL_COUNT] = {
         pulse_output(apu.pulse1),
         pulse_output(apu.pulse2),
@@ -315,11 +310,12 @@ StereoLevel current_mix()
         noise_output(apu.noise),
         apu.dmc_level,
     };
-    return mix_channels(apu, level);
+    return mix_channels(apu, unit.mix, level);
 }
 
-void step_cycle()
+void step_cycle(AudioUnit& unit)
 {
+    ApuState& apu = unit.apu;
     ApuChannel& tri = apu.triangle;
     if (count_down(tri.timer_counter)) {
         tri.timer_counter = tri.timer_period;
@@ -337,17 +333,17 @@ void step_cycle()
         }
     }
 
-    clock_dmc();
+    clock_dmc(unit);
     apu.odd_cycle = !apu.odd_cycle;
-    clock_frame_sequencer();
-    resample_push(apu, current_mix());
+    clock_frame_sequencer(apu);
+    resample_push(apu, unit.mix, current_mix(unit));
 }
 
 // How many cycles from now on change no channel output and clock no
 // sequencer or DMC step: each sounding channel's timer runs down until the
 // cycle that finds it at zero (pulse and noise timers only on odd cycles);
 // the timers of silent channels may reload on the way.
-int64_t quiet_cycles()
+int64_t quiet_cycles(const ApuState& apu)
 {
     int64_t quiet = std::max(apu.dmc_timer, 0);
     if (triangle_moves(apu.triangle))
@@ -368,8 +364,9 @@ int64_t quiet_cycles()
 
 // `cycles` quiet cycles at once: the same counts, steps and shifts as that
 // many single cycles, and the unchanged mix summed once per cycle.
-void run_quietly(int64_t cycles)
+void run_quietly(AudioUnit& unit, int64_t cycles)
 {
+    ApuState& apu = unit.apu;
     bool odd = apu.odd_cycle != 0;
     int64_t odd_cycles = (cycles + odd) / 2;
     advance_timer(apu.triangle, cycles);
@@ -381,22 +378,15 @@ void run_quietly(int64_t cycles)
     apu.dmc_timer -= int32_t(cycles);
     apu.odd_cycle = odd != bool(cycles & 1);
     apu.frame_step += int32_t(cycles);
-    resample_push(apu, current_mix(), uint64_t(cycles));
+    resample_push(apu, unit.mix, current_mix(unit), uint64_t(cycles));
 }
 
-bool written_by_effect_code(uint16_t pc, uint8_t x)
-{
-    if (SOUND_CODE_SHARED.contains(pc))
-        return x == SOUND_EFFECT_CALLER_X;
-    return SOUND_CODE_EFFECTS.contains(pc);
-}
-
-void attribute_write(uint16_t address, uint16_t pc, uint8_t x)
+void attribute_write(AudioUnit& unit, uint16_t address, uint16_t pc, uint8_t x)
 {
     int channel = address < 0x4010 ? (address - 0x4000) / 4 : CHANNEL_DMC;
-    bool effect = written_by_effect_code(pc, x);
-    apu.channel_is_effect[channel] = effect;
-    ++(effect ? apu_write_counts.effect : apu_write_counts.music)[channel];
+    bool effect = unit.sound_code.plays_effect(pc, x);
+    unit.apu.channel_is_effect[channel] = effect;
+    ++(effect ? unit.write_counts.effect : unit.write_counts.music)[channel];
 }
 
 void write_pulse(ApuChannel& ch, int reg, uint8_t v)
@@ -426,8 +416,9 @@ void write_pulse(ApuChannel& ch, int reg, uint8_t v)
     }
 }
 
-void write_register(uint16_t address, uint8_t v)
+void write_register(AudioUnit& unit, uint16_t address, uint8_t v)
 {
+    ApuState& apu = unit.apu;
     ApuChannel& tri = apu.triangle;
     ApuChannel& noise = apu.noise;
     switch (address) {
@@ -474,7 +465,7 @@ void write_register(uint16_t address, uint8_t v)
     case 0x4013: apu.dmc_sample_length = v * 16 + 1; break;
     case 0x4015:
         for (int c = 0; c < 4; ++c) {
-            ApuChannel& ch = channel_at(c);
+            ApuChannel& ch = channel_at(apu, c);
             ch.enabled = (v >> c) & 1;
             if (!ch.enabled)
                 ch.length_counter = 0;
@@ -482,28 +473,43 @@ void write_register(uint16_t address, uint8_t v)
         if (!(v & 0x10)) {
             apu.dmc_remaining = 0;
         } else if (apu.dmc_remaining == 0) {
-            restart_sample();
+            restart_sample(apu);
             if (!apu.dmc_buffer_full && apu.dmc_remaining > 0)
-                dmc_fetch();
+                dmc_fetch(unit);
         }
         break;
     case 0x4017:
         apu.frame_mode = v >> 7;
         apu.frame_step = 0;
         if (v & 0x80) {
-            quarter_frame();
-            half_frame();
+            quarter_frame(apu);
+            half_frame(apu);
         }
         break;
     default: break;
     }
 }
 
+void write_hook(void* unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
+{
+    apu_write(*static_cast<AudioUnit*>(unit), cycle, address, value, pc, x);
+}
+
+uint8_t status_hook(void* unit, uint64_t cycle) { return apu_read_status(*static_cast<AudioUnit*>(unit), cycle); }
+
+// The addresses a live record holds: the unit's own output buffer and DMC reader.
+void point_into(AudioUnit& unit)
+{
+    unit.apu.sample_buffer = unit.output;
+    unit.apu.sample_capacity = OUTPUT_CAPACITY;
+    unit.apu.dmc_reader = dmc_read;
+}
+
 } // namespace
 
-uint8_t dmc_read(uint16_t address) { return sample_source ? bus_read(sample_source, address) : 0; }
+uint8_t dmc_read(Console* console, uint16_t address) { return console ? bus_read(console, address) : 0; }
 
-void apu_set_levels(int32_t music, int32_t sfx, bool stereo)
+void apu_set_levels(ApuState& apu, int32_t music, int32_t sfx, bool stereo)
 {
     apu.music_volume = gain_from_setting(music);
     apu.effect_volume = gain_from_setting(sfx);
@@ -518,9 +524,9 @@ struct Levels {
     int32_t music_volume, effect_volume, stereo;
 };
 
-Levels current_levels() { return {apu.music_volume, apu.effect_volume, apu.stereo}; }
+Levels current_levels(const ApuState& apu) { return {apu.music_volume, apu.effect_volume, apu.stereo}; }
 
-void keep_levels(const Levels& levels)
+void keep_levels(ApuState& apu, const Levels& levels)
 {
     apu.music_volume = levels.music_volume;
     apu.effect_volume = levels.effect_volume;
@@ -529,9 +535,10 @@ void keep_levels(const Levels& levels)
 
 } // namespace
 
-void apu_reset()
+void apu_reset(AudioUnit& unit)
 {
-    const Levels levels = current_levels();
+    ApuState& apu = unit.apu;
+    const Levels levels = current_levels(apu);
     std::memset(&apu, 0, sizeof apu);
     apu.pulse2.second_pulse = 1;
     apu.noise.noise_shift = 1;
@@ -539,62 +546,63 @@ void apu_reset()
     apu.dmc_bits = 8;
     apu.dmc_silence = 1;
     apu.cycles_per_sample = CYCLES_PER_SAMPLE;
-    apu.sample_buffer = output_buffer;
-    apu.sample_capacity = OUTPUT_CAPACITY;
-    apu.dmc_reader = dmc_read;
-    keep_levels(levels);
+    point_into(unit);
+    keep_levels(apu, levels);
 }
 
-void apu_install(Console* console)
+void apu_install(AudioUnit& unit, Console* console, const SoundCode& sound_code)
 {
-    sample_source = console;
-    apu_reset();
-    set_audio_hooks(apu_write, apu_read_status);
+    unit.console = console;
+    unit.sound_code = sound_code;
+    apu_reset(unit);
+    if (console)
+        set_audio_hooks(console, write_hook, status_hook, &unit);
 }
 
-void apu_run(uint64_t cycle)
+void apu_run(AudioUnit& unit, uint64_t cycle)
 {
+    ApuState& apu = unit.apu;
     while (apu.cycle < cycle) {
-        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles()), cycle - apu.cycle);
+        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles(apu)), cycle - apu.cycle);
         if (quiet > 0) {
-            run_quietly(quiet);
+            run_quietly(unit, quiet);
             apu.cycle += uint64_t(quiet);
         } else {
-            step_cycle();
+            step_cycle(unit);
             ++apu.cycle;
         }
     }
 }
 
-void apu_write(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
+void apu_write(AudioUnit& unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
 {
-    apu_run(cycle);
+    apu_run(unit, cycle);
     if (address >= 0x4000 && address <= 0x4013)
-        attribute_write(address, pc, x);
-    write_register(address, value);
+        attribute_write(unit, address, pc, x);
+    write_register(unit, address, value);
 }
 
-uint8_t apu_read_status(uint64_t cycle)
+uint8_t apu_read_status(AudioUnit& unit, uint64_t cycle)
 {
-    apu_run(cycle);
+    apu_run(unit, cycle);
+    const ApuState& apu = unit.apu;
     return static_cast<uint8_t>((apu.pulse1.length_counter != 0) | (apu.pulse2.length_counter != 0) << 1 |
                                 (apu.triangle.length_counter != 0) << 2 | (apu.noise.length_counter != 0) << 3 |
                                 (apu.dmc_remaining != 0) << 4);
 }
 
-void apu_resync(uint64_t cycle)
+void apu_resync(AudioUnit& unit, uint64_t cycle)
 {
-    apu.cycle = cycle;
-    apu.sample_count = 0;
+    unit.apu.cycle = cycle;
+    unit.apu.sample_count = 0;
 }
 
-void apu_restore(const void* image, uint64_t cycle)
+void apu_restore(AudioUnit& unit, const void* image, uint64_t cycle)
 {
-    const Levels levels = current_levels();
+    ApuState& apu = unit.apu;
+    const Levels levels = current_levels(apu);
     std::memcpy(&apu, image, sizeof apu);
-    apu.sample_buffer = output_buffer;
-    apu.sample_capacity = OUTPUT_CAPACITY;
-    apu.dmc_reader = dmc_read;
+    point_into(unit);
     // The output period in progress is started afresh: its running count is
     // what divides the sums, and a stored one may be anything.
     apu.cycles_per_sample = CYCLES_PER_SAMPLE;
@@ -604,13 +612,13 @@ void apu_restore(const void* image, uint64_t cycle)
     // running count would climb until it overflowed.
     if (!(apu.sample_clock >= 0.0 && apu.sample_clock < CYCLES_PER_SAMPLE))
         apu.sample_clock = 0.0;
-    keep_levels(levels);
-    apu_resync(cycle);
+    keep_levels(apu, levels);
+    apu_resync(unit, cycle);
 }
 
-void apu_print_write_counts(FILE* out)
+void apu_print_write_counts(FILE* out, const ApuWriteCounts& counts)
 {
     for (int c = 0; c < CHANNEL_COUNT; ++c)
-        std::fprintf(out, "ch%d music=%ld sfx=%ld\n", c, static_cast<long>(apu_write_counts.music[c]),
-                     static_cast<long>(apu_write_counts.effect[c]));
+        std::fprintf(out, "ch%d music=%ld sfx=%ld\n", c, static_cast<long>(counts.music[c]),
+                     static_cast<long>(counts.effect[c]));
 }

@@ -9,16 +9,22 @@
 // bytes may come back from such a file: table indices are masked where they
 // are used, counters only count down while positive, and the two process
 // addresses are put back by `apu_restore`.
+//
+// Everything else one machine's unit keeps is in `AudioUnit`
+// (audio/audio_unit.h), which the functions below work on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "core/process_state.h"
+#include "audio/sound_code.h"
+#include "core/console.h"
 
-// Reads one sample byte for the DMC.
-using DmcReader = uint8_t (*)(uint16_t address);
+struct AudioUnit;
+
+// Reads one sample byte for the DMC from the Console the unit is installed on.
+using DmcReader = uint8_t (*)(Console* console, uint16_t address);
 
 // One channel slot; each kind of channel uses only some of the words.
 struct ApuChannel {
@@ -181,44 +187,44 @@ static_assert(offsetof(ApuState, highpass_right) == 608);
 static_assert(offsetof(ApuState, lowpass_right) == 616);
 
 // How often each channel was last written by music code or by effect code;
-// never reset.
+// never reset, not even by `apu_reset`.
 struct ApuWriteCounts {
     uint32_t music[CHANNEL_COUNT];
     uint32_t effect[CHANNEL_COUNT];
 };
-extern ApuWriteCounts apu_write_counts;
 
-// Power-on state, keeping the gains and the stereo flag.
-void apu_reset();
+// Power-on state of the unit's record, keeping the gains and the stereo flag.
+void apu_reset(AudioUnit& unit);
 
-// Reset the unit, make `console` the one the DMC reads samples from, and put
-// `apu_write` and `apu_read_status` on the bus. Called at start-up and again
-// with the fresh Console of a game reset.
-void apu_install(Console* console);
+// Resets the unit, makes `console` the one it serves (none for null) and puts
+// the unit on its bus, telling effect writes from music ones by `sound_code`.
+// Called at start-up and again with the fresh Console of a game reset.
+void apu_install(AudioUnit& unit, Console* console, const SoundCode& sound_code);
 
 // Runs the unit up to the given CPU cycle count.
-void apu_run(uint64_t cycle);
+void apu_run(AudioUnit& unit, uint64_t cycle);
 
-// The bus hooks.
-void apu_write(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x);
-uint8_t apu_read_status(uint64_t cycle);
+// What the bus hooks do: a register write by the code at `pc` with X = `x`,
+// and a read of $4015.
+void apu_write(AudioUnit& unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x);
+uint8_t apu_read_status(AudioUnit& unit, uint64_t cycle);
 
-// The DMC reader the unit installs: one byte through the installed Console's bus, 0 without one.
-uint8_t dmc_read(uint16_t address);
+// The DMC reader the unit installs: one byte through the Console's bus, 0 without one.
+uint8_t dmc_read(Console* console, uint16_t address);
 
 // The music and effect gains from their volumes in percent, and stereo or
 // mono. Zero, silent, until first set.
-void apu_set_levels(int32_t music, int32_t sfx, bool stereo);
+void apu_set_levels(ApuState& apu, int32_t music, int32_t sfx, bool stereo);
 
 // Takes a stored record (APU_STATE_SIZE bytes) in place of the live one. The
 // process addresses it holds mean nothing here and are replaced, and the
 // gains and the stereo flag stay as they are; the unit
 // continues from the given CPU cycle with an empty output buffer.
-void apu_restore(const void* image, uint64_t cycle);
+void apu_restore(AudioUnit& unit, const void* image, uint64_t cycle);
 
 // After the Console has been moved to another point in time without the unit
 // (rewind): continue from its cycle count with an empty output buffer.
-void apu_resync(uint64_t cycle);
+void apu_resync(AudioUnit& unit, uint64_t cycle);
 
 // One line per channel: "ch%d music=%ld sfx=%ld".
-void apu_print_write_counts(FILE* out);
+void apu_print_write_counts(FILE* out, const ApuWriteCounts& counts);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-int16_t output_buffer[OUTPUT_CAPACITY];
-
 namespace {
 
 // Share of a pulse that reaches the far side, and the factor that keeps a
@@ -35,29 +33,19 @@ StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CH
     return {pulse_group((p1 + PAN_BLEED * p2) * PAN_BOOST) + tnd, pulse_group((p2 + PAN_BLEED * p1) * PAN_BOOST) + tnd};
 }
 
-StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT])
+StereoLevel mix_channels(const ApuState& apu, MixMemory& memory, const int32_t level[CHANNEL_COUNT])
 {
-    // Levels change only every few dozen cycles, so the last mix is kept
-    // with everything it was computed from and reused while they match.
-    struct Inputs {
-        int32_t level[CHANNEL_COUNT];
-        int32_t gain[CHANNEL_COUNT];
-        int32_t stereo;
-    };
-    static Inputs last_inputs = {{-1}, {}, 0};
-    static StereoLevel last_mix = mix_levels(last_inputs.level, last_inputs.gain, false);
-
-    Inputs in;
+    MixInputs in;
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         in.level[c] = level[c];
         in.gain[c] = apu.channel_is_effect[c] ? apu.effect_volume : apu.music_volume;
     }
     in.stereo = apu.stereo != 0;
-    if (std::memcmp(&in, &last_inputs, sizeof in) != 0) {
-        last_inputs = in;
-        last_mix = mix_levels(in.level, in.gain, in.stereo);
+    if (std::memcmp(&in, &memory.last_inputs, sizeof in) != 0) {
+        memory.last_inputs = in;
+        memory.last_mix = mix_levels(in.level, in.gain, in.stereo);
     }
-    return last_mix;
+    return memory.last_mix;
 }
 
 int16_t to_sample(double level)
@@ -72,16 +60,6 @@ int16_t to_sample(double level)
 }
 
 namespace {
-
-// One filter stage's state after a step and what it was computed from, so
-// that a step whose inputs repeat bit for bit takes the last result. In
-// silence the high-pass state decays into subnormal numbers and then stays
-// put, and arithmetic on those is many times slower than on normal ones.
-struct FilterStep {
-    bool valid;
-    uint64_t highpass_in, change_in, lowpass_in;
-    double highpass, lowpass;
-};
 
 uint64_t bits(double v)
 {
@@ -108,17 +86,15 @@ void filter_step(double& highpass, double& lowpass, double change, FilterStep& l
     last.lowpass = lowpass;
 }
 
-void emit_frame(ApuState& apu)
+void emit_frame(ApuState& apu, MixMemory& memory)
 {
-    static FilterStep last_left, last_right;
-
     double mean_left = apu.sum_left / apu.sum_count;
     double mean_right = apu.sum_right / apu.sum_count;
     apu.sum_left = apu.sum_right = 0.0;
     apu.sum_count = 0;
 
-    filter_step(apu.highpass_left, apu.lowpass_left, mean_left - apu.last_mean_left, last_left);
-    filter_step(apu.highpass_right, apu.lowpass_right, mean_right - apu.last_mean_right, last_right);
+    filter_step(apu.highpass_left, apu.lowpass_left, mean_left - apu.last_mean_left, memory.left);
+    filter_step(apu.highpass_right, apu.lowpass_right, mean_right - apu.last_mean_right, memory.right);
     apu.last_mean_left = mean_left;
     apu.last_mean_right = mean_right;
 
@@ -131,7 +107,7 @@ void emit_frame(ApuState& apu)
 
 } // namespace
 
-void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles)
+void resample_push(ApuState& apu, MixMemory& memory, StereoLevel level, uint64_t cycles)
 {
     // Summed one cycle at a time, exactly as cycle-by-cycle pushes would:
     // a product would round differently. The running values stay in locals
@@ -153,7 +129,7 @@ void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles)
             apu.sum_left = left;
             apu.sum_right = right;
             apu.sum_count = count;
-            emit_frame(apu);
+            emit_frame(apu, memory);
             left = right = 0.0;
             count = 0;
             clock = apu.sample_clock;

@@ -14,7 +14,6 @@ constexpr double CYCLES_PER_SAMPLE = CPU_CLOCK / OUTPUT_RATE;
 
 // Interleaved stereo values (left first), so at most 2048 frames.
 constexpr int OUTPUT_CAPACITY = 4096;
-extern int16_t output_buffer[OUTPUT_CAPACITY];
 
 // Most bytes that may still be queued on the device for a new frame to be added.
 constexpr uint32_t QUEUE_LIMIT_BYTES = 23999;
@@ -31,13 +30,38 @@ struct StereoLevel {
 // each channel's gain (256 = unity); pulse 1 leans left, pulse 2 right in stereo.
 StereoLevel mix_levels(const int32_t level[CHANNEL_COUNT], const int32_t gain[CHANNEL_COUNT], bool stereo);
 
+// What one unit's mixer keeps from call to call to skip work it has done:
+// levels change only every few dozen cycles, so the last mix is kept with
+// everything it was computed from; and each filter stage keeps its last step
+// and what it was computed from, for in silence the high-pass state decays
+// into subnormal numbers and then stays put, and arithmetic on those is many
+// times slower than on normal ones. A step whose inputs repeat bit for bit
+// takes the kept result, so the output is the same with or without it.
+struct MixInputs {
+    int32_t level[CHANNEL_COUNT];
+    int32_t gain[CHANNEL_COUNT];
+    int32_t stereo;
+};
+
+struct FilterStep {
+    bool valid;
+    uint64_t highpass_in, change_in, lowpass_in;
+    double highpass, lowpass;
+};
+
+struct MixMemory {
+    MixInputs last_inputs = {{-1}, {}, 0}; // no unit's levels: the first mix is computed
+    StereoLevel last_mix = {0.0, 0.0};     // the mix of those inputs
+    FilterStep left = {}, right = {};
+};
+
 // The same with the gains and stereo flag of the unit.
-StereoLevel mix_channels(const ApuState& apu, const int32_t level[CHANNEL_COUNT]);
+StereoLevel mix_channels(const ApuState& apu, MixMemory& memory, const int32_t level[CHANNEL_COUNT]);
 
 // Adds the same mix for `cycles` CPU cycles, one cycle at a time; every
 // output period appends one filtered stereo frame to the output buffer while
 // it has room.
-void resample_push(ApuState& apu, StereoLevel level, uint64_t cycles = 1);
+void resample_push(ApuState& apu, MixMemory& memory, StereoLevel level, uint64_t cycles = 1);
 
 // Makes the unit produce `rate` times 48,000 output frames per second of
 // emulated time, from the output frame in progress on: what it sums and filters

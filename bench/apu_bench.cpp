@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include "audio/apu.h"
+#include "audio/audio_unit.h"
 
 // One emulated frame of the sound unit with every channel busy.
 static void BM_ApuFrame(benchmark::State& state)
 {
-    apu_reset();
+    AudioUnit unit{};
+    ApuState& apu = unit.apu;
+    apu_reset(unit);
     const struct {
         uint16_t address;
         uint8_t value;
@@ -15,9 +18,9 @@ static void BM_ApuFrame(benchmark::State& state)
         {0x400E, 0x04}, {0x400F, 0xF8}, {0x4010, 0x4F}, {0x4013, 0xFF}, {0x4015, 0x1F},
     };
     for (const auto& w : writes)
-        apu_write(apu.cycle, w.address, w.value, 0xC000, 0);
+        apu_write(unit, apu.cycle, w.address, w.value, 0xC000, 0);
     for (auto _ : state) {
-        apu_run(apu.cycle + 29781);
+        apu_run(unit, apu.cycle + 29781);
         benchmark::DoNotOptimize(apu.sample_buffer[0]);
         apu.sample_count = 0;
     }

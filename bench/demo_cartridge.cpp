@@ -7,6 +7,7 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 bool start_demo()
@@ -16,7 +17,7 @@ bool start_demo()
     console = nullptr;
     std::free(rom_image.data);
     rom_image = RomImage{};
-    if (!read_rom_file(PMB_DEMO_ROM, rom_image) || check_rom(rom_image) != RomCheck::ok)
+    if (read_rom_file(PMB_DEMO_ROM, rom_image) != RomCheck::ok || check_rom(rom_image) != RomCheck::ok)
         return false;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))
@@ -24,7 +25,7 @@ bool start_demo()
     settings = Settings{};
     settings.picture_width = picture_width_for(settings.aspect);
     rebuild_palette(settings.colours);
-    apu_install(console);
+    install_console(machine, console);
     apply_audio_settings(settings);
     return true;
 }
@@ -47,7 +48,7 @@ void play(int frames, uint8_t buttons)
 {
     console->pad1_buttons = buttons;
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
     }
 }

@@ -9,10 +9,12 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ void BM_LevelFrameWithExtras(benchmark::State& state)
     }
     settings.extras = int(state.range(1));
     for (auto _ : state) {
-        ++frame_counter; // the shimmer and the twinkle move on
+        ++machine.knowledge.frame_counter; // the shimmer and the twinkle move on
         render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
@@ -81,7 +83,7 @@ void BM_WholePpuPicture(benchmark::State& state)
         load_window_palette();
     const bool overrides = state.range(0) != 0;
     for (auto _ : state) {
-        ++frame_counter; // the window is analysed again each frame
+        ++machine.knowledge.frame_counter; // the window is analysed again each frame
         uint32_t sum = 0;
         for (int y = 0; y < FRAME_HEIGHT; ++y)
             for (int x = 0; x < FRAME_WIDTH; ++x)

@@ -13,9 +13,11 @@
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -44,9 +46,9 @@ void BM_DemoEmulation(benchmark::State& state)
     if (!enter_level(state))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        benchmark::DoNotOptimize(apu.sample_buffer[0]);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
+        machine.audio.apu.sample_count = 0;
     }
     report(state);
 }
@@ -58,8 +60,8 @@ void BM_HeadlessFrame(benchmark::State& state)
         return;
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
                                                              settings.scanlines, &width, &height));
@@ -77,8 +79,8 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
     const int ahead = int(state.range(0));
     int width = 0, height = 0;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
         run_ahead(ahead);
         render_wide_frame(picture_choices(settings));
         end_run_ahead();

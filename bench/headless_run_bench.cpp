@@ -13,11 +13,13 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/sprite_free.h"
 
 namespace {
@@ -36,14 +38,14 @@ bool start_busy()
     console = nullptr;
     std::free(rom_image.data);
     rom_image = RomImage{};
-    if (!read_rom_file(PMB_BUSY_ROM, rom_image))
+    if (read_rom_file(PMB_BUSY_ROM, rom_image) != RomCheck::ok)
         return false;
     console = create();
     if (!console || !load(console, rom_image.data, rom_image.length))
         return false;
     settings = Settings{};
     rebuild_palette(settings.colours);
-    apu_install(console);
+    install_console(machine, console);
     apply_audio_settings(settings);
     return true;
 }
@@ -110,8 +112,8 @@ void BM_HeadlessRun(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(wide_frame.pixels[0]);
     }
@@ -123,9 +125,9 @@ void BM_SceneEmulation(benchmark::State& state)
     if (!begin(state, Scene(state.range(0))))
         return;
     for (auto _ : state) {
-        run_game_frame(console);
-        benchmark::DoNotOptimize(apu.sample_buffer[0]);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        benchmark::DoNotOptimize(machine.audio.apu.sample_buffer[0]);
+        machine.audio.apu.sample_count = 0;
     }
     render_wide_frame(picture_choices(settings));
     report(state);

@@ -8,8 +8,8 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "tests/support/rom_builder.h"
 

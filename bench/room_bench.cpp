@@ -8,8 +8,9 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/process_state.h"
 #include "frontend/state/save_state.h"
+#include "game/machine.h"
 #include "tests/support/rom_builder.h"
 
 namespace {
@@ -22,15 +23,14 @@ struct RunningGame {
         load(console, image.data(), image.size());
         rom_image.data = image.data();
         rom_image.length = image.size();
-        apu_install(console);
+        install_console(machine, console);
         empty_ring();
     }
     ~RunningGame()
     {
         empty_ring();
-        apu_install(nullptr);
         destroy(console);
-        console = nullptr;
+        install_console(machine, nullptr);
         rom_image = RomImage{};
     }
 };

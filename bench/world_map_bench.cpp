@@ -4,8 +4,9 @@
 
 #include "bench/demo_cartridge.h"
 #include "frontend/state/settings.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 

@@ -3,13 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/mapper.h"
 #include "core/ppu.h"
 
 namespace {
-
-ApuWriteHook apu_write_hook = nullptr;
-ApuStatusHook apu_status_hook = nullptr;
 
 uint8_t read_port(Console* c, uint8_t& shift, uint8_t buttons)
 {
@@ -31,18 +29,18 @@ void sprite_dma(Console* c, uint8_t page)
 
 } // namespace
 
-void set_audio_hooks(ApuWriteHook write, ApuStatusHook status)
+void set_audio_hooks(Console* c, ApuWriteHook write, ApuStatusHook status, void* unit)
 {
-    apu_write_hook = write;
-    apu_status_hook = status;
+    console_side(c).audio = {write, status, unit};
 }
 
 Console* create()
 {
-    auto* c = static_cast<Console*>(std::calloc(1, sizeof(Console)));
-    if (c)
-        std::memset(c->ram, 0xFF, sizeof c->ram);
-    return c;
+    auto* block = static_cast<ConsoleBlock*>(std::calloc(1, sizeof(ConsoleBlock)));
+    if (!block)
+        return nullptr;
+    std::memset(block->console.ram, 0xFF, sizeof block->console.ram);
+    return &block->console;
 }
 
 void destroy(Console* console) { std::free(console); }
@@ -132,7 +130,10 @@ uint8_t bus_read(Console* c, uint16_t address)
     if (address >= 0x4020)
         return cartridge_read(c, address);
     switch (address) {
-    case 0x4015: return apu_status_hook ? apu_status_hook(c->cycles) : 0;
+    case 0x4015: {
+        const AudioBus& audio = console_side(c).audio;
+        return audio.status ? audio.status(audio.unit, c->cycles) : 0;
+    }
     case 0x4016: return read_port(c, c->pad1_shift, c->pad1_buttons);
     case 0x4017: return read_port(c, c->pad2_shift, c->pad2_buttons);
     default: return 0;
@@ -162,7 +163,8 @@ void bus_write(Console* c, uint16_t address, uint8_t value)
             c->pad2_shift = c->pad2_buttons;
         }
     } else if (address <= 0x4017) {
-        if (apu_write_hook)
-            apu_write_hook(c->cycles, address, value, c->pc, c->x);
+        const AudioBus& audio = console_side(c).audio;
+        if (audio.write)
+            audio.write(audio.unit, c->cycles, address, value, c->pc, c->x);
     }
 }

@@ -308,14 +308,16 @@ static_assert(MAP + offsetof(Mmc3State, prg_ram) == 68164);
 static_assert(MAP + offsetof(Mmc3State, chr_is_ram) == 76356);
 static_assert(MAP + offsetof(Mmc3State, chr_ram) == 76357);
 
-// The audio unit's two hooks on the bus. Both are optional: without them
-// register writes are dropped and $4015 reads 0.
-using ApuWriteHook = void (*)(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x);
-using ApuStatusHook = uint8_t (*)(uint64_t cycle);
-void set_audio_hooks(ApuWriteHook write, ApuStatusHook status);
+// The audio unit's two hooks on a Console's bus, each called with the unit
+// they were set with. Both are optional: without them register writes are
+// dropped and $4015 reads 0.
+using ApuWriteHook = void (*)(void* unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x);
+using ApuStatusHook = uint8_t (*)(void* unit, uint64_t cycle);
+void set_audio_hooks(Console* console, ApuWriteHook write, ApuStatusHook status, void* unit);
 
-// A new record: all zero except CPU RAM, which holds FF. Null when memory runs out.
-// Release it with `destroy`.
+// A new record: all zero except CPU RAM, which holds FF, with the core's side
+// record (core/console_side.h) beside it in the same block. Null when memory
+// runs out. Release it with `destroy`.
 Console* create();
 void destroy(Console* console);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/console_side.h"
 #include "core/mapper.h"
 #include "core/ppu.h"
 
@@ -203,17 +204,12 @@ inline void add(Console* c, uint8_t m)
     set_zn(c, result);
 }
 
-// Set by the instruction just run when it may have entered a wait loop: a
-// jump to itself, or a branch back over the one instruction before it.
-// `run_frame` looks for the loop and clears it.
-bool may_wait = false;
-
 inline int branch(Console* c, bool taken, uint16_t target)
 {
     if (!taken)
         return 0;
     int cost = (target & 0xFF00) == (c->pc & 0xFF00) ? 1 : 2;
-    may_wait = uint16_t(c->pc - target - 4) <= 1;
+    console_side(c).may_wait = uint16_t(c->pc - target - 4) <= 1;
     c->pc = target;
     return cost;
 }
@@ -374,7 +370,7 @@ uint32_t run_opcode(Console* c, uint16_t pc)
         case SED: c->flag_d = 1; break;
         case CLV: c->flag_v = 0; break;
         case JMP:
-            may_wait = address == pc;
+            console_side(c).may_wait = address == pc;
             c->pc = address;
             break;
         case JSR: {
@@ -523,13 +519,14 @@ IdleLoop idle_loop_at(Console* c)
 bool skip_idle_passes(Console* c, uint32_t until_event)
 {
     IdleLoop loop = idle_loop_at(c);
-    uint32_t last_start = ppu_debt.dots + 3 * loop.last_start;
+    PpuDebt& debt = console_side(c).ppu_debt;
+    uint32_t last_start = debt.dots + 3 * loop.last_start;
     if (!loop.pass_cycles || last_start >= until_event)
         return false;
     uint32_t pass_dots = 3 * loop.pass_cycles;
     uint32_t passes = (until_event - 1 - last_start) / pass_dots + 1;
     c->cycles += uint64_t(passes) * loop.pass_cycles;
-    ppu_debt.dots += passes * pass_dots;
+    debt.dots += passes * pass_dots;
     return true;
 }
 
@@ -542,29 +539,31 @@ bool step(Console* c, bool& frame_done)
     return cycles != 0;
 }
 
-// The PPU runs behind the CPU here, by the rule written down with
-// `ppu_debt` in ppu.h: it catches up before the instruction that would
+// The PPU runs behind the CPU here, by the rule written down with `PpuDebt`
+// in core/console_side.h: it catches up before the instruction that would
 // see the next interrupt or frame end, and on every access to its state.
 bool run_frame(Console* c)
 {
-    ppu_debt = {c, 0, false, true};
+    ConsoleSide& side = console_side(c);
+    PpuDebt& debt = side.ppu_debt;
+    debt = {true, false, true, 0};
     uint32_t until_event = 0;
     bool running = true;
-    may_wait = false;
+    side.may_wait = false;
     for (;;) {
-        if (ppu_debt.changed) {
+        if (debt.changed) {
             until_event = ppu_dots_to_event(c);
-            ppu_debt.changed = false;
+            debt.changed = false;
         }
-        if (ppu_debt.dots >= until_event) {
+        if (debt.dots >= until_event) {
             ppu_catch_up(c);
-            if (ppu_debt.frame_done)
+            if (debt.frame_done)
                 break;
             until_event = ppu_dots_to_event(c);
-            ppu_debt.changed = false;
+            debt.changed = false;
         }
-        if (may_wait) {
-            may_wait = false;
+        if (side.may_wait) {
+            side.may_wait = false;
             if (skip_idle_passes(c, until_event))
                 continue;
         }
@@ -573,9 +572,9 @@ bool run_frame(Console* c)
             running = false;
             break;
         }
-        ppu_debt.dots += 3 * cycles;
+        debt.dots += 3 * cycles;
     }
     ppu_catch_up(c);
-    ppu_debt.console = nullptr;
+    debt.behind = false;
     return running;
 }

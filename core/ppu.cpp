@@ -12,19 +12,6 @@
 
 namespace {
 
-constexpr int MAX_NO_FLICKER = 64;
-
-// Sprites in range of the next line when flicker is removed.
-struct NoFlickerList {
-    uint8_t entries[MAX_NO_FLICKER * 4];
-    int32_t slots[MAX_NO_FLICKER];
-    int32_t count;
-};
-
-uint8_t entry_frame[FRAME_WIDTH * FRAME_HEIGHT];
-NoFlickerList no_flicker_list;
-bool no_flicker;
-
 // $3F10, $3F14, $3F18 and $3F1C are the same bytes as $3F00, $3F04, $3F08, $3F0C.
 inline int palette_index(unsigned address)
 {
@@ -151,20 +138,10 @@ inline void background_fetch(Console* c, int dot)
     }
 }
 
-// The OAM slots in range of each visible line, as a bit per slot, worked out
-// once for the OAM bytes and sprite height they were made from: sprites are
-// evaluated on every line, and OAM seldom changes within a frame.
-struct SpriteRanges {
-    uint8_t oam[256];
-    unsigned height; // 0 before the first use
-    uint64_t slots[FRAME_HEIGHT];
-};
-SpriteRanges sprite_ranges;
-
-const uint64_t* slots_in_range(const Console* c)
+const uint64_t* slots_in_range(Console* c)
 {
     unsigned height = c->sprite_8x16 ? 16 : 8;
-    SpriteRanges& r = sprite_ranges;
+    SpriteRanges& r = console_side(c).sprite_ranges;
     if (r.height == height && std::memcmp(r.oam, c->oam, sizeof r.oam) == 0)
         return r.slots;
     std::memcpy(r.oam, c->oam, sizeof r.oam);
@@ -182,6 +159,9 @@ const uint64_t* slots_in_range(const Console* c)
 // (and with flicker removed, all of them into the no-flicker list).
 void evaluate_sprites(Console* c, int line)
 {
+    ConsoleSide& side = console_side(c);
+    const bool no_flicker = side.no_flicker;
+    NoFlickerList& no_flicker_list = side.no_flicker_list;
     int count = 0;
     int all = 0;
     for (uint64_t in_range = slots_in_range(c)[line]; in_range; in_range &= in_range - 1) {
@@ -220,8 +200,11 @@ struct LineSprites {
 
 LineSprites line_sprites(const Console* c)
 {
-    if (no_flicker)
-        return {no_flicker_list.entries, no_flicker_list.slots, unsigned(no_flicker_list.count)};
+    const ConsoleSide& side = console_side(c);
+    if (side.no_flicker) {
+        const NoFlickerList& all = side.no_flicker_list;
+        return {all.entries, all.slots, unsigned(all.count)};
+    }
     return {c->line_sprites, c->line_slots, unsigned(c->line_count) > 8 ? 8 : unsigned(c->line_count)};
 }
 
@@ -259,10 +242,9 @@ uint8_t sprite_code(const uint8_t* s, int32_t slot, int pattern)
     return uint8_t((16 + 4 * (s[2] & 3) + pattern) | ((s[2] & 0x20) ? SPRITE_BEHIND : 0) | (slot == 0 ? SPRITE_ZERO : 0));
 }
 
-// The first sprite of the line list with an opaque pixel at x.
-uint8_t sprite_at(Console* c, int line, int x)
+// The first sprite of a list with an opaque pixel at x.
+[[gnu::always_inline]] inline uint8_t first_opaque_sprite(Console* c, LineSprites list, int line, int x)
 {
-    LineSprites list = line_sprites(c);
     for (unsigned i = 0; i < list.count; ++i) {
         const uint8_t* s = &list.entries[i * 4];
         unsigned column = unsigned(x - s[3]);
@@ -274,6 +256,16 @@ uint8_t sprite_at(Console* c, int line, int x)
             return sprite_code(s, list.slots[i], p);
     }
     return 0;
+}
+
+// The first sprite of the line's list with an opaque pixel at x. Written as
+// one search for each list `line_sprites` can give, so that the compiler
+// keeps the line list's, at most eight long, a search of its own.
+uint8_t sprite_at(Console* c, int line, int x)
+{
+    if (console_side(c).no_flicker)
+        return first_opaque_sprite(c, line_sprites(c), line, x);
+    return first_opaque_sprite(c, line_sprites(c), line, x);
 }
 
 // The same for a whole line at once: each sprite's row is read once.
@@ -314,7 +306,7 @@ inline int pixel_entry(int x, int bg, uint8_t sprite, bool& hit)
 inline void write_pixel(Console* c, int at, int entry)
 {
     c->index_frame[at] = c->palette[entry] & 0x3F;
-    entry_frame[at] = uint8_t(entry);
+    console_side(c).palette_entries[at] = uint8_t(entry);
 }
 
 // One pixel from its background pattern value (0-3, before the show and
@@ -325,7 +317,7 @@ inline void put_pixel(Console* c, int line, int x, int pattern, int attribute, u
     bool left = x < 8;
     if (left && !c->show_bg_left && !c->show_sprites_left) {
         c->index_frame[at] = 0x3F;
-        entry_frame[at] = 0;
+        console_side(c).palette_entries[at] = 0;
         return;
     }
     int bg = pattern && c->show_bg && (!left || c->show_bg_left) ? 4 * attribute + pattern : 0;
@@ -390,7 +382,7 @@ inline void colour_pixels(Console* c, int line, int from, int to)
     uint8_t colours[32];
     for (int i = 0; i < 32; ++i)
         colours[i] = c->palette[i] & 0x3F;
-    const uint8_t* __restrict entries = &entry_frame[line * FRAME_WIDTH];
+    const uint8_t* __restrict entries = &console_side(c).palette_entries[line * FRAME_WIDTH];
     uint8_t* __restrict pixels = &c->index_frame[line * FRAME_WIDTH];
     for (int x = from; x < to; x += 8)
         for (int j = 0; j < 8; ++j)
@@ -404,14 +396,14 @@ void put_eight_pixels(Console* c, int line, int x, uint64_t values, const uint8_
     int at = line * FRAME_WIDTH + x;
     if (x == 0 && !c->show_bg_left && !c->show_sprites_left) {
         std::memset(&c->index_frame[at], 0x3F, 8);
-        std::memset(&entry_frame[at], 0, 8);
+        std::memset(&console_side(c).palette_entries[at], 0, 8);
         return;
     }
     uint64_t hits = 0;
     uint64_t entries = eight_entries(c, x, values, sprites, hits);
     if (hits)
         c->sprite0_hit = 1;
-    std::memcpy(&entry_frame[at], &entries, 8);
+    std::memcpy(&console_side(c).palette_entries[at], &entries, 8);
     colour_pixels(c, line, x, x + 8);
 }
 
@@ -496,7 +488,7 @@ void run_visible_line(Console* c, int line, const uint8_t* sprites)
     std::memcpy(&eight, values + fine, 8);
     put_eight_pixels(c, line, 0, eight, sprites);
     uint64_t hits = 0;
-    uint8_t* entries = &entry_frame[line * FRAME_WIDTH];
+    uint8_t* entries = &console_side(c).palette_entries[line * FRAME_WIDTH];
     for (int x = 8; x < FRAME_WIDTH; x += 8) {
         std::memcpy(&eight, values + x + fine, 8);
         uint64_t composed = eight_entries(c, x, eight, sprites, hits);
@@ -528,7 +520,7 @@ void render_other_dot(Console* c, int line, int dot)
     } else if (dot == 257) {
         c->v = uint16_t((c->v & 0xFBE0) | (c->t & 0x041F));
         c->line_count = 0;
-        no_flicker_list.count = 0;
+        console_side(c).no_flicker_list.count = 0;
         if (line < 240)
             evaluate_sprites(c, line);
     } else if (dot >= 321 && dot <= 336) {
@@ -542,15 +534,9 @@ void render_other_dot(Console* c, int line, int dot)
 
 } // namespace
 
-PpuDebt ppu_debt;
+void ppu_set_no_flicker(Console* c, bool on) { console_side(c).no_flicker = on; }
 
-const uint8_t* ppu_palette_entry_frame() { return entry_frame; }
-
-void ppu_restore_palette_entry_frame(const uint8_t* entries) { std::memcpy(entry_frame, entries, sizeof entry_frame); }
-
-void ppu_set_no_flicker(bool on) { no_flicker = on; }
-
-bool ppu_no_flicker() { return no_flicker; }
+bool ppu_no_flicker(const Console* c) { return console_side(c).no_flicker; }
 
 uint8_t ppu_read_register(Console* c, uint16_t reg)
 {
@@ -729,14 +715,16 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
     // The sprites of one line, built at its first whole tile in this run:
     // nothing outside the PPU changes while it runs, and the line list only
     // changes at dot 257, after the line's last pixel.
-    static uint8_t sprite_row[FRAME_WIDTH];
+    uint8_t sprite_row[FRAME_WIDTH];
     int sprite_row_line = -1;
+    // Kept here while the dots run, which leaves the caller's flag out of the loop.
+    bool done = false;
     while (dots) {
         int line = c->scanline;
         int dot = c->dot;
         if (unsigned(line) > 261 || unsigned(dot) > 340) {
             // A stored position out of range: the dot-by-dot path brings it back.
-            ppu_dot(c, frame_done);
+            ppu_dot(c, done);
             --dots;
             continue;
         }
@@ -771,9 +759,11 @@ void ppu_run(Console* c, uint32_t dots, bool& frame_done)
             dots -= n;
             continue;
         }
-        ppu_dot(c, frame_done);
+        ppu_dot(c, done);
         --dots;
     }
+    if (done)
+        frame_done = true;
 }
 
 uint32_t ppu_dots_to_event(const Console* c)

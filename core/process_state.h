@@ -1,7 +1,7 @@
-// The process-wide state every subsystem reads: the running Console, the ROM
-// image it runs from and the audio unit. The front end owns, defines and
-// fills all three; the layers below only see them here, so none of them has
-// to know how start-up works.
+// The process-wide state every subsystem reads: the running Console and the
+// ROM image it runs from. The front end owns, defines and fills both; the
+// layers below only see them here, so none of them has to know how start-up
+// works.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,7 @@ struct RomImage {
     uint32_t mark = 0;  // tells this cartridge's PRG and CHR data from another's, as loaded
 };
 
-struct ApuState;
-
-extern Console* console;
+// The running machine's Console (`machine.console`, game/machine.h), by the
+// name the layers that draw the running game read it by.
+extern Console*& console;
 extern RomImage rom_image;
-extern ApuState apu;

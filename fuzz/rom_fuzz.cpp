@@ -1,28 +1,31 @@
-// ROM files are outside input: any bytes are either refused by the checks or
+// ROM files are outside input: any file is either refused by the checks or
 // loaded, patched and played for a few frames, with the picture composed as
 // the window would show it.
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/process_state.h"
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
+#include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
-#include "render/compose.h"
+#include "scene/compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     constexpr int FRAMES = 3;
-    // The image gets a block of its own, as a file read from disk does, so
-    // that reads past its end are caught.
+    // Read from a file as start-up reads one: the image gets a block of its
+    // own, so that reads past its end are caught.
+    static const std::string path = scratch_folder() + "game.nes";
+    write_whole_file(path, data, size);
     RomImage image;
-    image.data = static_cast<uint8_t*>(std::malloc(size + 1));
-    image.length = size;
-    if (size)
-        std::memcpy(image.data, data, size);
-    if (check_rom(image) == RomCheck::ok) {
+    const RomCheck read = read_rom_file(path.c_str(), image);
+    if (read == RomCheck::ok ? image.length > size : image.data != nullptr)
+        std::abort();
+    if (read == RomCheck::ok && check_rom(image) == RomCheck::ok) {
         image.data[7] &= ~0x0C;
         Console* c = create();
         if (c && load(c, image.data, image.length)) {
@@ -31,14 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             settings.picture_width = picture_width_for(ASPECT_16_9);
             apply_warp_patch(image.prg, image.prg_size, size % 93);
             apply_spawn_patch(image.prg, image.prg_size, settings.picture_width);
-            apu_install(c);
+            install_console(machine, c);
             for (int i = 0; i < FRAMES; ++i) {
-                run_game_frame(c);
-                apu.sample_count = 0;
+                run_game_frame(machine, Cheats{});
+                machine.audio.apu.sample_count = 0;
             }
             render_wide_frame(picture_choices(settings));
-            apu_install(nullptr);
-            console = nullptr;
+            install_console(machine, nullptr);
             rom_image = RomImage{};
         }
         destroy(c);

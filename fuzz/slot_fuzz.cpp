@@ -11,28 +11,23 @@
 #include "frontend/state/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
-#include "render/compose.h"
+#include "game/machine.h"
+#include "scene/compose.h"
 
 namespace {
 
 constexpr int SLOT = 1;
 
-struct Start {
-    Console record;
-    ApuState audio;
-};
-
 // The demo in play, a second after power-on, taken once; every input starts
-// from it so that runs repeat exactly.
-const Start& start()
+// from it.
+const GameCopy& start()
 {
-    static Start* kept = [] {
+    static GameCopy* kept = [] {
         start_demo_game(60);
         set_folder(settings.base_path, scratch_folder().c_str());
         std::filesystem::create_directory(scratch_folder() + "saves");
-        auto* s = new Start;
-        copy_out(console, &s->record);
-        s->audio = apu;
+        auto* s = new GameCopy;
+        keep_game(*s);
         return s;
     }();
     return *kept;
@@ -43,16 +38,15 @@ const Start& start()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     constexpr int FRAMES = 3;
-    const Start& s = start();
-    copy_in(console, &s.record);
-    apu = s.audio;
+    const GameCopy& s = start();
+    put_back_game(s);
     char path[sizeof settings.base_path + 32];
     slot_path(SLOT, path, sizeof path);
     write_whole_file(path, data, size);
     if (load_slot(SLOT) == SlotLoad::loaded) {
         for (int i = 0; i < FRAMES; ++i) {
-            run_game_frame(console);
-            apu.sample_count = 0;
+            run_game_frame(machine, Cheats{});
+            machine.audio.apu.sample_count = 0;
         }
         render_wide_frame(picture_choices(settings));
     } else {

@@ -5,12 +5,8 @@
 #include "audio/apu.h"
 #include "core/cpu.h"
 #include "game/env_switches.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
-
-Cheats cheats;
-uint32_t frame_counter = 0;
-SliderTracker slider_tracker;
-SpriteAges sprite_ages;
 
 namespace {
 
@@ -91,17 +87,20 @@ void update_sprite_ages(SpriteAges& ages, const uint8_t* oam)
     }
 }
 
-void run_game_frame(Console* c)
+void run_game_frame(Machine& m, const Cheats& cheats)
 {
+    Console* c = m.console;
+    FrameKnowledge& k = m.knowledge;
     if (cheats.infinite_lives)
         c->ram[RAM_LIVES] = INFINITE_LIVES_VALUE;
     if (cheats.infinite_health)
         c->ram[RAM_HEALTH] = INFINITE_HEALTH_VALUE;
-    ++frame_counter;
+    ++k.frame_counter;
     if (env_switches.poke)
-        apply_debug_poke(c, frame_counter, env_switches.poke->c_str());
+        apply_debug_poke(c, k.frame_counter, env_switches.poke->c_str());
     run_frame(c);
-    apu_run(c->cycles);
-    update_slider_tracker(slider_tracker, c->ram[RAM_SLIDER_SOURCE]);
-    update_sprite_ages(sprite_ages, c->oam);
+    apu_run(m.audio, c->cycles);
+    update_slider_tracker(k.slider_tracker, c->ram[RAM_SLIDER_SOURCE]);
+    update_sprite_ages(k.sprite_ages, c->oam);
+    update_level_timer(k.level_timer, c->ram[RAM_WORLD_MAP_FLAG], c->ram[RAM_LEVEL]);
 }

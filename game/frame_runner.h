@@ -1,13 +1,16 @@
 // One frame of the game with the per-frame hooks around it: the cheats and
-// the debug poke before the CPU runs, then the audio, the slider tracker and
-// the sprite ages that the widescreen renderer and the scene extension read.
+// the debug poke before the CPU runs, then the audio and what the player
+// derives from the game's state: the slider tracker, the sprite ages that the
+// widescreen renderer and the scene extension read, and the level timer.
 #pragma once
 
 #include <cstdint>
 
 #include "core/console.h"
+#include "game/level_timer.h"
 
-// Cheats the pause menu toggles; they last until the program ends.
+// Cheats the player turns on: choices made for the game, not part of a
+// machine, so each frame is handed the ones in force.
 struct Cheats {
     bool infinite_lives = false;
     bool infinite_health = false;
@@ -34,15 +37,21 @@ struct SpriteAges {
     uint8_t age[OAM_SLOTS] = {};
 };
 
-// Process-wide; never reset, not by a game reset, a state load or rewind.
-extern Cheats cheats;
-extern uint32_t frame_counter;
-extern SliderTracker slider_tracker;
-extern SpriteAges sprite_ages;
+// What the frame runner learns from each frame of a machine, for the
+// renderer and the scene extension; never reset, not by a game reset, a
+// state load or rewind.
+struct FrameKnowledge {
+    uint32_t frame_counter = 0;
+    SliderTracker slider_tracker;
+    SpriteAges sprite_ages;
+    LevelTimer level_timer;
+};
 
-// Runs one emulated frame with all hooks. An undefined opcode just ends the
-// frame early.
-void run_game_frame(Console* console);
+struct Machine;
+
+// Runs one emulated frame of the machine with all hooks, these cheats in
+// force. An undefined opcode just ends the frame early.
+void run_game_frame(Machine& machine, const Cheats& cheats);
 
 // The steps of a frame that derive knowledge from the game state.
 void update_slider_tracker(SliderTracker& tracker, uint8_t source);

@@ -1,27 +1,17 @@
 #include "game/frame_snapshot.h"
 
-#include <cstring>
-
-#include "core/ppu.h"
-
-void take_frame_snapshot(FrameSnapshot& s, const Console* c)
+void take_frame_snapshot(FrameSnapshot& s, const Machine& m)
 {
-    copy_out(c, s.console);
-    s.apu = apu;
-    s.apu_write_counts = apu_write_counts;
-    s.frame_counter = frame_counter;
-    s.slider_tracker = slider_tracker;
-    s.sprite_ages = sprite_ages;
-    std::memcpy(s.palette_entries, ppu_palette_entry_frame(), sizeof s.palette_entries);
+    copy_out(m.console, s.console);
+    s.side = console_side(m.console);
+    s.audio = m.audio;
+    s.knowledge = m.knowledge;
 }
 
-void restore_frame_snapshot(const FrameSnapshot& s, Console* c)
+void restore_frame_snapshot(const FrameSnapshot& s, Machine& m)
 {
-    copy_in(c, s.console);
-    apu = s.apu;
-    apu_write_counts = s.apu_write_counts;
-    frame_counter = s.frame_counter;
-    slider_tracker = s.slider_tracker;
-    sprite_ages = s.sprite_ages;
-    ppu_restore_palette_entry_frame(s.palette_entries);
+    copy_in(m.console, s.console);
+    console_side(m.console) = s.side;
+    m.audio = s.audio;
+    m.knowledge = s.knowledge;
 }

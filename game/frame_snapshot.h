@@ -1,27 +1,26 @@
-// Everything a run of the frame runner changes: the Console, the audio unit
-// and its write counts, the per-frame knowledge the frame runner publishes
-// and the PPU's palette-entry frame. Frames run between taking and restoring
-// a snapshot leave no trace, bit for bit.
+// Everything a run of the frame runner changes in a machine, each part
+// whole: the Console's copy-out image, the core's side record beside it
+// (the PPU's palette-entry frame among it), the sound unit and the frame
+// knowledge. Frames run between taking and restoring a snapshot leave no
+// trace, bit for bit.
 #pragma once
 
 #include <cstdint>
 
-#include "audio/apu.h"
+#include "audio/audio_unit.h"
 #include "core/console.h"
-#include "game/frame_runner.h"
+#include "core/console_side.h"
+#include "game/machine.h"
 
 struct FrameSnapshot {
-    uint8_t console[CONSOLE_SIZE]; // copy-out image
-    ApuState apu;
-    ApuWriteCounts apu_write_counts;
-    uint32_t frame_counter;
-    SliderTracker slider_tracker;
-    SpriteAges sprite_ages;
-    uint8_t palette_entries[FRAME_WIDTH * FRAME_HEIGHT];
+    uint8_t console[CONSOLE_SIZE];
+    ConsoleSide side;
+    AudioUnit audio;
+    FrameKnowledge knowledge;
 };
 
-void take_frame_snapshot(FrameSnapshot& snapshot, const Console* console);
+void take_frame_snapshot(FrameSnapshot& snapshot, const Machine& machine);
 
-// `console` must be the one the snapshot was taken of: the audio unit's
-// record comes back as it was, with its addresses in this process.
-void restore_frame_snapshot(const FrameSnapshot& snapshot, Console* console);
+// `machine` must be the one the snapshot was taken of: the side record and
+// the sound unit come back as they were, with the addresses they hold.
+void restore_frame_snapshot(const FrameSnapshot& snapshot, Machine& machine);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "audio/sound_code.h"
+
 // ---- Work RAM ----
 
 // Tables marked "+ slot" hold one byte for each of the 16 object slots; slot 0 is the camera object.
@@ -90,13 +92,11 @@ constexpr uint32_t ROM_SPAWN_SECOND_ADC = 4537;
 
 // ---- Program-counter ranges of the sound code (inclusive) ----
 
-struct PcRange {
-    uint16_t first;
-    uint16_t last;
-    constexpr bool contains(uint16_t pc) const { return pc >= first && pc <= last; }
-};
-
 // APU writes from here are sound effects.
 constexpr PcRange SOUND_CODE_EFFECTS = {0x8100, 0x823D};
-// APU writes from here are sound effects when X is 4, music otherwise.
+// APU writes from here are sound effects when X is SOUND_EFFECT_CALLER_X,
+// music otherwise: the shared sound routine plays an effect when called with it.
 constexpr PcRange SOUND_CODE_SHARED = {0x86A0, 0x86F2};
+constexpr uint8_t SOUND_EFFECT_CALLER_X = 4;
+
+constexpr SoundCode GAME_SOUND_CODE = {SOUND_CODE_EFFECTS, SOUND_CODE_SHARED, SOUND_EFFECT_CALLER_X};

@@ -1,82 +1,18 @@
-// Draws the program's icon, a round orange Pimbly on a green hill under a
-// night sky, as a scalable SVG and a 256 x 256 PNG from one list of shapes,
-// so the two can never disagree.
+// Writes the program's icon as the scalable SVG and the 256 x 256 PNG an
+// installed copy carries, both from the icon's one list of shapes.
 //
 // pimbly_icon out.svg out.png
-#include <array>
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "present/program_icon.h"
+
 namespace {
 
-constexpr int SIZE = 256;
-constexpr int SAMPLES = 4;  // per pixel edge: 16 samples a pixel smooth the outlines
-
-// A rounded rectangle (a circle when it is a square with radius half its side).
-struct Shape {
-    float x, y, w, h, radius;
-    uint32_t colour;  // 0xRRGGBB
-};
-
-// The first shape is the tile; everything after it is clipped to it.
-const Shape SHAPES[] = {
-    {8, 8, 240, 240, 48, 0x1C2A5A},       // night sky
-    {40, 44, 8, 8, 4, 0xFFF2B0},          // stars
-    {196, 34, 10, 10, 5, 0xFFF2B0},
-    {214, 92, 6, 6, 3, 0xFFF2B0},
-    {62, 92, 6, 6, 3, 0xFFF2B0},
-    {-72, 180, 400, 300, 150, 0x3C9A48},  // hill
-    {72, 190, 40, 26, 13, 0xB8461A},      // feet
-    {144, 190, 40, 26, 13, 0xB8461A},
-    {64, 72, 128, 128, 64, 0xF08A24},     // body
-    {88, 104, 36, 36, 18, 0xFFFFFF},      // eyes
-    {132, 104, 36, 36, 18, 0xFFFFFF},
-    {102, 116, 16, 16, 8, 0x1A1A1A},
-    {146, 116, 16, 16, 8, 0x1A1A1A},
-    {108, 160, 40, 12, 6, 0x7A2A10},      // mouth
-};
-
-bool inside(const Shape& s, float px, float py)
-{
-    // Distance from the rectangle shrunk by the radius, compared with the radius.
-    float dx = std::fmax(std::fabs(px - (s.x + s.w / 2)) - (s.w / 2 - s.radius), 0.0f);
-    float dy = std::fmax(std::fabs(py - (s.y + s.h / 2)) - (s.h / 2 - s.radius), 0.0f);
-    return dx * dx + dy * dy <= s.radius * s.radius;
-}
-
-float coverage(const Shape& s, int x, int y)
-{
-    int hits = 0;
-    for (int j = 0; j < SAMPLES; ++j)
-        for (int i = 0; i < SAMPLES; ++i)
-            hits += inside(s, x + (i + 0.5f) / SAMPLES, y + (j + 0.5f) / SAMPLES);
-    return float(hits) / (SAMPLES * SAMPLES);
-}
-
-// Straight RGBA, row by row.
-std::vector<uint8_t> rasterise()
-{
-    std::vector<uint8_t> rgba(size_t(SIZE) * SIZE * 4, 0);
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x) {
-            const float tile = coverage(SHAPES[0], x, y);
-            float rgb[3] = {0, 0, 0};
-            for (const Shape& s : SHAPES) {
-                float a = &s == &SHAPES[0] ? 1.0f : coverage(s, x, y);
-                for (int c = 0; c < 3; ++c)
-                    rgb[c] += a * (float((s.colour >> (16 - 8 * c)) & 0xFF) - rgb[c]);
-            }
-            uint8_t* p = &rgba[(size_t(y) * SIZE + x) * 4];
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(std::lround(rgb[c]));
-            p[3] = uint8_t(std::lround(tile * 255));
-        }
-    }
-    return rgba;
-}
+constexpr int SIZE = ICON_DESIGN_SIZE; // the PNG is drawn at the design's own size
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
 {
@@ -144,17 +80,17 @@ std::vector<uint8_t> png_file(const std::vector<uint8_t>& rgba)
 
 std::string svg_file()
 {
-    auto rect = [](const Shape& s) {
+    auto rect = [](const IconShape& s) {
         char text[160];
         snprintf(text, sizeof text, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"#%06X\"/>",
                  s.x, s.y, s.w, s.h, s.radius, unsigned(s.colour));
         return std::string(text);
     };
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n";
-    svg += "<clipPath id=\"tile\">" + rect(SHAPES[0]) + "</clipPath>\n";
-    svg += rect(SHAPES[0]) + "\n<g clip-path=\"url(#tile)\">\n";
-    for (size_t i = 1; i < std::size(SHAPES); ++i)
-        svg += rect(SHAPES[i]) + "\n";
+    svg += "<clipPath id=\"tile\">" + rect(ICON_SHAPES[0]) + "</clipPath>\n";
+    svg += rect(ICON_SHAPES[0]) + "\n<g clip-path=\"url(#tile)\">\n";
+    for (size_t i = 1; i < ICON_SHAPE_COUNT; ++i)
+        svg += rect(ICON_SHAPES[i]) + "\n";
     return svg + "</g>\n</svg>\n";
 }
 
@@ -176,7 +112,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string svg = svg_file();
-    const std::vector<uint8_t> png = png_file(rasterise());
+    const std::vector<uint8_t> png = png_file(draw_program_icon(SIZE));
     if (!write(argv[1], svg.data(), svg.size()) || !write(argv[2], png.data(), png.size())) {
         perror("pimbly_icon");
         return 1;

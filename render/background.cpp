@@ -6,12 +6,11 @@
 #include "core/process_state.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/hash_mix.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 
-EdgeSynthesis edge_synthesis;
 ShimmerList shimmer_list;
 
 namespace {
@@ -37,10 +36,10 @@ uint8_t cpu_map_read(uint32_t address)
     return a < 0x2000 ? read_work_ram(console, a) : read_cart_ram(console, a);
 }
 
-bool is_sky_candidate(int metatile)
+bool is_sky_candidate(const EdgeSynthesis& edges, int metatile)
 {
-    for (int k = 0; k < edge_synthesis.sky_count; ++k)
-        if (edge_synthesis.sky[k] == metatile)
+    for (int k = 0; k < edges.sky_count; ++k)
+        if (edges.sky[k] == metatile)
             return true;
     return false;
 }
@@ -53,34 +52,34 @@ uint32_t cell_hash(int row, int column)
 
 // The metatile synthesised for a cell beyond the map's edge, or -1 when the
 // map's edge next to it is not open fill (the edge column then repeats).
-int synthesised_metatile(int row, int column, int map_width, int map_height)
+int synthesised_metatile(const EdgeSynthesis& edges, int row, int column, int map_width, int map_height)
 {
     const int edge = column < 0 ? 0 : map_width - 1;
     for (int r = row - 1; r <= row + 1; ++r) {
         if (r < 0 || r >= map_height)
             continue;
         const int k = map_byte(r, edge);
-        if (k != edge_synthesis.fill_metatile && !is_sky_candidate(k))
+        if (k != edges.fill_metatile && !is_sky_candidate(edges, k))
             return -1;
     }
-    if (row < SKY_ROWS && edge_synthesis.sky_count > 0) {
+    if (row < SKY_ROWS && edges.sky_count > 0) {
         const uint32_t h = cell_hash(row, column);
         if (h % SKY_ONE_IN == 0)
-            return edge_synthesis.sky[(h >> 8) % uint32_t(edge_synthesis.sky_count)];
+            return edges.sky[(h >> 8) % uint32_t(edges.sky_count)];
     }
-    return edge_synthesis.fill_metatile;
+    return edges.fill_metatile;
 }
 
 // The metatile drawn in map cell (row, column), or -1 for none.
-int cell_metatile(int row, int column, int map_width, int map_height)
+int cell_metatile(const EdgeSynthesis& edges, int row, int column, int map_width, int map_height)
 {
     const bool beyond = column < 0 || column >= map_width;
-    if (edge_synthesis.on && edge_synthesis.fill_metatile >= 0 && row >= 0 && row < map_height && beyond) {
-        const int k = synthesised_metatile(row, column, map_width, map_height);
+    if (edges.on && edges.fill_metatile >= 0 && row >= 0 && row < map_height && beyond) {
+        const int k = synthesised_metatile(edges, row, column, map_width, map_height);
         if (k >= 0)
             return k;
     }
-    if (edge_synthesis.on && map_width > 0)
+    if (edges.on && map_width > 0)
         column = std::clamp(column, 0, map_width - 1);
     if (row < 0 || row >= map_height || column < 0 || column >= map_width)
         return -1;
@@ -139,7 +138,7 @@ uint8_t map_byte(int row, int column)
     return cpu_map_read(pointer + column);
 }
 
-void render_background(const PictureChoices& choices)
+void render_background(const PictureChoices& choices, const EdgeSynthesis& edges)
 {
     const int width = wide_frame.width;
     const uint32_t backdrop = palette_entry_colour(0);
@@ -154,7 +153,7 @@ void render_background(const PictureChoices& choices)
     const int first_column = wide_view.view_x >> 4;
     for (int i = first_row; i <= first_row + 16; ++i)
         for (int j = first_column; j <= first_column + width / 16; ++j) {
-            const int k = cell_metatile(i, j, map_width, map_height);
+            const int k = cell_metatile(edges, i, j, map_width, map_height);
             if (k >= 0)
                 draw_metatile(k, 16 * j - wide_view.view_x, 16 * i - wide_view.view_y, backdrop, choices);
         }

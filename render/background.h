@@ -5,17 +5,16 @@
 
 #include "render/picture_choices.h"
 
-// Columns beyond the map's edges, synthesised while a room is rendered: the
-// room's fill metatile, sprinkled in the upper rows with the isolated
-// metatiles (sky candidates) found in it.
+// What lies beyond the map's left and right edges. Off (level mode): nothing,
+// the backdrop shows. On (room mode): the edge column repeats, except beside
+// open fill, where the room's fill metatile is synthesised, sprinkled in the
+// upper rows with the isolated metatiles (sky candidates) found in it.
 struct EdgeSynthesis {
     bool on = false;
-    int32_t fill_metatile = -1; // -1: none
+    int32_t fill_metatile = -1; // -1: none, the edge column always repeats
     int32_t sky_count = 0;
     uint8_t sky[8] = {};
 };
-
-extern EdgeSynthesis edge_synthesis;
 
 constexpr int SHIMMER_CAPACITY = 512;
 
@@ -34,8 +33,8 @@ uint8_t map_byte(int row, int column);
 
 // Fills the wide frame with the backdrop and draws every visible metatile of
 // the level map at the current view, listing the heat-shimmer metatiles when
-// the extras are on.
-void render_background(const PictureChoices& choices);
+// the extras are on, and beyond the map's sides what `edges` says.
+void render_background(const PictureChoices& choices, const EdgeSynthesis& edges = EdgeSynthesis{});
 
 // Forgets the heat-shimmer positions collected by the last background render.
 void clear_shimmer_list();

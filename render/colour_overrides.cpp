@@ -4,12 +4,13 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
-#include "game/frame_runner.h"
 #include "game/levels.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/flood_fill.h"
-#include "scene/level_scenery.h"
+
+uint32_t one_colour_dominant = 0;
 
 namespace {
 
@@ -43,8 +44,7 @@ struct RecolourWindow {
 
 RecolourWindow window;
 
-// The PPU keeps it at one place for the whole run.
-const uint8_t* const entry_frame = ppu_palette_entry_frame();
+const uint8_t* entry_frame() { return ppu_palette_entry_frame(console); }
 
 uint8_t palette_ram(int entry) { return console->palette[entry & 0x1F] & 0x3F; }
 
@@ -83,7 +83,7 @@ void analyse_window()
 [[gnu::cold, gnu::noinline]] void refresh_window()
 {
     window.analysed = true;
-    window.analysed_at = frame_counter;
+    window.analysed_at = machine.knowledge.frame_counter;
     window.on = true;
     for (const auto& entry : WINDOW_PALETTE)
         window.on = window.on && palette_ram(entry[0]) == entry[1];
@@ -124,7 +124,7 @@ uint32_t figure_skin_colour(FigureSkin skin)
 FrameRules frame_rules()
 {
     // Is the window's palette loaded? Looked at once per emulated frame.
-    if (!window.analysed || window.analysed_at != frame_counter) [[unlikely]]
+    if (!window.analysed || window.analysed_at != machine.knowledge.frame_counter) [[unlikely]]
         refresh_window();
     const int level = console->ram[RAM_LEVEL];
     return {level_is_one_colour_screen(level), level == LEVEL_STAR_SCREEN,
@@ -175,7 +175,7 @@ inline uint32_t colour_at(const FrameRules& rules, int x, int y)
 {
     const int at = y * FRAME_WIDTH + x;
     const uint8_t i = console->index_frame[at] & 0x3F;
-    const int c = entry_frame[at] & 0x1F;
+    const int c = entry_frame()[at] & 0x1F;
 
     if (const uint32_t skin = skin_colour(c))
         return skin;
@@ -216,7 +216,7 @@ void overridden_ppu_row(int y, int first, int end, uint32_t* out)
     // palettes stay as they are.
     const uint32_t* colours = plain_colours();
     const uint8_t* indices = console->index_frame + y * FRAME_WIDTH;
-    const uint8_t* entries = entry_frame + y * FRAME_WIDTH;
+    const uint8_t* entries = entry_frame() + y * FRAME_WIDTH;
     for (int x = first; x < end; ++x)
         out[x - first] = colours[(entries[x] & 0x1F) << 6 | (indices[x] & 0x3F)];
 }

@@ -13,6 +13,10 @@ constexpr uint8_t SKIN_DARK = 0x18;
 constexpr uint32_t SKIN_LIGHT_COLOUR = 0xF0C4A0;
 constexpr uint32_t SKIN_DARK_COLOUR = 0xB97D52;
 
+// The dominant colour of the last one-colour screen, which the scenery of
+// those screens finds; level $5B's star sprites are shown in it.
+extern uint32_t one_colour_dominant;
+
 // Colour of PPU picture pixel (x, y), x 0..255, y 0..239: the current
 // palette's colour for its index, unless an override claims the pixel.
 uint32_t overridden_ppu_colour(int x, int y);

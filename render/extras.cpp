@@ -5,16 +5,15 @@
 #include <cstring>
 
 #include "core/process_state.h"
-#include "game/frame_runner.h"
 #include "game/levels.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/hash_mix.h"
 #include "render/render_mode.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ uint32_t twinkle_phase(int32_t wx, int32_t wy)
 {
     const uint32_t h = hash_mix((uint32_t(wx) * 73856093u) ^ (uint32_t(wy) * 19349663u), MIX_SCATTER);
     const uint32_t period = h % 80 + 80;
-    return (h % 211 + frame_counter) % period;
+    return (h % 211 + machine.knowledge.frame_counter) % period;
 }
 
 uint32_t half(uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
@@ -137,7 +136,7 @@ float sq(float v) { return v * v; }
 void draw_cloud(const Cloud& cloud, int width)
 {
     const uint32_t cycle = uint32_t(width + 2 * cloud.width);
-    const int left = int(((cloud.speed * frame_counter >> 4) + cloud.phase) % cycle) - cloud.width;
+    const int left = int(((cloud.speed * machine.knowledge.frame_counter >> 4) + cloud.phase) % cycle) - cloud.width;
     for (int r = 0; r < cloud.height; ++r) {
         const int y = cloud.y + r;
         if (y < 0 || y >= WIDE_HEIGHT)
@@ -183,7 +182,7 @@ constexpr uint8_t SLIDER_SHAPE[4][6] = {
 // How far the shape is pushed out into the right band while it slides in.
 int slide_in_shift(int width, int centre)
 {
-    const SliderTracker& s = slider_tracker;
+    const SliderTracker& s = machine.knowledge.slider_tracker;
     if (s.slide_frame_count > SLIDE_IN_FRAMES - 1)
         return 0;
     const int dist = width - (s.slide_start_x + centre) - 2;
@@ -198,7 +197,7 @@ int slide_in_shift(int width, int centre)
 void heat_shimmer()
 {
     const int width = wide_frame.width;
-    const float time = SHIMMER_TIME_RATE * float(frame_counter);
+    const float time = SHIMMER_TIME_RATE * float(machine.knowledge.frame_counter);
     for (int k = 0; k < shimmer_list.count; ++k) {
         const int x = shimmer_list.x[k], y = shimmer_list.y[k];
         for (int r = 0; r < 16; ++r) {
@@ -241,17 +240,17 @@ void draw_clouds()
         draw_cloud(cloud, wide_frame.width);
 }
 
-void level_5c_overlay(int centre)
+void level_5c_overlay(int centre, const PictureColours& sprite_free)
 {
     const int width = wide_frame.width;
-    const SliderTracker& s = slider_tracker;
+    const SliderTracker& s = machine.knowledge.slider_tracker;
     if (width < MIN_SIDE_BAND_WIDTH || s.slider_x < SLIDER_SHOWN_FROM || console->ram[RAM_LEVEL] != LEVEL_SLIDER)
         return;
     const int shift = slide_in_shift(width, centre);
     if (shift > 0) {
         // While the shape is pushed aside, the game's own copy of it is painted out of the picture.
         for (int y = SLIDER_TOP; y <= SLIDER_BOTTOM; ++y)
-            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.pixels + y * FRAME_WIDTH + 8,
+            std::memcpy(wide_frame.pixels + y * width + centre + 8, sprite_free.row(y) + 8,
                         (FRAME_WIDTH - 8) * sizeof(uint32_t));
     }
     const int pattern_base = console->sprite_table & 0x1000;

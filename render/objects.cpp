@@ -2,8 +2,8 @@
 
 #include "core/process_state.h"
 #include "game/game_memory.h"
-#include "render/compose.h"
 #include "render/tile.h"
+#include "render/wide_view.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "render/wide_frame.h"
 
@@ -40,14 +40,14 @@ bool hold_wide_picture()
 {
     if (!hold.kept || hold.width != wide_frame.width) {
         hold.holding = false;
-    } else if (hold.counter != frame_counter) {
+    } else if (hold.counter != machine.knowledge.frame_counter) {
         // A new game frame: held when its picture is the kept one's and the
         // game drew nothing new into it or is already in another scene.
         const bool rendering = console->show_bg || console->show_sprites;
         hold.holding = std::memcmp(hold.picture, console->index_frame, sizeof hold.picture) == 0 &&
                        (!rendering || !(scene_now() == hold.scene));
     }
-    hold.counter = frame_counter;
+    hold.counter = machine.knowledge.frame_counter;
     if (hold.holding && !hold.in_frame) {
         std::memcpy(wide_frame.pixels, hold.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
         hold.in_frame = true;

@@ -15,5 +15,6 @@ constexpr int MIN_SIDE_BAND_WIDTH = 258;
 bool is_scrolling_level();
 
 // The mode of a frame that is not level mode, at the chosen picture width.
-// Room and world-map mode draw the frame while they are tried.
+// World-map mode draws the whole frame while it is tried; room mode draws
+// the rebuilt room, which the composition then finishes.
 RenderMode choose_other_mode(const PictureChoices& choices);

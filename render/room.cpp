@@ -9,10 +9,8 @@
 #include "game/levels.h"
 #include "game/memory_map.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
-#include "scene/objects_beyond.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 
 namespace {
 
@@ -51,13 +49,13 @@ int find_fill_metatile()
     return count[best] >= wide_view.map_width ? best : -1;
 }
 
-bool surrounded_by_fill(int row, int column)
+bool surrounded_by_fill(int fill_metatile, int row, int column)
 {
     for (int i = row - 1; i <= row + 1; ++i)
         for (int j = column - 1; j <= column + 1; ++j) {
             if ((i == row && j == column) || i < 0 || j < 0 || i >= wide_view.map_height || j >= wide_view.map_width)
                 continue;
-            if (map_byte(i, j) != edge_synthesis.fill_metatile)
+            if (map_byte(i, j) != fill_metatile)
                 return false;
         }
     return true;
@@ -65,9 +63,8 @@ bool surrounded_by_fill(int row, int column)
 
 // Metatiles standing alone in the fill (stars, small clouds): scattered over
 // the synthesised sky so the continued rows do not look emptier.
-void find_sky_candidates()
+void find_sky_candidates(EdgeSynthesis& e)
 {
-    EdgeSynthesis& e = edge_synthesis;
     e.sky_count = 0;
     const int capacity = int(sizeof e.sky);
     for (int i = 0; i < wide_view.map_height && e.sky_count < capacity; ++i)
@@ -76,52 +73,40 @@ void find_sky_candidates()
             bool known = k == e.fill_metatile;
             for (int n = 0; n < e.sky_count && !known; ++n)
                 known = e.sky[n] == k;
-            if (!known && surrounded_by_fill(i, j))
+            if (!known && surrounded_by_fill(e.fill_metatile, i, j))
                 e.sky[e.sky_count++] = uint8_t(k);
         }
 }
 
-void render_with_edge_synthesis(const PictureChoices& choices)
-{
-    edge_synthesis.on = true;
-    render_background(choices);
-    edge_synthesis.on = false;
-}
-
+// The sweep, and the room it leaves drawn, only repeat the edge columns.
 void run_debug_sweep(int centre, const PictureChoices& choices)
 {
+    EdgeSynthesis repeat_edges;
+    repeat_edges.on = true;
     const int32_t view_x = wide_view.view_x, view_y = wide_view.view_y;
     for (int dy = -48; dy <= 48; dy += 8)
         for (int dx = -16; dx <= 16; dx += 8) {
             wide_view.view_x = view_x + dx;
             wide_view.view_y = view_y + dy;
-            render_with_edge_synthesis(choices);
+            render_background(choices, repeat_edges);
             std::fprintf(stderr, "dy %d dx %d match %d/%d\n", dy, dx, count_room_matches(centre), ROOM_SAMPLES);
         }
     wide_view.view_x = view_x;
     wide_view.view_y = view_y;
-    render_with_edge_synthesis(choices);
-}
-
-// The side bands are the rebuilt room; the centre is the game's own picture,
-// with what lies beyond it continued into the bands.
-void finish_room(int centre)
-{
-    const int level = ram(RAM_LEVEL);
-    build_sprite_free_picture();
-    sprite_free.substitute_on = false;
-    levels_44_4b_flag = objects_enter_from_the_sides(level);
-    draw_objects_beyond_picture(centre);
-    levels_44_4b_flag = false;
-    paste_ppu_picture(centre, 8);
-    repair_seams();
-    if (level == LEVEL_CLOUD_ROOM)
-        continue_clouds_level_47(centre);
-    else if (level == LEVEL_SUNBURST_ROOM)
-        continue_sunburst_level_4b(centre);
+    render_background(choices, repeat_edges);
 }
 
 } // namespace
+
+EdgeSynthesis room_edges()
+{
+    EdgeSynthesis e;
+    e.on = true;
+    e.fill_metatile = find_fill_metatile();
+    if (e.fill_metatile >= 0)
+        find_sky_candidates(e);
+    return e;
+}
 
 int count_room_matches(int centre)
 {
@@ -141,11 +126,7 @@ RoomResult render_room(const PictureChoices& choices)
     wide_view.map_height = ram(RAM_MAP_HEIGHT);
     place_room_view(centre);
 
-    edge_synthesis.fill_metatile = find_fill_metatile();
-    if (edge_synthesis.fill_metatile >= 0)
-        find_sky_candidates();
-    render_with_edge_synthesis(choices);
-    edge_synthesis.fill_metatile = -1;
+    render_background(choices, room_edges());
 
     const int matches = count_room_matches(centre);
     if (env_switches.room_debug)
@@ -158,6 +139,5 @@ RoomResult render_room(const PictureChoices& choices)
         wide_view.room_background = true;
         return RoomResult::background;
     }
-    finish_room(centre);
     return RoomResult::accepted;
 }

@@ -8,8 +8,8 @@
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "core/process_state.h"
 #include "render/colour_overrides.h"
 #include "render/picture_hold.h"
-#include "scene/sprite_free.h"
 
 WideFrame wide_frame = {256, {}, {}};
 
@@ -53,30 +52,24 @@ void release_ppu_colours() { held_colours.held = false; }
 
 uint32_t ppu_pixel_colour(int x, int y)
 {
-    if (sprite_free.substitute_on)
-        return sprite_free.pixels[y * FRAME_WIDTH + x];
     if (held_colours.held && held_colours.row_ready[y]) [[likely]]
         return held_colours.pixels[y * FRAME_WIDTH + x];
     return colour_not_yet_held(x, y);
 }
 
-const uint32_t* ppu_picture_colours()
+PictureColours ppu_picture_colours()
 {
-    if (sprite_free.substitute_on)
-        return sprite_free.pixels;
     // Outside a composition nothing says the picture is the one last worked out.
     if (!held_colours.held)
         drop_held_ppu_colours();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         held_row(y);
-    return held_colours.pixels;
+    return {held_colours.pixels};
 }
 
 void ppu_row_colours(int y, int first, uint32_t* out)
 {
-    if (sprite_free.substitute_on)
-        std::copy_n(sprite_free.pixels + y * FRAME_WIDTH + first, FRAME_WIDTH - first, out);
-    else if (held_colours.held)
+    if (held_colours.held)
         std::copy_n(held_row(y) + first, FRAME_WIDTH - first, out);
     else
         overridden_ppu_row(y, first, FRAME_WIDTH, out);

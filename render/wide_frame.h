@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/console.h"
+
 constexpr int WIDE_MAX_WIDTH = 560;
 constexpr int WIDE_HEIGHT = 240;
 
@@ -24,9 +26,18 @@ inline int luma(uint32_t colour)
     return 3 * int((colour >> 16) & 0xFF) + 6 * int((colour >> 8) & 0xFF) + int(colour & 0xFF);
 }
 
+// A whole picture the size of the PPU's, FRAME_WIDTH x FRAME_HEIGHT colours
+// row after row: the game's own, as `ppu_picture_colours` gives it, or one
+// made from it, such as the sprite-free picture the scene is continued from.
+struct PictureColours {
+    const uint32_t* pixels;
+
+    uint32_t operator()(int x, int y) const { return pixels[y * FRAME_WIDTH + x]; }
+    const uint32_t* row(int y) const { return pixels + y * FRAME_WIDTH; }
+};
+
 // Colour of PPU picture pixel (x, y), x 0..255, y 0..239, through the current
-// palette and the game's colour overrides; while the sprite-free substitute
-// is on, that picture's pixel instead.
+// palette and the game's colour overrides.
 uint32_t ppu_pixel_colour(int x, int y);
 
 // The same for PPU columns first..255 of row y, into out[0..256 - first):
@@ -34,12 +45,11 @@ uint32_t ppu_pixel_colour(int x, int y);
 // once a row.
 void ppu_row_colours(int y, int first, uint32_t* out);
 
-// All of the picture's colours as `ppu_pixel_colour` gives them, row after
-// row (FRAME_WIDTH x FRAME_HEIGHT), for steps that read most of the picture:
-// the sprite-free picture while it stands in, else the held colours, every
-// row worked out (afresh on every call while they are not held). Good until
-// the substitute is switched or the held colours are dropped.
-const uint32_t* ppu_picture_colours();
+// All of the picture's colours as `ppu_pixel_colour` gives them, for steps
+// that read most of the picture: the held colours, every row worked out
+// (afresh on every call while they are not held). Good until the held
+// colours are dropped.
+PictureColours ppu_picture_colours();
 
 // While a frame is composed its PPU picture does not change, so the colours
 // are worked out once per row, when the composition first asks for that row.

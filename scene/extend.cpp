@@ -10,9 +10,9 @@
 #include "game/env_switches.h"
 #include "game/levels.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/hash_mix.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"
@@ -24,21 +24,12 @@ namespace {
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
 
-// The picture as `ppu_pixel_colour` gives it, read straight from memory: each
-// step fetches it once, as it stays put until the substitute is switched.
-struct Picture {
-    const uint32_t* pixels = ppu_picture_colours();
-
-    uint32_t operator()(int x, int y) const { return pixels[y * FRAME_WIDTH + x]; }
-    const uint32_t* row(int y) const { return pixels + y * FRAME_WIDTH; }
-};
-
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
 // ---- Band fill ----
 
 // Whether the 8 x 32 strip from (x0, top) shows at least seven colours.
-bool strip_is_colourful(const Picture& pic, int top, int x0)
+bool strip_is_colourful(const PictureColours& pic, int top, int x0)
 {
     constexpr int COLOURFUL = 7;
     uint32_t seen[COLOURFUL - 1] = {};
@@ -60,7 +51,7 @@ bool strip_is_colourful(const Picture& pic, int top, int x0)
     return false;
 }
 
-bool strip_mirrors(const Picture& pic, int top, const SideBand& band)
+bool strip_mirrors(const PictureColours& pic, int top, const SideBand& band)
 {
     const int x0 = edge_strip(band.side, 32);
     ColourHistogram<32> middle;
@@ -120,7 +111,7 @@ struct EdgeStrips {
 
 EdgeStrips edge_strips;
 
-bool number_edge_strips(const Picture& pic)
+bool number_edge_strips(const PictureColours& pic)
 {
     constexpr int TABLE = 1024;
     static uint16_t table[TABLE]; // id + 1, 0 = free
@@ -183,13 +174,14 @@ uint32_t window_winner(int side, int y, const int16_t counts[STRIP_IDS])
     return 0; // not reached: row y lies in its own window
 }
 
-void find_flat_fill_colours(const Picture& pic)
+void find_flat_fill_colours(const PictureColours& pic)
 {
     const bool numbered = number_edge_strips(pic);
     for (int side = 0; side < 2; ++side) {
+        const int x0 = edge_strip(BOTH_SIDES[side], STRIP);
         if (!numbered) {
             for (int y = 0; y < WIDE_HEIGHT; ++y)
-                edge_strips.dominant[side][y] = dominant_edge_colour(y, edge_strip(BOTH_SIDES[side], STRIP), STRIP);
+                edge_strips.dominant[side][y] = dominant_edge_colour(pic, y, x0, STRIP);
             continue;
         }
         for (int parity = 0; parity < 2; ++parity) {
@@ -220,7 +212,7 @@ void find_flat_fill_colours(const Picture& pic)
             for (int y = parity; y < WIDE_HEIGHT; y += 2) {
                 edge_strips.dominant[side][y] = distinct <= COUNTED_COLOURS
                                                     ? window_winner(side, y, counts)
-                                                    : dominant_edge_colour(y, edge_strip(BOTH_SIDES[side], STRIP), STRIP);
+                                                    : dominant_edge_colour(pic, y, x0, STRIP);
                 put_in(y + 26);
                 take_out(y - 24);
             }
@@ -228,7 +220,7 @@ void find_flat_fill_colours(const Picture& pic)
     }
 }
 
-int band_period(const Picture& pic, int top, Side side)
+int band_period(const PictureColours& pic, int top, Side side)
 {
     const int x0 = edge_strip(side, 64);
     for (const int period : {8, 16, 32}) {
@@ -259,7 +251,7 @@ void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
         }
 }
 
-void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, bool mirror)
+void fill_band_row(const PictureColours& pic, int y, const SideBand& band, int period, bool mirror)
 {
     if (period) {
         repeat_tile(y, band, pic.row(y) + edge_strip(band.side, period), period);
@@ -273,9 +265,8 @@ void fill_band_row(const Picture& pic, int y, const SideBand& band, int period, 
     }
 }
 
-void fill_bands(int c)
+void fill_bands(const PictureColours& pic, int c)
 {
-    const Picture pic;
     find_flat_fill_colours(pic);
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
@@ -299,9 +290,8 @@ void copy_band_row(const SideBand& band, int from, int to)
 
 // Something that reaches the picture's edge for a few bands only (a
 // platform, a ledge) is not continued: the band above it carries on instead.
-void repair_intrusions(const SideBand& band)
+void repair_intrusions(const PictureColours& pic, const SideBand& band)
 {
-    const Picture pic;
     uint32_t edge[BANDS];
     const int outer = edge_strip(band.side, 4);
     for (int b = 0; b < BANDS; ++b) {
@@ -349,9 +339,8 @@ int cloud_bank_top(Side side, int k, int yc)
     return int(top + 0.5f);
 }
 
-void cloud_bank(const SideBand& band, bool room_background, bool debug)
+void cloud_bank(const PictureColours& pic, const SideBand& band, bool room_background, bool debug)
 {
-    const Picture pic;
     const int xe = band.edge();
     const uint32_t sky = pic(xe, 2);
     int yc = 2;
@@ -410,7 +399,7 @@ void cloud_bank(const SideBand& band, bool room_background, bool debug)
 
 // Each test counts over the rows 0, 2, ..., 238 and stops once the rows
 // left can no longer change its answer.
-bool picture_is_symmetric(const Picture& pic)
+bool picture_is_symmetric(const PictureColours& pic)
 {
     constexpr int NEEDED = 5376, PER_ROW = 64;
     int matches = 0;
@@ -426,7 +415,7 @@ bool picture_is_symmetric(const Picture& pic)
 }
 
 // Nearly every edge row one colour: the band fill already continues it.
-bool edges_are_uniform(const Picture& pic)
+bool edges_are_uniform(const PictureColours& pic)
 {
     constexpr int NEEDED = 3725, PER_ROW = 32;
     int matches = 0;
@@ -444,7 +433,7 @@ bool edges_are_uniform(const Picture& pic)
     return matches >= NEEDED;
 }
 
-bool picture_is_black(const Picture& pic)
+bool picture_is_black(const PictureColours& pic)
 {
     for (int y = 0; y < WIDE_HEIGHT; y += 4)
         for (int x = 8; x < 256; x += 4)
@@ -455,7 +444,7 @@ bool picture_is_black(const Picture& pic)
 
 // First row of the strip that shows a detail, below which the band is filled
 // flat instead of mirrored.
-int detail_row(const Picture& pic, const SideBand& band)
+int detail_row(const PictureColours& pic, const SideBand& band)
 {
     // Counted from the edge column inward, for the order of ties.
     ColourHistogram<32> h;
@@ -494,7 +483,7 @@ int detail_row(const Picture& pic, const SideBand& band)
     return detail;
 }
 
-void mirror_fill(const Picture& pic, const SideBand& band)
+void mirror_fill(const PictureColours& pic, const SideBand& band)
 {
     const int detail = detail_row(pic, band);
     const int step = band.outward();
@@ -537,7 +526,7 @@ struct StarPatches {
 
 StarPatches star_patches;
 
-uint32_t sky_colour(const Picture& pic)
+uint32_t sky_colour(const PictureColours& pic)
 {
     ColourHistogram<64> h;
     for (int y = 8; y < 96; y += 2)
@@ -546,7 +535,7 @@ uint32_t sky_colour(const Picture& pic)
 }
 
 // The one-pixel ring around the 5 x 5 patch at (x - 2, y) is all sky.
-bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
+bool ring_is_sky(const PictureColours& pic, int x, int y, uint32_t sky)
 {
     for (int r = y - 1; r <= y + PATCH; ++r)
         for (int col = x - 3; col <= x + 3; ++col) {
@@ -558,7 +547,7 @@ bool ring_is_sky(const Picture& pic, int x, int y, uint32_t sky)
 }
 
 // Small bright details standing alone on the dark sky: the stars to sprinkle.
-void collect_star_patches(const Picture& pic, uint32_t sky)
+void collect_star_patches(const PictureColours& pic, uint32_t sky)
 {
     star_patches.count = 0;
     const int threshold = luma(sky) + 300;
@@ -618,15 +607,14 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
         }
 }
 
-void sky_and_stars(int c)
+void sky_and_stars(const PictureColours& pic, int c)
 {
-    const Picture pic;
     const uint32_t sky = sky_colour(pic);
     if (luma(sky) > 700)
         return;
     collect_star_patches(pic, sky);
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
-        night_scene_before_stars(c, sky);
+        night_scene_before_stars(pic, c, sky);
     if (star_patches.count == 0)
         return;
     sprinkle_stars(side_band(c, Side::left), 0, sky);
@@ -635,16 +623,16 @@ void sky_and_stars(int c)
 
 } // namespace
 
-int edge_band_period(int top, Side side) { return band_period(Picture{}, top, side); }
+int edge_band_period(const PictureColours& pic, int top, Side side) { return band_period(pic, top, side); }
 
-uint32_t dominant_edge_colour(int row, int x0, int w)
+uint32_t dominant_edge_colour(const PictureColours& pic, int row, int x0, int w)
 {
     const int first = std::max(0, x0), end = std::min(256, x0 + w);
     ColourHistogram<32> h;
     for (int y = row - 24; y <= row + 24; y += 2)
         if (y >= 0 && y < WIDE_HEIGHT)
             for (int x = first; x < end; ++x)
-                h.add(ppu_pixel_colour(x, y));
+                h.add(pic(x, y));
     // Only colours the row itself shows may fill it.
     int best = -1;
     for (int i = 0; i < h.size; ++i) {
@@ -653,7 +641,7 @@ uint32_t dominant_edge_colour(int row, int x0, int w)
         bool in_row = false;
         if (row >= 0 && row < WIDE_HEIGHT)
             for (int x = first; x < end && !in_row; ++x)
-                in_row = ppu_pixel_colour(x, row) == h.colours[i];
+                in_row = pic(x, row) == h.colours[i];
         if (in_row)
             best = i;
     }
@@ -664,39 +652,37 @@ void extend_scene(int c)
 {
     if (c < 1) {
         fill_rows(0, WIDE_HEIGHT, 0);
-        sprite_free.substitute_on = false;
         paste_ppu_picture(c, 0);
         return;
     }
     const int level = console->ram[RAM_LEVEL];
     if (level_is_one_colour_screen(level)) {
-        sprite_free.substitute_on = false;
         extend_one_colour_screen(c);
         return;
     }
 
-    build_sprite_free_picture();
+    // The scenery is continued from the picture without its moving sprites.
+    const PictureColours scenery = build_sprite_free_picture();
     // The special bright screen rebuilds every pixel of the frame itself.
     if (extend_special_bright_screen(c))
         return;
-    fill_bands(c);
+    fill_bands(scenery, c);
 
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (const SideBand& band : bands)
-        repair_intrusions(band);
+        repair_intrusions(scenery, band);
 
     if (level == LEVEL_ARENA || wide_view.room_background) {
         for (const SideBand& band : bands)
-            cloud_bank(band, wide_view.room_background, env_switches.cloud_debug);
-    } else if (const Picture pic; picture_is_symmetric(pic) && !edges_are_uniform(pic) && !picture_is_black(pic)) {
+            cloud_bank(scenery, band, wide_view.room_background, env_switches.cloud_debug);
+    } else if (picture_is_symmetric(scenery) && !edges_are_uniform(scenery) && !picture_is_black(scenery)) {
         for (const SideBand& band : bands)
-            mirror_fill(pic, band);
+            mirror_fill(scenery, band);
     }
 
-    sky_and_stars(c);
-    draw_objects_beyond_picture(c);
+    sky_and_stars(scenery, c);
+    draw_objects_beyond_picture(c, false);
 
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
 
     repair_seams();

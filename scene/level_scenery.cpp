@@ -3,13 +3,12 @@
 #include "scene/level_scenery.h"
 
 #include "core/process_state.h"
-#include "game/frame_runner.h"
 #include "game/levels.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/colour_histogram.h"
-
-uint32_t one_colour_dominant = 0;
 
 namespace {
 
@@ -62,7 +61,7 @@ void sparkle_star_sprites(int c, uint32_t screen)
         const int y = sprite[0], tile = sprite[1], x = sprite[3];
         if (y >= OAM_HIDDEN_Y || (sprite[2] & 3) != 0 || tile < STAR_TILE_FIRST || tile > STAR_TILE_LAST)
             continue;
-        const bool outer = ((frame_counter / 10) + 3u * uint32_t(i)) % 4 != 0;
+        const bool outer = ((machine.knowledge.frame_counter / 10) + 3u * uint32_t(i)) % 4 != 0;
         for (int j = -3; j <= 3; ++j) {
             const int picture_x = x + 4 + 256 * j;
             const int column = c + picture_x;

@@ -5,22 +5,21 @@
 
 #include <cstdint>
 
-// The dominant colour of the last one-colour screen; level $5B's star
-// sprites are shown in it.
-extern uint32_t one_colour_dominant;
+#include "render/wide_frame.h"
 
 // Levels $55..$5B: the whole frame in the picture's dominant colour, the
 // picture pasted in the middle, and the $5B sparkles.
 void extend_one_colour_screen(int c);
 
-// Recognises the special bright screen (with the real PPU colours) and, when
-// it is the one, draws the whole frame. False when it is not; the substitute
-// switch is then as it was.
+// Recognises the special bright screen by the game's own colours, sprites
+// and all, and, when it is the one, draws the whole frame from them. False
+// when it is not.
 bool extend_special_bright_screen(int c);
 
 // Level $54's night scenery in the side bands under the dark sky colour
-// `sky`, before the stars are sprinkled.
-void night_scene_before_stars(int c, uint32_t sky);
+// `sky`, continued from `scenery` (the picture without its moving sprites),
+// before the stars are sprinkled.
+void night_scene_before_stars(const PictureColours& scenery, int c, uint32_t sky);
 
 // Level $54's final touches after the PPU picture is pasted.
 void night_scene_after_paste(int c);

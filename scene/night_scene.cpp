@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "render/flood_fill.h"
 #include "render/hash_mix.h"
 #include "render/wide_frame.h"
@@ -81,7 +81,8 @@ int red(uint32_t c) { return int(c >> 16) & 0xFF; }
 int green(uint32_t c) { return int(c >> 8) & 0xFF; }
 int blue(uint32_t c) { return int(c) & 0xFF; }
 
-uint32_t picture(int x, int y) { return ppu_pixel_colour(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
+// Pixel (x, y) of `pic`, clamped to the picture.
+uint32_t picture(const PictureColours& pic, int x, int y) { return pic(std::clamp(x, 0, 255), std::clamp(y, 0, 239)); }
 
 uint32_t* wide_pixel(int x, int y)
 {
@@ -108,18 +109,18 @@ int mirror_offset(int k)
     return h < 14 ? 13 - h : h - 14;
 }
 
-bool row_has(const SideBand& band, int y, uint32_t colour)
+bool row_has(const PictureColours& pic, const SideBand& band, int y, uint32_t colour)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (picture(band.inward(a), y) == colour)
+        if (picture(pic, band.inward(a), y) == colour)
             return true;
     return false;
 }
 
-bool row_has_dark(const SideBand& band, int y)
+bool row_has_dark(const PictureColours& pic, const SideBand& band, int y)
 {
     for (int a = 0; a < STRIP_WIDTH; ++a)
-        if (luma(picture(band.inward(a), y)) < SILHOUETTE_DARK_LUMA)
+        if (luma(picture(pic, band.inward(a), y)) < SILHOUETTE_DARK_LUMA)
             return true;
     return false;
 }
@@ -130,13 +131,13 @@ struct Horizon {
     bool found = false;
 };
 
-Horizon find_horizon(const SideBand& band, uint32_t sky)
+Horizon find_horizon(const PictureColours& pic, const SideBand& band, uint32_t sky)
 {
     Horizon h;
     bool seen_sky = false;
     int y = 0;
     for (; y < FRAME_HEIGHT; ++y) {
-        const bool sky_row = row_has(band, y, sky);
+        const bool sky_row = row_has(pic, band, y, sky);
         if (!sky_row && seen_sky)
             break;
         seen_sky = seen_sky || sky_row;
@@ -145,7 +146,7 @@ Horizon find_horizon(const SideBand& band, uint32_t sky)
         return h;
     h.horizon = y;
     h.top = y;
-    while (h.top > 0 && row_has_dark(band, h.top - 1))
+    while (h.top > 0 && row_has_dark(pic, band, h.top - 1))
         --h.top;
     h.found = h.horizon - h.top <= MAX_SILHOUETTE_ROWS;
     return h;
@@ -157,11 +158,11 @@ uint32_t without_stars(uint32_t p, uint32_t sky)
     return blue(p) >= STAR_MIN_BLUE && luma(p) > luma(sky) + STAR_LUMA_ABOVE_SKY ? sky : p;
 }
 
-void refill_silhouette(const SideBand& band, const Horizon& h, uint32_t sky)
+void refill_silhouette(const PictureColours& pic, const SideBand& band, const Horizon& h, uint32_t sky)
 {
     for (int y = h.top; y < h.horizon; ++y)
         for (int k = 0; k < band.width; ++k)
-            put(band.column(k), y, without_stars(picture(band.inward(mirror_offset(k)), y), sky));
+            put(band.column(k), y, without_stars(picture(pic, band.inward(mirror_offset(k)), y), sky));
 }
 
 // ---- Silhouette continued into the right band ----
@@ -203,18 +204,19 @@ void fill_holes(const SideBand& right, int top, int bottom, uint32_t sky, uint32
 
 // The right band from the top of the sky down to the horizon: sky above the
 // silhouette, then the picture's left part in the same mirror pattern.
-void continue_silhouette(const SideBand& left, const SideBand& right, const Horizon& h, uint32_t sky)
+void continue_silhouette(const PictureColours& pic, const SideBand& left, const SideBand& right, const Horizon& h,
+                         uint32_t sky)
 {
     ColourHistogram<16> dark;
     for (int y = h.top; y < h.horizon; ++y)
         for (int a = 0; a < STRIP_WIDTH; ++a) {
-            const uint32_t p = picture(left.inward(a), y);
+            const uint32_t p = picture(pic, left.inward(a), y);
             if (luma(p) < SILHOUETTE_DARK_LUMA)
                 dark.add(p);
         }
     for (int y = 0; y < h.horizon; ++y)
         for (int k = 0; k < right.width; ++k) {
-            const uint32_t p = y < h.top ? sky : without_stars(picture(left.inward(mirror_offset(k)), y), sky);
+            const uint32_t p = y < h.top ? sky : without_stars(picture(pic, left.inward(mirror_offset(k)), y), sky);
             put(right.column(k), y, p);
         }
     fill_holes(right, h.top, h.horizon, sky, dark.most_frequent());
@@ -222,7 +224,7 @@ void continue_silhouette(const SideBand& left, const SideBand& right, const Hori
 
 // The creature stands where the outline is level, near its average height,
 // with as much sky above it as that allows; never over the picture.
-void place_creature(const SideBand& right, const Horizon& h, uint32_t sky)
+void place_creature(const PictureColours& pic, const SideBand& right, const Horizon& h, uint32_t sky)
 {
     const int first = right.first_column(), last = wide_frame.width - CREATURE_W;
     if (last < first)
@@ -252,7 +254,7 @@ void place_creature(const SideBand& right, const Horizon& h, uint32_t sky)
     if (best_x < 0)
         return;
 
-    const uint32_t body = picture(right.edge(), h.horizon);
+    const uint32_t body = picture(pic, right.edge(), h.horizon);
     const uint32_t b = (night.creature_count++ + 1) % BLINK_CYCLE;
     const bool shut = b <= 19 && ((BLINK_FRAMES >> b) & 1);
     const int top = edge[best_x + CREATURE_W / 2] - CREATURE_H;
@@ -302,24 +304,24 @@ void draw_campfire(const SideBand& left, int horizon)
 bool pale_yellow(uint32_t p) { return blue(p) < 170 && red(p) > 200 && green(p) > 200; }
 
 // A small lit block (a window) in the picture is repeated a few columns to each side.
-void copy_bright_block(int c)
+void copy_bright_block(const PictureColours& pic, int c)
 {
     constexpr int MAX_BLOCK = 12;
     for (int y = 40; y < 200; ++y)
         for (int x = 8; x < 256; ++x) {
-            if (!pale_yellow(picture(x, y)))
+            if (!pale_yellow(picture(pic, x, y)))
                 continue;
             int x1 = x, y1 = y;
-            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(x1 + 1, y)))
+            while (x1 + 1 < 256 && x1 - x < MAX_BLOCK && pale_yellow(picture(pic, x1 + 1, y)))
                 ++x1;
-            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(x, y1 + 1)))
+            while (y1 + 1 < 200 && y1 - y < MAX_BLOCK && pale_yellow(picture(pic, x, y1 + 1)))
                 ++y1;
             if (x1 - x >= MAX_BLOCK || y1 - y >= MAX_BLOCK)
                 return;
             const int shift = x1 - x + 3;
             for (int by = y; by <= y1; ++by)
                 for (int bx = x; bx <= x1; ++bx) {
-                    const uint32_t p = picture(bx, by);
+                    const uint32_t p = picture(pic, bx, by);
                     if (!pale_yellow(p))
                         continue;
                     put(c + bx - shift, by, p);
@@ -348,7 +350,7 @@ struct Blob {
     uint32_t colour;
 };
 
-Blob grow_blob(int sx, int sy)
+Blob grow_blob(const PictureColours& pic, int sx, int sy)
 {
     Blob b = {sx, sy, sx, sy, 0, 0};
     ColourHistogram<8> colours;
@@ -356,11 +358,11 @@ Blob grow_blob(int sx, int sy)
     fill_reach(f, sx - BALL_X0, sy - BALL_Y0);
     // Depth first: a tie between the ball's colours goes to the one this order meets first.
     flood_fill<FillOrder::newest_first>(
-        f, [](int x, int y) { return ball_like(picture(BALL_X0 + x, BALL_Y0 + y)); },
+        f, [&](int x, int y) { return ball_like(picture(pic, BALL_X0 + x, BALL_Y0 + y)); },
         [&](int fx, int fy) {
             const int x = BALL_X0 + fx, y = BALL_Y0 + fy;
             ++b.pixels;
-            colours.add(picture(x, y));
+            colours.add(picture(pic, x, y));
             b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
         });
     b.colour = colours.most_frequent();
@@ -406,14 +408,14 @@ void draw_sphere(int c, const Blob& b)
         }
 }
 
-void glowing_ball(int c)
+void glowing_ball(const PictureColours& pic, int c)
 {
     std::memset(ball_seen, 0, sizeof ball_seen);
     for (int y = BALL_Y0; y <= BALL_Y1; ++y)
         for (int x = BALL_X0; x <= BALL_X1; ++x) {
-            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(x, y)))
+            if (ball_seen[y - BALL_Y0][x - BALL_X0] || !ball_like(picture(pic, x, y)))
                 continue;
-            const Blob b = grow_blob(x, y);
+            const Blob b = grow_blob(pic, x, y);
             const int w = b.x1 - b.x0 + 1, h = b.y1 - b.y0 + 1;
             // Round: the blob fills most of the disc its box holds.
             if (w >= BALL_MIN && w <= BALL_MAX && h >= BALL_MIN && h <= BALL_MAX && b.pixels * 10 >= w * h * 6) {
@@ -431,7 +433,7 @@ bool deep_blue(uint32_t p) { return blue(p) > 150 && red(p) <= 89 && green(p) <=
 
 void shooting_star()
 {
-    const uint32_t n = frame_counter;
+    const uint32_t n = machine.knowledge.frame_counter;
     const uint32_t h = hash_mix((n / SHOOTING_PERIOD) * 0x9E3779B1u, MIX_OUTLINE);
     if (h % 3 == 0)
         return;
@@ -458,20 +460,20 @@ void shooting_star()
 
 } // namespace
 
-void night_scene_before_stars(int c, uint32_t sky)
+void night_scene_before_stars(const PictureColours& scenery, int c, uint32_t sky)
 {
     night.creature_drawn = false;
     const SideBand left_band = side_band(c, Side::left), right_band = side_band(c, Side::right);
-    const Horizon left = find_horizon(left_band, sky);
-    const Horizon right = find_horizon(right_band, sky);
+    const Horizon left = find_horizon(scenery, left_band, sky);
+    const Horizon right = find_horizon(scenery, right_band, sky);
     if (left.found)
-        refill_silhouette(left_band, left, sky);
+        refill_silhouette(scenery, left_band, left, sky);
     if (right.found)
-        refill_silhouette(right_band, right, sky);
+        refill_silhouette(scenery, right_band, right, sky);
     if (!left.found || right.found)
         return;
-    continue_silhouette(left_band, right_band, left, sky);
-    place_creature(right_band, left, sky);
+    continue_silhouette(scenery, left_band, right_band, left, sky);
+    place_creature(scenery, right_band, left, sky);
     night.creature_drawn = true;
     if (c >= CAMPFIRE_MIN_CENTRE && left.horizon <= CAMPFIRE_LOWEST_HORIZON)
         draw_campfire(left_band, left.horizon);
@@ -479,9 +481,11 @@ void night_scene_before_stars(int c, uint32_t sky)
 
 void night_scene_after_paste(int c)
 {
+    // The lit window and the ball are the game's own, sprites and all.
+    const PictureColours pic = ppu_picture_colours();
     if (night.creature_drawn)
-        copy_bright_block(c);
-    glowing_ball(c);
+        copy_bright_block(pic, c);
+    glowing_ball(pic, c);
     if (night.creature_drawn)
         shooting_star();
     night.creature_drawn = false;

@@ -10,10 +10,10 @@
 #include "game/camera.h"
 #include "game/game_memory.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
 #include "render/hash_mix.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/colour_histogram.h"
 #include "scene/side_band.h"
 
@@ -128,7 +128,7 @@ Overlap picture_overlap(const Seam& e, int c)
     return o;
 }
 
-void track_slot(int s, int cx, int c)
+void track_slot(int s, int cx, int c, bool glide_in)
 {
     SlotMemory& m = state.slots[s];
     const int16_t raw_x = int16_t(slot_ram(RAM_OBJ_X_HI, s) << 8 | slot_ram(RAM_OBJ_X_LO, s));
@@ -145,7 +145,7 @@ void track_slot(int s, int cx, int c)
     // The stored values are this object's as of the last frame.
     const bool followed = !jumped && m.tracked == state.frame - 1;
     const bool moved = m.x != x || m.y != y;
-    if (levels_44_4b_flag && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
+    if (glide_in && !m.seen && moved && !on_screen && ++m.entry_count == 3) {
         m.seen = state.frame;
         m.entry_count = 0;
         start_glide(m, dx, c);
@@ -162,7 +162,7 @@ void track_slot(int s, int cx, int c)
 
     if (on_screen)
         m.seen = state.frame;
-    else if (!m.seen && followed && !levels_44_4b_flag)
+    else if (!m.seen && followed && !glide_in)
         m.seen = state.frame; // held beyond the picture's side: shown before it enters
     if (jumped || !m.seen || state.frame - m.seen > LINGER_FRAMES)
         return;
@@ -182,7 +182,7 @@ void track_slot(int s, int cx, int c)
 
 } // namespace
 
-void draw_objects_beyond_picture(int c)
+void draw_objects_beyond_picture(int c, bool glide_in)
 {
     seam_count = 0;
     ++state.frame;
@@ -205,7 +205,7 @@ void draw_objects_beyond_picture(int c)
     for (const int layer : OBJ_LAYERS_DRAWN)
         for (int s = OBJECT_SLOTS - 1; s >= 0; --s)
             if (slot_ram(RAM_OBJ_LAYOUT, s) && (slot_ram(RAM_OBJ_FLAGS, s) & OBJ_FLAGS_LAYER) == layer)
-                track_slot(s, cx, c);
+                track_slot(s, cx, c, glide_in);
     wide_view.view_x = saved_x;
     wide_view.view_y = saved_y;
 }

@@ -3,13 +3,11 @@
 // decorations continued into the bands. c is the centre offset.
 #pragma once
 
-// Set by room mode around the object step on levels $44..$4B, where objects
-// that start moving off screen glide in from beyond the wide picture's edge.
-inline bool levels_44_4b_flag = false;
-
 // Draws the objects beyond the picture into the side bands and lists those
-// that straddle the picture's edge.
-void draw_objects_beyond_picture(int c);
+// that straddle the picture's edge. With `glide_in` (the rooms of levels
+// $44..$4B) objects that start moving off screen glide in from beyond the
+// wide picture's edge; without it they show where the game holds them.
+void draw_objects_beyond_picture(int c, bool glide_in);
 
 // After the PPU picture is pasted: draws the listed objects again, whole
 // across the seam, over the pasted picture.

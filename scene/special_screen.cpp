@@ -11,7 +11,6 @@
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ void find_stripe(SpecialScreen& s)
 void mirror_columns(const SpecialScreen& s)
 {
     const int width = wide_frame.width, half = width / 2;
-    const uint32_t* colours = ppu_picture_colours();
+    const PictureColours colours = ppu_picture_colours();
     // The light wall's span in each picture column; a dark object inside it
     // would be repeated, so it is painted over, except at the centre.
     int span_top[FRAME_WIDTH], span_bottom[FRAME_WIDTH];
@@ -111,13 +110,13 @@ void mirror_columns(const SpecialScreen& s)
     for (int y = 0; y < WIDE_HEIGHT; ++y)
         for (int x = s.dark_column; x < FRAME_WIDTH; ++x) {
             // Without branches, so the loop vectorises.
-            const bool light = colours[y * FRAME_WIDTH + x] == s.light;
+            const bool light = colours(x, y) == s.light;
             span_top[x] = light && span_top[x] < 0 ? y : span_top[x];
             span_bottom[x] = light ? y : span_bottom[x];
         }
     uint32_t by_distance[WIDE_MAX_WIDTH / 2 + 1];
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
-        const uint32_t* row = colours + y * FRAME_WIDTH;
+        const uint32_t* row = colours.row(y);
         // Beyond the picture: its last column, the stripe framed as a strip of its own.
         uint32_t beyond = row[255];
         if (s.has_stripe && y >= s.stripe_top && y <= s.stripe_bottom) {
@@ -234,13 +233,9 @@ void draw_box(int centre_line, int dark_column)
 bool extend_special_bright_screen(int c)
 {
     (void)c; // the screen is rebuilt about the frame's centre, not the picture's place
-    const bool substitute = sprite_free.substitute_on;
-    sprite_free.substitute_on = false; // recognised by the game's real colours
     SpecialScreen s;
-    if (!recognise(s)) {
-        sprite_free.substitute_on = substitute;
+    if (!recognise(s))
         return false;
-    }
     find_stripe(s);
     mirror_columns(s);
     if (luma(picture(63, 31)) <= DARK_LUMA && luma(picture(192, 96)) <= DARK_LUMA)

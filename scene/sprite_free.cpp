@@ -7,7 +7,7 @@
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/env_switches.h"
-#include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "render/wide_frame.h"
@@ -89,7 +89,7 @@ void remember_scenery()
     }
     // Where a sprite now covers what was background in the last picture
     // built, that picture's colour there is the scenery behind it.
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; i += 8)
         if (const uint64_t covered = eight_bytes(scenery.background + i) & sprite_bytes(entries + i))
             for_each_flag(covered, [i](int k) { scenery.colour[i + k] = sprite_free.pixels[i + k]; });
@@ -115,7 +115,7 @@ void mask_moving_sprites()
     for (int slot = 0; slot < OAM_SLOTS; ++slot) {
         const int y = console->oam[4 * slot];
         const int x = console->oam[4 * slot + 3];
-        if (y > 238 || sprite_ages.age[slot] > RECENT_AGE)
+        if (y > 238 || machine.knowledge.sprite_ages.age[slot] > RECENT_AGE)
             continue;
         const int left = std::max(x - 4, 0), right = std::min(x, 244) + 11;
         const int top = std::max(y - 2, 0), bottom = std::min(y + height + 4, FRAME_HEIGHT);
@@ -177,7 +177,7 @@ void paint_out_row(int y)
 {
     const MaskedSpan span = masked_spans[y];
     const uint8_t* masked = mask + y * FRAME_WIDTH;
-    const uint8_t* entries = ppu_palette_entry_frame() + y * FRAME_WIDTH;
+    const uint8_t* entries = ppu_palette_entry_frame(console) + y * FRAME_WIDTH;
     const uint8_t* known = scenery.known + y * FRAME_WIDTH;
     const uint32_t* remembered = scenery.colour + y * FRAME_WIDTH;
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
@@ -227,9 +227,8 @@ void paint_out_row(int y)
 
 } // namespace
 
-void build_sprite_free_picture()
+PictureColours build_sprite_free_picture()
 {
-    sprite_free.substitute_on = false;
     remember_scenery();
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         ppu_row_colours(y, 0, sprite_free.pixels + y * FRAME_WIDTH);
@@ -237,10 +236,10 @@ void build_sprite_free_picture()
     for (int y = 0; y < FRAME_HEIGHT; ++y)
         if (masked_spans[y].first <= masked_spans[y].last)
             paint_out_row(y);
-    sprite_free.substitute_on = true;
 
     if (env_switches.sprite_free_dump)
         write_bmp(env_switches.sprite_free_dump->c_str(), sprite_free.pixels, FRAME_WIDTH, FRAME_HEIGHT);
+    return {sprite_free.pixels};
 }
 
 void forget_scenery()

@@ -4,12 +4,12 @@
 # fuzz/corpus/<target>; the ROM target also starts from the demo cartridge.
 # Inputs that fail are saved in build/fuzz/findings; copy one into the seed
 # corpus once it is fixed, so the test build keeps checking it.
-# FUZZ_TARGETS chooses the targets: rom slot settings script env movie.
+# FUZZ_TARGETS chooses the targets: rom slot settings script env movie movie_play.
 set -eu
 BUILD=build/fuzz
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 mkdir -p "$BUILD/findings"
-for t in ${FUZZ_TARGETS:-rom slot settings script env movie}; do
+for t in ${FUZZ_TARGETS:-rom slot settings script env movie movie_play}; do
     mkdir -p "$BUILD/corpus/$t"
     if [ "$t" = rom ] && [ -f "$BUILD/demo/pimbly-demo.nes" ]; then
         cp -n "$BUILD/demo/pimbly-demo.nes" "$BUILD/corpus/rom/" || true

@@ -20,9 +20,10 @@
 #include "frontend/ui/toast.h"
 #include "fuzz/fuzz_support.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/final_picture.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -79,10 +80,10 @@ int main(int argc, char** argv)
             rewind_step();
             --rewinding;
         } else {
-            run_game_frame(console);
+            run_game_frame(machine, Cheats{});
             note_frame();
         }
-        apu.sample_count = 0;
+        machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
         int width = 0, height = 0;
         build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, &width, &height);

@@ -46,7 +46,7 @@ void dump_pixels(FILE* out, const Console* c, const char* spec)
     y1 = std::clamp(y1, 0, FRAME_HEIGHT);
     static int counts[32][64];
     std::fill(&counts[0][0], &counts[0][0] + 32 * 64, 0);
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(c);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             int at = y * FRAME_WIDTH + x;

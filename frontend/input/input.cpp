@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/console.h"
+#include "frontend/input/key_actions.h"
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/dropped_file.h"
 #include "frontend/shell/window.h"
@@ -45,35 +46,84 @@ bool open_controller(int index)
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
 // A key that steps a main-page setting names its new value, as the menu shows it.
-void step_and_tell(int32_t Settings::*field, EffectFlags& effects)
+void step_and_tell(int32_t Settings::*field, int step, EffectFlags& effects)
 {
-    step_main_setting(field, effects);
+    step_main_setting(field, step, effects);
     tell_main_setting(field);
 }
 
-// Hotkeys act only with the menu closed and never on key repeats.
-void hotkey(SDL_Keycode key, EffectFlags& effects)
+void change_volume(int step, EffectFlags& effects) { step_and_tell(&Settings::volume, step, effects); }
+
+// The player's own commands on fixed keys: with the menu closed and never on
+// key repeats. None of these keys can be bound on the keyboard set-up page.
+struct Hotkey {
+    SDL_Keycode key;
+    void (*act)(SDL_Keycode key, EffectFlags& effects);
+};
+
+void volume_down(SDL_Keycode, EffectFlags& effects) { change_volume(-1, effects); }
+void volume_up(SDL_Keycode, EffectFlags& effects) { change_volume(+1, effects); }
+
+// The number keys choose the slot F5 and F9 use.
+void choose_slot(SDL_Keycode key, EffectFlags&)
 {
-    switch (key) {
-    case SDLK_ESCAPE: menu_open(); break;
-    case SDLK_F1: step_and_tell(&Settings::aspect, effects); break;
-    case SDLK_F2: step_and_tell(&Settings::filter, effects); break;
-    case SDLK_F3: step_and_tell(&Settings::scanlines, effects); break;
-    case SDLK_F4:
-        settings.debug_overlay = !settings.debug_overlay;
-        toast(settings.debug_overlay ? "Debug overlay on" : "Debug overlay off");
-        break;
-    case SDLK_F5: save_current_slot(); break;
-    case SDLK_F9:
-        // The slot's past is in no movie: a recording or replay ends first.
-        load_current_slot(end_movie_before_load());
-        break;
-    case SDLK_F7: toggle_recording(); break;
-    case SDLK_F8: effects.input_display_toggled = !effects.input_display_toggled; break;
-    case SDLK_p: effects.pause_toggled = !effects.pause_toggled; break;
-    case SDLK_PERIOD: ++effects.frame_advances; break;
-    default: break;
-    }
+    settings.slot = int32_t(key - SDLK_0);
+    save_settings();
+    tell_main_setting(&Settings::slot);
+}
+
+const Hotkey HOTKEYS[] = {
+    {SDLK_ESCAPE, [](SDL_Keycode, EffectFlags&) { menu_open(); }},
+    {SDLK_F1, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::aspect, +1, e); }},
+    {SDLK_F2, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::filter, +1, e); }},
+    {SDLK_F3, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::scanlines, +1, e); }},
+    {SDLK_F4,
+     [](SDL_Keycode, EffectFlags&) {
+         settings.debug_overlay = !settings.debug_overlay;
+         toast(settings.debug_overlay ? "Debug overlay on" : "Debug overlay off");
+     }},
+    {SDLK_F5, [](SDL_Keycode, EffectFlags&) { save_current_slot(); }},
+    {SDLK_F6, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::timer, +1, e); }},
+    // The slot's past is in no movie: a recording or replay ends first.
+    {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
+    {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
+    {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
+    {SDLK_p, [](SDL_Keycode, EffectFlags& e) { e.pause_toggled = !e.pause_toggled; }},
+    {SDLK_PERIOD, [](SDL_Keycode, EffectFlags& e) { ++e.frame_advances; }},
+    {SDLK_MINUS, volume_down},
+    {SDLK_KP_MINUS, volume_down},
+    {SDLK_EQUALS, volume_up},
+    {SDLK_PLUS, volume_up},
+    {SDLK_KP_PLUS, volume_up},
+    {SDLK_m,
+     [](SDL_Keycode, EffectFlags&) {
+         settings.muted = !settings.muted;
+         toast(settings.muted ? "Mute on" : "Mute off");
+     }},
+    {SDLK_1, choose_slot}, {SDLK_2, choose_slot}, {SDLK_3, choose_slot},
+    {SDLK_4, choose_slot}, {SDLK_5, choose_slot}, {SDLK_6, choose_slot},
+    {SDLK_7, choose_slot}, {SDLK_8, choose_slot}, {SDLK_9, choose_slot},
+};
+
+const Hotkey* hotkey_for(SDL_Keycode key)
+{
+    for (const Hotkey& h : HOTKEYS)
+        if (h.key == key)
+            return &h;
+    return nullptr;
+}
+
+// Keys the keyboard set-up page leaves alone: the hotkeys, and every function
+// key, which belong to the player's own commands.
+bool reserved_key(SDL_Keycode key) { return hotkey_for(key) || (key >= SDLK_F1 && key <= SDLK_F12); }
+
+void toggle_fast_forward()
+{
+    input.fast_forward_on = !input.fast_forward_on;
+    if (input.fast_forward_on)
+        tell_main_setting(&Settings::fast_forward);
+    else
+        toast("Fast forward off");
 }
 
 // The menu key a controller button stands for while the menu is open, or 0.
@@ -136,16 +186,56 @@ void finger(const SDL_TouchFingerEvent& event, EffectFlags& effects)
             menu_key(m.key, effects);
 }
 
+// The key the keyboard set-up page waits for; Escape ends the wait instead.
+void take_key(const SDL_Keysym& key, EffectFlags& effects)
+{
+    if (key.sym == SDLK_ESCAPE) {
+        menu_key(SDLK_ESCAPE, effects);
+    } else if (reserved_key(key.sym)) {
+        char text[64];
+        snprintf(text, sizeof text, "%s is a hotkey", key_name(key.scancode));
+        toast(text);
+    } else if (menu_take_key(key.scancode)) {
+        save_settings();
+    }
+}
+
+// In the open menu a key bound to a direction or to Jump moves and chooses as
+// the arrows and Return do, unless it has a meaning of its own there.
+SDL_Keycode menu_key_for(const SDL_Keysym& key)
+{
+    switch (key.sym) {
+    case SDLK_BACKSPACE: case SDLK_RETURN: case SDLK_ESCAPE: case SDLK_SPACE: case SDLK_x: case SDLK_DELETE:
+    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT: return key.sym;
+    default: break;
+    }
+    switch (action_for_key(settings, key.scancode)) {
+    case KEY_UP: return SDLK_UP;
+    case KEY_DOWN: return SDLK_DOWN;
+    case KEY_LEFT: return SDLK_LEFT;
+    case KEY_RIGHT: return SDLK_RIGHT;
+    case KEY_JUMP: return SDLK_RETURN;
+    default: return key.sym;
+    }
+}
+
 void key_down(const SDL_KeyboardEvent& event, EffectFlags& effects)
 {
     SDL_Keycode key = event.keysym.sym;
     bool alt = event.keysym.mod & KMOD_ALT;
     if (!event.repeat && (key == SDLK_F11 || (key == SDLK_RETURN && alt))) {
-        step_main_setting(&Settings::fullscreen, effects);
+        step_main_setting(&Settings::fullscreen, +1, effects);
+    } else if (menu_waits_for_key()) {
+        if (!event.repeat)
+            take_key(event.keysym, effects);
     } else if (menu_is_open()) {
-        menu_key(key, effects);
-    } else if (!event.repeat) {
-        hotkey(key, effects);
+        menu_key(menu_key_for(event.keysym), effects);
+    } else if (event.repeat) {
+        return;
+    } else if (action_for_key(settings, event.keysym.scancode) == KEY_FAST_TOGGLE) {
+        toggle_fast_forward();
+    } else if (const Hotkey* h = hotkey_for(key)) {
+        h->act(key, effects);
     }
 }
 
@@ -248,7 +338,7 @@ void clear_touch()
 
 HeldInput merge_input(const HeldSample& s, const Settings& cfg)
 {
-    auto key = [&](SDL_Scancode code) { return s.keys && s.keys[code] != 0; };
+    auto key = [&](int action) { return action_held(cfg, action, s.keys); };
     auto pad = [&](int b) {
         return s.controller_open && b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX && s.pad_buttons[b];
     };
@@ -256,29 +346,28 @@ HeldInput merge_input(const HeldSample& s, const Settings& cfg)
     auto touch = [&](uint16_t bit) { return (s.touch & bit) != 0; };
 
     const int stick_x = axis(SDL_CONTROLLER_AXIS_LEFTX), stick_y = axis(SDL_CONTROLLER_AXIS_LEFTY);
-    bool up = key(SDL_SCANCODE_UP) || stick_y < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
+    bool up = key(KEY_UP) || stick_y < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
               touch(TOUCH_UP);
-    bool down = key(SDL_SCANCODE_DOWN) || stick_y > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
+    bool down = key(KEY_DOWN) || stick_y > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ||
                 touch(TOUCH_DOWN);
-    bool left = key(SDL_SCANCODE_LEFT) || stick_x < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
+    bool left = key(KEY_LEFT) || stick_x < -STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ||
                 touch(TOUCH_LEFT);
-    bool right = key(SDL_SCANCODE_RIGHT) || stick_x > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
+    bool right = key(KEY_RIGHT) || stick_x > STICK_THRESHOLD || pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ||
                  touch(TOUCH_RIGHT);
 
-    bool a = key(SDL_SCANCODE_X) || key(SDL_SCANCODE_SPACE) || pad(cfg.pad_jump) || touch(TOUCH_A);
-    bool b = key(SDL_SCANCODE_Z) || key(SDL_SCANCODE_LCTRL) || pad(cfg.pad_pickup) || touch(TOUCH_B);
+    bool a = key(KEY_JUMP) || pad(cfg.pad_jump) || touch(TOUCH_A);
+    bool b = key(KEY_PICKUP) || pad(cfg.pad_pickup) || touch(TOUCH_B);
     // Alt+Return is the fullscreen toggle and must not also press Start.
-    bool start = (key(SDL_SCANCODE_RETURN) && !(s.mods & KMOD_ALT)) || pad(cfg.pad_start) || touch(TOUCH_START);
-    bool select = key(SDL_SCANCODE_RSHIFT) || key(SDL_SCANCODE_BACKSPACE) || pad(cfg.pad_select) ||
-                  touch(TOUCH_SELECT);
+    bool start = (key(KEY_START) && !(s.mods & KMOD_ALT)) || pad(cfg.pad_start) || touch(TOUCH_START);
+    bool select = key(KEY_SELECT) || pad(cfg.pad_select) || touch(TOUCH_SELECT);
 
     HeldInput held;
     held.buttons = uint8_t((a ? BUTTON_A : 0) | (b ? BUTTON_B : 0) | (select ? BUTTON_SELECT : 0) |
                            (start ? BUTTON_START : 0) | (up && !down ? BUTTON_UP : 0) |
                            (down && !up ? BUTTON_DOWN : 0) | (left && !right ? BUTTON_LEFT : 0) |
                            (right && !left ? BUTTON_RIGHT : 0));
-    held.rewind = key(SDL_SCANCODE_R) || pad(cfg.pad_rewind) || touch(TOUCH_REWIND);
-    held.fast_forward = !held.rewind && (key(SDL_SCANCODE_TAB) || touch(TOUCH_FAST_FORWARD) ||
+    held.rewind = key(KEY_REWIND) || pad(cfg.pad_rewind) || touch(TOUCH_REWIND);
+    held.fast_forward = !held.rewind && (s.fast_forward_on || key(KEY_FAST) || touch(TOUCH_FAST_FORWARD) ||
                                          axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_THRESHOLD);
     return held;
 }
@@ -289,6 +378,7 @@ HeldSample sample_held_input()
     s.keys = SDL_GetKeyboardState(nullptr);
     s.mods = uint16_t(SDL_GetModState());
     s.touch = input.touch_buttons;
+    s.fast_forward_on = input.fast_forward_on;
     s.controller_open = input.controller != nullptr;
     if (s.controller_open) {
         for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)

@@ -45,6 +45,7 @@ struct InputState {
     SDL_GameController* controller = nullptr;
     char controller_name[48] = "";
     int menu_stick = 0;  // 0 none, 1 up, 2 down, 3 left, 4 right
+    bool fast_forward_on = false; // switched on and off by its key, besides the holds
 };
 
 extern InputState input;
@@ -57,6 +58,7 @@ struct HeldSample {
     bool pad_buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
     int16_t pad_axes[SDL_CONTROLLER_AXIS_MAX] = {};
     uint16_t touch = 0;
+    bool fast_forward_on = false;
 };
 
 struct HeldInput {

@@ -7,6 +7,7 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/env_switches.h"
+#include "game/machine.h"
 
 SDL_AudioDeviceID audio_device = 0;
 
@@ -46,14 +47,14 @@ void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
         clear_queued_audio();
     } else if (audio_device != 0) {
         if (queue_has_room(SDL_GetQueuedAudioSize(audio_device))) {
-            scale_by_master_volume(samples, count, settings.volume);
+            scale_by_master_volume(samples, count, heard_volume(settings));
             SDL_QueueAudio(audio_device, samples, uint32_t(count) * 2);
         }
         bool was_playing = queue_control.playing;
         queue_control = after_frame_queued(queue_control, SDL_GetQueuedAudioSize(audio_device));
         if (queue_control.playing != was_playing)
             SDL_PauseAudioDevice(audio_device, queue_control.playing ? 0 : 1);
-        set_output_rate(apu, queue_control.rate);
+        set_output_rate(machine.audio.apu, queue_control.rate);
     }
     if (audio_device != 0 && print_queue_level)
         fprintf(stderr, "queue %u at %u rate %+.3f%%\n", SDL_GetQueuedAudioSize(audio_device), SDL_GetTicks(),

@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/apu.h"
+#include "core/ppu.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 
 RomImage rom_image;
-Console* console = nullptr;
-ApuState apu;
+Machine machine;
+Console*& console = machine.console;
+Cheats cheats;
 
 bool start_console()
 {
@@ -19,9 +21,11 @@ bool start_console()
         destroy(fresh);
         return false;
     }
+    // Flicker removal is the player's choice and outlasts the Console.
+    if (console)
+        ppu_set_no_flicker(fresh, ppu_no_flicker(console));
     destroy(console);
-    console = fresh;
-    apu_install(console);
+    install_console(machine, fresh);
     apply_audio_settings(settings);
     return true;
 }

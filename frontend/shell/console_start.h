@@ -1,13 +1,20 @@
-// The running machine: the Console, the ROM image it plays and the audio unit
-// on its bus, and their fresh start at power-on, a game reset or a new
-// cartridge.
+// The running machine (`machine`, game/machine.h), the ROM image it plays and
+// the player's cheats, and the machine's fresh start at power-on, a game reset
+// or a new cartridge.
 #pragma once
 
 #include "core/process_state.h"
+#include "game/frame_runner.h"
+
+// The player's cheats, toggled in the pause menu and set by a movie's rules:
+// every frame of the running machine gets them. They last until the program
+// ends.
+extern Cheats cheats;
 
 // Replaces the running Console with a fresh one built from the ROM image, as
-// at power-on, and gives the audio unit a fresh start on it. False, keeping the
-// old Console, when the core refuses the image.
+// at power-on, and gives the sound unit a fresh start on it; flicker removal
+// stays as it was. False, keeping the old Console, when the core refuses the
+// image.
 bool start_console();
 
 // Makes a checked image (check_rom) the running cartridge: a plain iNES header

@@ -20,7 +20,7 @@ namespace {
 bool start_dropped(const char* path, const char*& movie)
 {
     RomImage image;
-    if (!read_rom_file(path, image))
+    if (read_rom_file(path, image) != RomCheck::ok)
         return false;
     if (check_rom(image) != RomCheck::ok) {
         std::free(image.data);

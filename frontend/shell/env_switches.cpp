@@ -5,19 +5,28 @@
 
 namespace {
 
-bool is_set(const char* name) { return std::getenv(name) != nullptr; }
+// The variable's text, or null when it is unset or set empty: "PMB_SHOTDIR="
+// in a script clears a switch rather than naming the root folder or the
+// empty path.
+const char* value(const char* name)
+{
+    const char* text = std::getenv(name);
+    return text && text[0] ? text : nullptr;
+}
+
+bool is_set(const char* name) { return value(name) != nullptr; }
 
 std::optional<std::string> text(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
+    const char* given = value(name);
+    return given ? std::optional<std::string>(given) : std::nullopt;
 }
 
 // A slot number: any text reads as atoi reads it.
 int slot(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value ? std::atoi(value) : -1;
+    const char* given = value(name);
+    return given ? std::atoi(given) : -1;
 }
 
 } // namespace
@@ -36,12 +45,12 @@ EnvSwitches read_env_switches()
     s.touch = is_set("PMB_TOUCH");
 
     s.render_all = is_set("PMB_RENDERALL");
-    if (const char* every = std::getenv("PMB_SHOTEVERY")) {
+    if (const char* every = value("PMB_SHOTEVERY")) {
         // Only a positive number asks for shots; anything else is ignored.
         const int n = std::atoi(every);
         s.shot_every = n > 0 ? n : 0;
     }
-    if (const char* dir = std::getenv("PMB_SHOTDIR"))
+    if (const char* dir = value("PMB_SHOTDIR"))
         s.shot_dir = dir;
     s.state_dir = text("PMB_STATEDIR");
     s.load_slot = slot("PMB_LOAD");
@@ -51,7 +60,7 @@ EnvSwitches read_env_switches()
     s.oam_dump = is_set("PMB_OAMDBG");
     s.ram_dump = text("PMB_RAMDUMP");
     s.state_test = is_set("PMB_STATETEST");
-    if (const char* shown = std::getenv("PMB_MENU")) {
+    if (const char* shown = value("PMB_MENU")) {
         MenuShown menu{0, 0};
         if (std::sscanf(shown, "%d,%d", &menu.page, &menu.cursor) == 2)
             s.menu = menu;

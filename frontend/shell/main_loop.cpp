@@ -16,14 +16,16 @@
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
+#include "frontend/ui/level_timer_display.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/rom_patches.h"
 #include "present/placement.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -58,16 +60,15 @@ void apply_effects(EffectFlags& effects)
 {
     if (effects.aspect_changed) {
         settings.picture_width = picture_width_for(settings.aspect);
-        if (!settings.fullscreen)
-            resize_window(settings.picture_width * start_options.window_scale, 240 * start_options.window_scale);
         apply_spawn_patch(rom_image.prg, rom_image.prg_size, settings.picture_width);
     }
+    if ((effects.aspect_changed || effects.window_size_changed) && !settings.fullscreen)
+        resize_window(chosen_window_size(settings));
     // Back in a window, the window takes the size of the picture as it is now,
-    // whatever aspect was chosen while fullscreen.
+    // whatever was chosen while fullscreen.
     if (effects.fullscreen_changed)
-        set_fullscreen(settings.fullscreen, settings.picture_width * start_options.window_scale,
-                       240 * start_options.window_scale);
-    effects.aspect_changed = effects.fullscreen_changed = false;
+        set_fullscreen(settings.fullscreen, chosen_window_size(settings));
+    effects.aspect_changed = effects.fullscreen_changed = effects.window_size_changed = false;
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -75,8 +76,16 @@ void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
         run_counted_frame();
-        queue_frame_audio(apu.sample_buffer, apu.sample_count, fast_forward);
+        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, fast_forward);
     }
+}
+
+// The fastest speed: frames one after another until `budget` ticks of the
+// pass begun at `start` are spent.
+void run_frames_for(uint64_t start, uint64_t budget)
+{
+    while (SDL_GetPerformanceCounter() - start < budget)
+        run_frames(1, true);
 }
 
 void rewind(int steps)
@@ -98,6 +107,8 @@ void present(Texture& t, LoopMode mode, bool input_display)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
         draw_input_display(console->pad1_buttons);
+    if (settings.timer)
+        draw_level_timer(machine.knowledge.level_timer);
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
@@ -117,7 +128,7 @@ void present(Texture& t, LoopMode mode, bool input_display)
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width);
+    SDL_Rect place = picture_placement(out_w, out_h, settings.picture_width, picture_fit(settings));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
@@ -173,12 +184,14 @@ void main_loop()
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode, advances);
+        PaceStep step = pace_frames(lag, elapsed, period, mode, advances, fast_forward_frames(settings.fast_forward));
         lag = step.lag;
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
         else
             run_frames(step.steps, mode == LoopMode::fast_forward);
+        if (mode == LoopMode::fast_forward && settings.fast_forward == FAST_MAX)
+            run_frames_for(now, fastest_budget(elapsed, period));
 
         // Behind the menu the game is frozen: until something changes, the
         // picture on screen is still the right one, and the loop waits for an

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/apu.h"
+#include "core/file_replace.h"
 #include "core/ppu.h"
 #include "frontend/headless/headless.h"
 #include "frontend/input/input.h"
@@ -20,10 +23,12 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/state/user_folders.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/machine.h"
 #include "present/palette.h"
 
 StartOptions start_options;
@@ -32,7 +37,8 @@ namespace {
 
 // "  --aspect 4:3|16:9|16:10|21:9   (default 16:9)": an option taking one of a
 // setting's values by the name the settings file gives it.
-std::string named_values_line(const char* option, int32_t Settings::*field)
+// What the option does may follow its default.
+std::string named_values_line(const char* option, int32_t Settings::*field, const char* what = nullptr)
 {
     const SettingRow& row = setting_row(field);
     std::string names;
@@ -40,8 +46,8 @@ std::string named_values_line(const char* option, int32_t Settings::*field)
         names += std::string(v > row.low ? "|" : "") + row.names[v - row.low].in_file;
     const std::string option_text = std::string("  --") + option + " " + names;
     char line[160];
-    std::snprintf(line, sizeof line, "%-32s (default %s)\n", option_text.c_str(),
-                  file_name(row, Settings{}.*field));
+    std::snprintf(line, sizeof line, "%-32s (default %s)%s%s\n", option_text.c_str(),
+                  file_name(row, Settings{}.*field), what ? " " : "", what ? what : "");
     return line;
 }
 
@@ -53,8 +59,11 @@ const std::string& usage_text()
         "pimbly --rom pimbly.nes [options]\n" + named_values_line("aspect", &Settings::aspect) +
         named_values_line("filter", &Settings::filter) +
         "  --sharp | --smooth             final stretch to the window: crisp pixels or smoothed\n"
-        "  --scanlines   --crt\n"
-        "  --window-scale N               initial window = N x 240 tall (default 3)\n"
+        "  --scanlines   --crt\n" +
+        named_values_line("pixels", &Settings::pixel_shape, "tv: 8:7 pixels, as on a television") +
+        "  --integer-scale                only whole-number scaling, centred with black around\n"
+        "  --window-scale N               window = N x 240 tall, 1-" + std::to_string(WINDOW_SCALE_MAX) +
+        " in the menu (default 3)\n"
         "  --script FILE --screenshot out.bmp   headless: run an input script, save the last frame\n"
         "      script lines: <frames> [buttons]   buttons = A B S(start) s(select) U D L R, W(rewind)\n"
         "\n"
@@ -62,13 +71,17 @@ const std::string& usage_text()
         "      Backspace/RShift = Select, Esc = menu, F5/F9 quick save/load, F11 fullscreen,\n"
         "      Tab (hold) fast-forward, R (hold) rewind, F1 screen shape, F2 upscale filter,\n"
         "      F3 TV effect, F4 debug overlay, P pause, . (period) one frame while paused,\n"
-        "      F7 record a movie into the saves folder (again: stop), F8 input display\n"
+        "      F7 record a movie into the saves folder (again: stop), F8 input display,\n"
+        "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute, F6 level timer;\n"
+        "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"
         "  --runahead N   show the picture N frames ahead (0-" + std::to_string(RUNAHEAD_MAX) +
         "), so it answers the buttons sooner\n"
         "  --record FILE  record a movie from power-on until the player quits\n"
-        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n";
+        "  --play FILE    play a movie (with --screenshot: headless, instead of a script)\n"
+        "  --timer        show the level timer; headless: print `level <n> frames <f>` as each level ends\n" +
+        named_values_line("fast-forward", &Settings::fast_forward, "fast-forward speed");
     return text;
 }
 
@@ -120,7 +133,7 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
         } else if (is("--script", true)) {
             o.script_path = argv[++i];
         } else if (is("--window-scale", true)) {
-            o.window_scale = to_int(argv[++i]);
+            settings.window_scale = to_int(argv[++i]);
         } else if (is("--wav", true)) {
             o.wav_path = argv[++i];
         } else if (is("--record", true)) {
@@ -141,6 +154,14 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             int aspect = aspect_from_text(argv[++i]);
             if (aspect >= 0)
                 settings.aspect = aspect;
+        } else if (is("--pixels", true)) {
+            int shape = value_from_file_name(setting_row(&Settings::pixel_shape), argv[++i]);
+            if (shape >= 0)
+                settings.pixel_shape = shape;
+        } else if (is("--fast-forward", true)) {
+            int speed = value_from_file_name(setting_row(&Settings::fast_forward), argv[++i]);
+            if (speed >= 0)
+                settings.fast_forward = speed;
         } else if (is("--filter", true)) {
             const char* name = argv[++i];
             int filter = std::strcmp(name, "nearest") == 0 ? FILTER_NONE : filter_from_name(name);
@@ -154,10 +175,15 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
             settings.noflicker = 1;
         } else if (is("--no-extras", false)) {
             settings.extras = 0;
+        } else if (is("--timer", false)) {
+            o.timer = true;
+            settings.timer = 1;
         } else if (is("--mute", false)) {
             o.mute = true;
         } else if (is("--debug", false)) {
             settings.debug_overlay = 1;
+        } else if (is("--integer-scale", false)) {
+            settings.integer_scale = 1;
         } else if (is("--sharp", false)) {
             settings.sharp = 1;
         } else if (is("--smooth", false)) {
@@ -174,22 +200,37 @@ bool parse_command_line(int argc, char** argv, StartOptions& o)
 
 namespace {
 
+// The files a run with a window is told to write by name.
+std::vector<std::string> window_outputs()
+{
+    std::vector<std::string> paths;
+    if (start_options.record_path)
+        paths.push_back(start_options.record_path);
+    if (env_switches.sprite_free_dump)
+        paths.push_back(*env_switches.sprite_free_dump);
+    return paths;
+}
+
 // Everything after the ROM is loaded, for a run with a window. Gives the
 // process exit code.
 int run_windowed()
 {
+    std::string refused = output_refusals(window_outputs(), start_options.rom_file, start_options.rom_path);
+    if (!refused.empty()) {
+        refused.pop_back(); // error_box ends the line itself
+        error_box(refused.c_str());
+        return 1;
+    }
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON", "1");
     SDL_SetHint("SDL_WINDOWS_INTRESOURCE_ICON_SMALL", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    set_window_class();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "%s\n", SDL_GetError());
         return 1;
     }
-    // A scale below 1 would make no window at all.
-    if (start_options.window_scale < 1)
-        start_options.window_scale = 1;
-    if (!open_window(settings.picture_width, start_options.window_scale))
+    if (!open_window(chosen_window_size(settings)))
         return 1;
 
     create_touch_textures(renderer);
@@ -214,16 +255,22 @@ int run_windowed()
 
 namespace {
 
-// Where pimbly.cfg and the saves folder live for a program in `base`. Folders
-// too long for the settings' buffers would be cut into other folders, so the
-// files then stay beside the program.
-void choose_folders(const char* base, const UserFolders& folders)
+// Where pimbly.cfg and the saves folder live. A folder too long for the
+// settings' buffers would be cut into some other folder, so it is refused:
+// the result then says which folder and what to do; empty when both fit.
+std::string choose_folders(const UserFolders& folders)
 {
-    if (!set_folder(settings.config_path, folders.config.c_str()) ||
-        !set_folder(settings.base_path, folders.data.c_str())) {
-        set_folder(settings.config_path, base);
-        set_folder(settings.base_path, base);
+    const std::pair<char (*)[FOLDER_SIZE], const std::string*> choices[] = {
+        {&settings.config_path, &folders.config}, {&settings.base_path, &folders.data}};
+    for (const auto& [folder, path] : choices) {
+        if (set_folder(*folder, path->c_str()))
+            continue;
+        const char* remedy = folders.installed ? "Set XDG_CONFIG_HOME and XDG_DATA_HOME to folders with shorter paths."
+                                               : "Move pimbly to a folder with a shorter path.";
+        return "Pimbly can't keep its files in " + *path + ": its path is " + std::to_string(path->size()) +
+               " characters long, and at most " + std::to_string(FOLDER_SIZE - 1) + " fit. " + remedy;
     }
+    return "";
 }
 
 } // namespace
@@ -231,13 +278,19 @@ void choose_folders(const char* base, const UserFolders& folders)
 int pimbly_main(int argc, char** argv)
 {
     env_switches = read_env_switches();
-    char base[sizeof settings.base_path] = "";
+    std::string base;
     if (char* sdl_base = SDL_GetBasePath()) {
-        snprintf(base, sizeof base, "%s", sdl_base);
+        base = sdl_base;
         SDL_free(sdl_base);
     }
-    const UserFolders folders = user_folders(base);
-    choose_folders(base, folders);
+    const UserFolders folders = user_folders(base.c_str());
+    const std::string refused = choose_folders(folders);
+    if (!refused.empty()) {
+        error_box(refused.c_str());
+        return 1;
+    }
+    remove_stale_temporaries(settings.config_path);
+    remove_stale_temporaries(saves_folder().c_str());
     load_settings(argc, argv);
     rebuild_palette(settings.colours);
 
@@ -246,9 +299,10 @@ int pimbly_main(int argc, char** argv)
         return 1;
     }
 
-    static std::string found_path(1024, '\0');
+    // Room for any path the system can open.
+    static std::string found_path(PATH_MAX, '\0');
     if (!start_options.rom_path) {
-        if (find_rom(base, folders.user_data.c_str(), found_path.data(), found_path.size())) {
+        if (find_rom(base.c_str(), folders.user_data.c_str(), found_path.data(), found_path.size())) {
             start_options.rom_path = found_path.c_str();
         } else if (folders.installed) {
             // An installed copy has its own cartridge to show until the user drops theirs.
@@ -263,7 +317,10 @@ int pimbly_main(int argc, char** argv)
     }
 
     RomImage image;
-    RomCheck check = read_rom_file(start_options.rom_path, image) ? check_rom(image) : RomCheck::not_a_rom;
+    start_options.rom_file = identity_of(start_options.rom_path);
+    RomCheck check = read_rom_file(start_options.rom_path, image);
+    if (check == RomCheck::ok)
+        check = check_rom(image);
     if (check != RomCheck::ok)
         std::free(image.data);
     switch (check) {
@@ -274,12 +331,19 @@ int pimbly_main(int argc, char** argv)
         return 1;
     case RomCheck::truncated: return fail_rom("ROM truncated\n");
     case RomCheck::wrong_mapper: return fail_rom("expected an MMC3 (mapper 4) Pimbly ROM\n");
+    case RomCheck::oversized:
+        return fail_rom((std::string(start_options.rom_path) +
+                         " is far longer than the cartridge its header describes: more than " +
+                         std::to_string(ROM_MAX_TRAILING >> 20) +
+                         " MB follows the data, so it is no ROM dump. Use the file as it was dumped from the "
+                         "cartridge.\n")
+                            .c_str());
     }
 
     settings.picture_width = picture_width_for(settings.aspect);
-    ppu_set_no_flicker(settings.noflicker);
     if (!start_cartridge(image, start_options.warp_level))
         return fail_rom("emulator core rejected the ROM\n");
+    ppu_set_no_flicker(console, settings.noflicker);
 
     if (start_options.play_path) {
         std::string error;

@@ -4,17 +4,20 @@
 
 #include <string>
 
+#include "frontend/shell/output_check.h"
+
 // Values that live only for this run; everything else is a setting.
 struct StartOptions {
     const char* rom_path = nullptr;
+    FileIdentity rom_file;  // the cartridge file, which nothing may write
     const char* script_path = nullptr;
     const char* screenshot_path = nullptr;
     const char* wav_path = nullptr;
     const char* record_path = nullptr;  // a movie recorded from power-on
     const char* play_path = nullptr;    // a movie played instead of the player's input
-    int window_scale = 3;
     bool mute = false;
     int warp_level = -1;
+    bool timer = false; // headless: each level's time printed as it ends
     bool installed_demo = false;  // an installed copy found no cartridge and plays its own demo
 };
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "frontend/state/settings.h"
+#include "present/program_icon.h"
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -28,7 +30,30 @@ bool fail_window(const char* what)
     return false;
 }
 
+// Large enough for a title bar, a task switcher and a dock; drawn in a few
+// milliseconds at start-up.
+constexpr int WINDOW_ICON_SIZE = 64;
+
+void set_window_icon()
+{
+    std::vector<uint8_t> rgba = draw_program_icon(WINDOW_ICON_SIZE);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+                                                           WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+    // Without it the window simply has no icon of its own.
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
+
+void set_window_class()
+{
+    // X11 reads the one, Wayland the other, when the video starts.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PMB_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PMB_APP_ID, 0);
+}
 
 SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen)
 {
@@ -39,8 +64,10 @@ SDL_Point position_on_screen(const SDL_Rect& window, const SDL_Rect& screen)
     return {screen.x + (screen.w - window.w) / 2, screen.y + (screen.h - window.h) / 2};
 }
 
-void resize_window(int width, int height)
+void resize_window(const WindowSize& size)
 {
+    // A window that was made is not larger than an int.
+    const int width = int(size.width), height = int(size.height);
     SDL_SetWindowSize(window, width, height);
     SDL_Rect placed{0, 0, width, height};
     SDL_Rect screen{};
@@ -52,7 +79,7 @@ void resize_window(int width, int height)
         SDL_SetWindowPosition(window, at.x, at.y);
 }
 
-void set_fullscreen(bool on, int windowed_width, int windowed_height)
+void set_fullscreen(bool on, const WindowSize& windowed)
 {
     static SDL_Point windowed_at;
     if (on) {
@@ -71,15 +98,14 @@ void set_fullscreen(bool on, int windowed_width, int windowed_height)
     }
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowPosition(window, windowed_at.x, windowed_at.y);
-    resize_window(windowed_width, windowed_height);
+    resize_window(windowed);
 }
 
-bool open_window(int picture_width, int scale)
+bool open_window(const WindowSize& size)
 {
     // Sizes too large for an int are beyond any display, and SDL is not asked for them.
-    const int64_t width = int64_t(picture_width) * scale;
-    const int64_t height = int64_t(240) * scale;
-    if (width > INT32_MAX) {
+    const int64_t width = size.width, height = size.height;
+    if (width > INT32_MAX || height > INT32_MAX) {
         SDL_SetError("%lld x %lld pixels is too large", (long long)width, (long long)height);
         return fail_window("window");
     }
@@ -93,6 +119,8 @@ bool open_window(int picture_width, int scale)
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer)
         return fail_window("renderer");
+    // On the window the renderer left, which may be a new one.
+    set_window_icon();
     SDL_ShowWindow(window);
     return true;
 }

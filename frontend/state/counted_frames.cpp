@@ -1,14 +1,15 @@
 #include "frontend/state/counted_frames.h"
 
-#include "core/process_state.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 
 void run_counted_frame()
 {
     movie_before_frame();
-    run_game_frame(console);
+    run_game_frame(machine, cheats);
     note_frame();
     movie_after_frame();
 }

@@ -1,6 +1,7 @@
 #include "frontend/state/movie.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,8 +16,10 @@
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "frontend/ui/toast.h"
@@ -56,7 +59,7 @@ GameRules current_rules()
     r.infinite_lives = cheats.infinite_lives;
     r.infinite_health = cheats.infinite_health;
     r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
-    r.no_flicker = ppu_no_flicker();
+    r.no_flicker = ppu_no_flicker(console);
     r.picture_width = settings.picture_width;
     return r;
 }
@@ -69,7 +72,7 @@ void apply_rules(const GameRules& r)
         remove_warp_patch(rom_image.prg, rom_image.prg_size);
     else
         apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
-    ppu_set_no_flicker(r.no_flicker);
+    ppu_set_no_flicker(console, r.no_flicker);
     apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
 }
 
@@ -79,7 +82,7 @@ void take_state(std::vector<uint8_t>& state)
     copy_out(console, &image);
     std::memcpy(state.data(), &image, CONSOLE_SIZE);
     // The process addresses in the audio record mean nothing in another run.
-    ApuState audio = apu;
+    ApuState audio = machine.audio.apu;
     audio.sample_buffer = nullptr;
     audio.dmc_reader = nullptr;
     std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
@@ -147,20 +150,33 @@ void finish_playback()
     toast("Movie ended");
 }
 
-bool read_file(const char* path, std::string& text)
+// Reads the movie at `path` line by line. False with `error` set when it
+// cannot be read or is no movie.
+bool read_movie(const char* path, Movie& movie, std::string& error)
 {
     FILE* f = open_regular_file(path);
-    if (!f)
+    struct stat st {};
+    if (!f || fstat(fileno(f), &st) != 0 || st.st_size > MAX_FILE_SIZE) {
+        if (f)
+            fclose(f);
+        error = std::string("Couldn't read the movie ") + path;
         return false;
-    bool ok = fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? ftell(f) : -1;
-    ok = size >= 0 && size <= MAX_FILE_SIZE && fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(size_t(size));
-        ok = fread(text.data(), 1, text.size(), f) == text.size();
     }
+    const bool parsed = read_movie_file(f, movie, error);
+    const bool read = !ferror(f);
     fclose(f);
-    return ok;
+    if (!read)
+        error = std::string("Couldn't read the movie ") + path;
+    else if (!parsed)
+        error = std::string(path) + ", " + error;
+    return read && parsed;
+}
+
+// A movie that cannot grow further is ended rather than cut short.
+void end_recording_if_full()
+{
+    if (mode == MovieMode::recording && movie_is_full(recorder.movie))
+        toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
 }
 
 } // namespace
@@ -206,7 +222,7 @@ void toggle_recording()
         toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
         return;
     }
-    const std::string folder = std::string(settings.base_path) + "saves";
+    const std::string folder = saves_folder();
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
     char name[40];
@@ -232,8 +248,10 @@ const char* end_movie_before_load()
 
 void note_movie_action(MovieEventKind kind)
 {
-    if (mode == MovieMode::recording)
+    if (mode == MovieMode::recording) {
         recorder.movie.events.push_back({uint32_t(recorder.movie.buttons.size()), kind, {}});
+        end_recording_if_full();
+    }
 }
 
 void movie_before_frame()
@@ -256,9 +274,7 @@ void movie_after_frame()
 {
     if (mode == MovieMode::recording) {
         recorder.end_cycles.push_back(console->cycles);
-        // A movie that cannot grow further is ended rather than cut short.
-        if (recorder.movie.buttons.size() >= MOVIE_MAX_FRAMES)
-            toast(stop_recording() ? "Movie saved" : "Couldn't save movie");
+        end_recording_if_full();
     } else if (mode == MovieMode::playing && ++player.frame == player.movie.buttons.size()) {
         finish_playback();
     }
@@ -287,16 +303,9 @@ void movie_rewound()
 
 bool play_movie(const char* path, std::string& error)
 {
-    std::string text;
-    if (!read_file(path, text)) {
-        error = std::string("Couldn't read the movie ") + path;
-        return false;
-    }
     Movie movie;
-    if (!read_movie_text(text.data(), text.size(), movie, error)) {
-        error = std::string(path) + ", " + error;
+    if (!read_movie(path, movie, error))
         return false;
-    }
     if (movie.cartridge != rom_image.mark) {
         char text_error[160];
         snprintf(text_error, sizeof text_error,
@@ -317,7 +326,7 @@ bool play_movie(const char* path, std::string& error)
     } else {
         std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
         copy_in(console, &image);
-        apu_restore(player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
         apply_audio_settings(settings);
     }
     result = MovieResult::none;

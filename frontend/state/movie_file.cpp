@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -49,29 +50,37 @@ void add_inputs(std::string& out, uint32_t frames, uint8_t buttons)
     add(out, n ? "%u %s\n" : "%u\n", unsigned(frames), letters);
 }
 
-// Reading: one line at a time, as words.
-struct Line {
-    int number = 0;
-    std::vector<std::string> words;
+// Reading: one line at a time, as words. The longest line of the format has
+// six words; the rest are counted, not kept.
+struct Words {
+    static constexpr size_t KEPT = 6;
+    std::string_view kept[KEPT];
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    std::string_view operator[](size_t i) const { return kept[i]; }
 };
 
-std::vector<std::string> split_words(const char* at, const char* end)
+Words split_words(const char* at, const char* end)
 {
-    std::vector<std::string> words;
+    Words words;
     while (at < end) {
         while (at < end && (*at == ' ' || *at == '\t' || *at == '\r'))
             ++at;
         const char* start = at;
         while (at < end && *at != ' ' && *at != '\t' && *at != '\r')
             ++at;
-        if (at > start)
-            words.emplace_back(start, at);
+        if (at > start) {
+            if (words.count < Words::KEPT)
+                words.kept[words.count] = std::string_view(start, size_t(at - start));
+            ++words.count;
+        }
     }
     return words;
 }
 
 // Digits only, in the given base, no larger than `max`.
-bool parse_number(const std::string& text, int base, uint64_t max, uint64_t& value)
+bool parse_number(std::string_view text, int base, uint64_t max, uint64_t& value)
 {
     if (text.empty() || text.size() > 20)
         return false;
@@ -87,107 +96,128 @@ bool parse_number(const std::string& text, int base, uint64_t max, uint64_t& val
     return true;
 }
 
+// Takes the text a line at a time, in order, and knows from the lines so far
+// which one comes next. A missing line belongs after the text's last one.
 class Reader {
 public:
-    Reader(Movie& movie, std::string& error) : movie_(movie), error_(error) {}
+    Reader(Movie& movie, std::string& error) : movie_(movie), error_(error) { movie_ = Movie{}; }
 
-    bool read(const char* text, size_t size)
+    // One line, without its '\n'. False once the text is refused.
+    bool line(const char* at, size_t length)
     {
-        std::vector<Line> lines;
-        const char* at = text;
-        const char* end = text + size;
-        int number = 0;
-        while (at < end) {
-            const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-            if (!stop)
-                stop = end;
-            Line line{++number, split_words(at, stop)};
-            if (!line.words.empty() && line.words[0][0] != '#')
-                lines.push_back(std::move(line));
-            at = stop + 1;
-        }
-        last_line_ = number;
-        size_t i = 0;
-        auto next = [&]() -> const Line* { return i < lines.size() ? &lines[i++] : nullptr; };
-
-        if (!header(next()) || !cartridge(next()) || !start_rules(next()) || !start(next()))
-            return false;
-        const Line* line = next();
-        if (starts_with_state_) {
-            while (line && line->words[0] == "state") {
-                if (!state_line(*line))
-                    return false;
-                line = next();
-            }
-            if (movie_.state.size() != MOVIE_STATE_SIZE)
-                return fail(line ? line->number : last_line_ + 1, "the start state is %zu bytes, not %zu",
-                            movie_.state.size(), MOVIE_STATE_SIZE);
-        }
-        for (; line; line = next()) {
-            if (line->words[0] == "end")
-                return end_line(*line) && nothing_after(next());
-            if (!body_line(*line))
+        ++number_;
+        if (length > MOVIE_MAX_LINE)
+            return fail(number_, "the line is longer than %zu characters", MOVIE_MAX_LINE);
+        const Words words = split_words(at, at + length);
+        if (words.size() == 0 || words[0][0] == '#')
+            return true;
+        switch (next_) {
+        case Next::header: return header(&words) && advance(Next::cartridge);
+        case Next::cartridge: return cartridge(&words) && advance(Next::rules);
+        case Next::rules: return start_rules(&words) && advance(Next::start);
+        case Next::start: return start(&words);
+        case Next::state:
+            if (words[0] == "state")
+                return state_line(words);
+            if (!state_complete(&words))
                 return false;
+            next_ = Next::body;
+            [[fallthrough]];
+        case Next::body:
+            if (words[0] == "end")
+                return end_line(words) && advance(Next::nothing);
+            return body_line(words);
+        case Next::nothing: return fail(number_, "nothing may follow the end line");
         }
-        return fail(last_line_ + 1, "the movie stops before its end line");
+        return false;
+    }
+
+    // The text ends after the lines given.
+    bool finish()
+    {
+        switch (next_) {
+        case Next::header: return header(nullptr);
+        case Next::cartridge: return cartridge(nullptr);
+        case Next::rules: return start_rules(nullptr);
+        case Next::start: return start(nullptr);
+        case Next::state:
+            if (!state_complete(nullptr))
+                return false;
+            [[fallthrough]];
+        case Next::body: return fail(number_ + 1, "the movie stops before its end line");
+        case Next::nothing: return true;
+        }
+        return false;
     }
 
 private:
+    enum class Next { header, cartridge, rules, start, state, body, nothing };
+
     Movie& movie_;
     std::string& error_;
-    int last_line_ = 0; // the text's last line; what is missing belongs after it
-    bool starts_with_state_ = false;
+    int number_ = 0; // lines so far
+    Next next_ = Next::header;
+
+    bool advance(Next next)
+    {
+        next_ = next;
+        return true;
+    }
+
+    // The number of `words`' line, or of the line after the text for none.
+    int at(const Words* words) const { return words ? number_ : number_ + 1; }
 
     bool fail(int line, const char* format, auto... values)
     {
         char text[160];
-        snprintf(text, sizeof text, format, values...);
+        if constexpr (sizeof...(values) == 0)
+            snprintf(text, sizeof text, "%s", format);
+        else
+            snprintf(text, sizeof text, format, values...);
         error_ = "line " + std::to_string(line) + ": " + text;
         return false;
     }
 
-    bool missing(const Line* line, const char* what)
-    {
-        return fail(line ? line->number : last_line_ + 1, "expected %s", what);
-    }
+    bool missing(const Words* words, const char* what) { return fail(at(words), "expected %s", what); }
 
-    bool header(const Line* line)
+    bool header(const Words* words)
     {
-        if (!line || line->words[0] != FORMAT_NAME || line->words.size() != 2)
-            return fail(line ? line->number : last_line_ + 1, "this is not a Pimbly movie (it must begin with \"%s %d\")",
-                        FORMAT_NAME, MOVIE_VERSION);
-        if (line->words[1] != std::to_string(MOVIE_VERSION))
-            return fail(line->number, "movie version %s; this player reads version %d", line->words[1].c_str(),
+        if (!words || (*words)[0] != FORMAT_NAME || words->size() != 2)
+            return fail(at(words), "this is not a Pimbly movie (it must begin with \"%s %d\")", FORMAT_NAME,
                         MOVIE_VERSION);
+        const std::string_view version = (*words)[1];
+        if (version != std::to_string(MOVIE_VERSION))
+            return fail(number_, "movie version %.*s; this player reads version %d", int(version.size()),
+                        version.data(), MOVIE_VERSION);
         return true;
     }
 
-    bool cartridge(const Line* line)
+    bool cartridge(const Words* words)
     {
         uint64_t mark = 0;
-        if (!line || line->words[0] != "cartridge" || line->words.size() != 2 ||
-            !parse_number(line->words[1], 16, UINT32_MAX, mark))
-            return missing(line, "\"cartridge\" and the cartridge's mark in hex");
+        if (!words || (*words)[0] != "cartridge" || words->size() != 2 ||
+            !parse_number((*words)[1], 16, UINT32_MAX, mark))
+            return missing(words, "\"cartridge\" and the cartridge's mark in hex");
         movie_.cartridge = uint32_t(mark);
         return true;
     }
 
-    bool rules(const Line& line, GameRules& rules)
+    bool rules(const Words& words, GameRules& rules)
     {
-        if (line.words.size() != 6)
-            return fail(line.number, "a rules line has lives, health, warp, flicker and width");
+        if (words.size() != 6)
+            return fail(number_, "a rules line has lives, health, warp, flicker and width");
         bool seen[5] = {};
-        for (size_t w = 1; w < line.words.size(); ++w) {
-            const std::string& word = line.words[w];
-            size_t equals = word.find('=');
-            const std::string key = word.substr(0, equals);
-            const std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+        for (size_t w = 1; w < words.size(); ++w) {
+            const std::string_view word = words[w];
+            const size_t equals = word.find('=');
+            const std::string_view key = word.substr(0, equals);
+            const std::string_view value = equals == std::string_view::npos ? "" : word.substr(equals + 1);
             static const char* const KEYS[5] = {"lives", "health", "warp", "flicker", "width"};
             int k = 0;
             while (k < 5 && key != KEYS[k])
                 ++k;
             if (k == 5 || seen[k])
-                return fail(line.number, "unknown or repeated rule \"%s\"", key.c_str());
+                return fail(number_, "unknown or repeated rule \"%.*s\"", int(key.size()), key.data());
             seen[k] = true;
             uint64_t n = 0;
             bool ok = true;
@@ -214,73 +244,83 @@ private:
                 break;
             }
             if (!ok)
-                return fail(line.number, "bad value for the rule \"%s\"", key.c_str());
+                return fail(number_, "bad value for the rule \"%.*s\"", int(key.size()), key.data());
         }
         return true;
     }
 
-    bool start_rules(const Line* line)
+    bool start_rules(const Words* words)
     {
-        if (!line || line->words[0] != "rules")
-            return missing(line, "the rules line");
-        return rules(*line, movie_.rules);
+        if (!words || (*words)[0] != "rules")
+            return missing(words, "the rules line");
+        return rules(*words, movie_.rules);
     }
 
-    bool start(const Line* line)
+    bool start(const Words* words)
     {
-        if (line && line->words.size() == 2 && line->words[0] == "start") {
-            if (line->words[1] == "power-on")
-                return true;
-            if (line->words[1] == "state") {
-                starts_with_state_ = true;
-                return true;
-            }
+        if (words && words->size() == 2 && (*words)[0] == "start") {
+            if ((*words)[1] == "power-on")
+                return advance(Next::body);
+            if ((*words)[1] == "state")
+                return advance(Next::state);
         }
-        return missing(line, "\"start power-on\" or \"start state\"");
+        return missing(words, "\"start power-on\" or \"start state\"");
     }
 
-    bool state_line(const Line& line)
+    bool state_line(const Words& words)
     {
-        const std::string& hex = line.words.size() == 2 ? line.words[1] : std::string();
+        const std::string_view hex = words.size() == 2 ? words[1] : std::string_view();
         if (hex.empty() || hex.size() % 2 != 0 || movie_.state.size() + hex.size() / 2 > MOVIE_STATE_SIZE)
-            return fail(line.number, "a state line holds pairs of hex digits, %zu bytes in all", MOVIE_STATE_SIZE);
+            return fail(number_, "a state line holds pairs of hex digits, %zu bytes in all", MOVIE_STATE_SIZE);
         for (size_t c = 0; c < hex.size(); c += 2) {
             uint64_t byte = 0;
             if (!parse_number(hex.substr(c, 2), 16, 255, byte))
-                return fail(line.number, "\"%c%c\" is no hex byte", hex[c], hex[c + 1]);
+                return fail(number_, "\"%c%c\" is no hex byte", hex[c], hex[c + 1]);
             movie_.state.push_back(uint8_t(byte));
         }
         return true;
     }
 
-    bool body_line(const Line& line)
+    // The state lines have ended, at `words` or at the end of the text.
+    bool state_complete(const Words* words)
     {
-        const std::string& first = line.words[0];
+        if (movie_.state.size() != MOVIE_STATE_SIZE)
+            return fail(at(words), "the start state is %zu bytes, not %zu", movie_.state.size(), MOVIE_STATE_SIZE);
+        return true;
+    }
+
+    bool add_event(const MovieEvent& event)
+    {
+        if (movie_.events.size() >= MOVIE_MAX_EVENTS)
+            return fail(number_, "the movie has more than %u rules, quibs and reset lines",
+                        unsigned(MOVIE_MAX_EVENTS));
+        movie_.events.push_back(event);
+        return true;
+    }
+
+    bool body_line(const Words& words)
+    {
+        const std::string_view first = words[0];
         const uint32_t frame = uint32_t(movie_.buttons.size());
         if (first == "rules") {
             MovieEvent event{frame, MovieEventKind::rules, {}};
-            if (!rules(line, event.rules))
-                return false;
-            movie_.events.push_back(event);
-            return true;
+            return rules(words, event.rules) && add_event(event);
         }
-        if ((first == "quibs" || first == "reset") && line.words.size() == 1) {
-            movie_.events.push_back({frame, first == "quibs" ? MovieEventKind::quibs : MovieEventKind::reset, {}});
-            return true;
-        }
+        if ((first == "quibs" || first == "reset") && words.size() == 1)
+            return add_event({frame, first == "quibs" ? MovieEventKind::quibs : MovieEventKind::reset, {}});
         uint64_t frames = 0;
         if (!parse_number(first, 10, MOVIE_MAX_FRAMES, frames))
-            return fail(line.number, "expected \"<frames> [buttons]\", a rules line, quibs, reset or end");
-        if (line.words.size() > 2)
-            return fail(line.number, "the buttons are one word, like \"AR\"");
+            return fail(number_, "expected \"<frames> [buttons]\", a rules line, quibs, reset or end");
+        if (words.size() > 2)
+            return fail(number_, "the buttons are one word, like \"AR\"");
         if (frames > MOVIE_MAX_FRAMES - movie_.buttons.size())
-            return fail(line.number, "the movie is longer than %u frames", unsigned(MOVIE_MAX_FRAMES));
+            return fail(number_, "the movie is longer than %u frames", unsigned(MOVIE_MAX_FRAMES));
         uint8_t buttons = 0;
-        if (line.words.size() == 2) {
-            for (char c : line.words[1]) {
+        if (words.size() == 2) {
+            for (char c : words[1]) {
                 const char* letter = c ? std::strchr(BUTTON_LETTERS, c) : nullptr;
                 if (!letter)
-                    return fail(line.number, "unknown button '%c' (the buttons are A B S s U D L R)", c);
+                    return fail(number_, "unknown button '%c' (the buttons are A B S s U D L R)", c);
                 buttons |= uint8_t(1 << (letter - BUTTON_LETTERS));
             }
         }
@@ -288,22 +328,17 @@ private:
         return true;
     }
 
-    bool end_line(const Line& line)
+    bool end_line(const Words& words)
     {
         uint64_t frames = 0, checksum = 0;
-        if (line.words.size() != 3 || !parse_number(line.words[1], 10, MOVIE_MAX_FRAMES, frames) ||
-            line.words[2].size() != 16 || !parse_number(line.words[2], 16, UINT64_MAX, checksum))
-            return fail(line.number, "expected \"end <frames> <checksum>\" with 16 hex digits");
+        if (words.size() != 3 || !parse_number(words[1], 10, MOVIE_MAX_FRAMES, frames) || words[2].size() != 16 ||
+            !parse_number(words[2], 16, UINT64_MAX, checksum))
+            return fail(number_, "expected \"end <frames> <checksum>\" with 16 hex digits");
         if (frames != movie_.buttons.size())
-            return fail(line.number, "the end line says %u frames, the inputs hold %zu", unsigned(frames),
+            return fail(number_, "the end line says %u frames, the inputs hold %zu", unsigned(frames),
                         movie_.buttons.size());
         movie_.checksum = checksum;
         return true;
-    }
-
-    bool nothing_after(const Line* line)
-    {
-        return !line || fail(line->number, "nothing may follow the end line");
     }
 };
 
@@ -342,8 +377,47 @@ std::string movie_text(const Movie& m)
     return out;
 }
 
+bool movie_is_full(const Movie& movie)
+{
+    return movie.buttons.size() >= MOVIE_MAX_FRAMES || movie.events.size() >= MOVIE_MAX_EVENTS;
+}
+
 bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error)
 {
-    movie = Movie{};
-    return Reader(movie, error).read(text, size);
+    Reader reader(movie, error);
+    const char* end = text + size;
+    for (const char* at = text; at < end;) {
+        const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!stop)
+            stop = end;
+        if (!reader.line(at, size_t(stop - at)))
+            return false;
+        at = stop + 1;
+    }
+    return reader.finish();
+}
+
+bool read_movie_file(FILE* file, Movie& movie, std::string& error)
+{
+    Reader reader(movie, error);
+    // The line so far, kept to one character past the longest allowed so
+    // that the reader sees it is too long.
+    std::string line;
+    char chunk[1 << 16];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        const char* end = chunk + got;
+        for (const char* at = chunk; at < end;) {
+            const char* stop = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            line.append(at, std::min(size_t((stop ? stop : end) - at), MOVIE_MAX_LINE + 1 - line.size()));
+            if (!stop)
+                break;
+            if (!reader.line(line.data(), line.size()))
+                return false;
+            line.clear();
+            at = stop + 1;
+        }
+        if (line.size() > MOVIE_MAX_LINE)
+            return reader.line(line.data(), line.size());
+    }
+    return (line.empty() || reader.line(line.data(), line.size())) && reader.finish();
 }

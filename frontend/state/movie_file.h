@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ constexpr int MOVIE_VERSION = 1;
 constexpr size_t MOVIE_STATE_SIZE = CONSOLE_SIZE + APU_STATE_SIZE;
 // Ten hours of play; a longer count is a damaged file, not a run.
 constexpr uint32_t MOVIE_MAX_FRAMES = 10u * 60u * 60u * 60u;
+// Rules changes and menu actions come from a person, a few a second at most:
+// ten hours of them stay far below this, and a file holding more is damaged.
+// It keeps a hostile file's events within a few tens of MB.
+constexpr uint32_t MOVIE_MAX_EVENTS = 1'000'000;
+// The longest line read. The start state fits on one line whole, as a hand-
+// edited file may keep it; a longer line is no movie and is refused where it
+// starts, without being held.
+constexpr size_t MOVIE_MAX_LINE = 1 << 20;
+static_assert(MOVIE_MAX_LINE > sizeof "state " + 2 * MOVIE_STATE_SIZE);
 
 // What changes how the game itself behaves, and so must be the same on replay.
 struct GameRules {
@@ -59,8 +69,17 @@ struct Movie {
     uint64_t checksum = 0;          // of the Console's copy-out image after the last frame
 };
 
+// A recording that reaches either limit ends there, so that it can be read back.
+bool movie_is_full(const Movie& movie);
+
 std::string movie_text(const Movie& movie);
 
-// Reads a whole movie file's text. False with `error` set to a message that
-// names the line ("line 7: unknown button 'x'") when the text is no movie.
+// Reads a movie file's text. False with `error` set to a message that names
+// the line ("line 7: unknown button 'x'") when the text is no movie; the
+// reading stops at the first line at fault.
 bool read_movie_text(const char* text, size_t size, Movie& movie, std::string& error);
+
+// The same, line by line from an open file: what it holds besides the movie
+// is one line, never the whole text. A read error ends the text there, so the
+// caller tells it apart from a short file with ferror.
+bool read_movie_file(FILE* file, Movie& movie, std::string& error);

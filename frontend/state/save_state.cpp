@@ -13,6 +13,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
+#include "game/machine.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void take_snapshot()
 
 } // namespace
 
+std::string saves_folder() { return std::string(settings.base_path) + "saves"; }
+
 bool slot_path(int n, char* path, size_t size)
 {
     if (n < FIRST_SLOT || n > LAST_SLOT)
@@ -88,7 +91,7 @@ bool save_slot(int n)
         return false;
     std::error_code ignored;
     // The user's data folder may not exist before the first save either.
-    std::filesystem::create_directories(std::string(settings.base_path) + "saves", ignored);
+    std::filesystem::create_directories(saves_folder(), ignored);
     ReplacingFile out;
     if (!open_replacing(out, path))
         return false;
@@ -99,7 +102,7 @@ bool save_slot(int n)
     put_le32(mark, rom_image.mark);
     // The two process addresses mean nothing outside this run and are never
     // read back; zero keeps them out of the file and makes equal states equal files.
-    ApuState audio = apu;
+    ApuState audio = machine.audio.apu;
     audio.sample_buffer = nullptr;
     audio.dmc_reader = nullptr;
     // A failed write shows in the stream's error flag, which the commit checks.
@@ -131,7 +134,7 @@ SlotLoad load_slot(int n)
     if (fread(&scratch_record, 1, CONSOLE_SIZE, f) != CONSOLE_SIZE) {
         fclose(f);
         apply_audio_settings(settings);
-        apu_resync(console->cycles);
+        apu_resync(machine.audio, console->cycles);
         return SlotLoad::empty;
     }
     bool audio_complete = fread(scratch_apu, 1, APU_STATE_SIZE, f) == APU_STATE_SIZE;
@@ -145,10 +148,10 @@ SlotLoad load_slot(int n)
 
     copy_in(console, &scratch_record);
     if (audio_complete) {
-        apu_restore(scratch_apu, console->cycles);
+        apu_restore(machine.audio, scratch_apu, console->cycles);
     } else {
-        apu_reset();
-        apu_resync(console->cycles);
+        apu_reset(machine.audio);
+        apu_resync(machine.audio, console->cycles);
     }
     apply_audio_settings(settings);
     return SlotLoad::loaded;
@@ -184,7 +187,7 @@ void rewind_step()
         ring.head = newest;
         --ring.count;
     }
-    apu_resync(console->cycles);
+    apu_resync(machine.audio, console->cycles);
     ring.toggle = 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/console.h"
@@ -29,6 +30,9 @@ constexpr int LAST_SLOT = 9;
 
 // Snapshots are two emulated frames apart, so the ring holds just under 30 s.
 constexpr int REWIND_ENTRIES = 900;
+
+// The folder of the slots and of the movies F7 records: base path + "saves".
+std::string saves_folder();
 
 // The file of slot n: base path + "saves" + separator + "slot<n>.state".
 // False for a slot outside 1..9 or a path that does not fit in `size`.

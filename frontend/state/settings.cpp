@@ -13,6 +13,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
+#include "game/machine.h"
 
 Settings settings;
 
@@ -27,6 +28,10 @@ constexpr ValueName COLOUR_MODE_NAMES[COLOUR_MODE_COUNT] = {{nullptr, "Bright"},
 constexpr ValueName ON_OFF[2] = {{nullptr, "off"}, {nullptr, "on"}};
 constexpr ValueName FLICKER_NAMES[2] = {{nullptr, "original"}, {nullptr, "removed"}};
 constexpr ValueName SOUND_NAMES[2] = {{nullptr, "Mono"}, {nullptr, "Stereo"}};
+constexpr ValueName PIXEL_SHAPE_NAMES[PIXEL_SHAPE_COUNT] = {{"square", "square"}, {"tv", "TV 8:7"}};
+constexpr ValueName WINDOW_SCALE_NAMES[WINDOW_SCALE_MAX] = {{nullptr, "1x"}, {nullptr, "2x"}, {nullptr, "3x"},
+                                                            {nullptr, "4x"}, {nullptr, "5x"}, {nullptr, "6x"}};
+constexpr ValueName FAST_SPEED_NAMES[FAST_SPEED_COUNT] = {{"x2", "x2"}, {"x4", "x4"}, {"max", "max"}};
 
 constexpr int32_t ANY_LOW = INT32_MIN, ANY_HIGH = INT32_MAX;
 
@@ -53,6 +58,34 @@ constexpr SettingRow ROWS[] = {
     {"noflicker", &Settings::noflicker, 0, 1, OutOfRange::flag, FLICKER_NAMES},
     {"extras", &Settings::extras, 0, 1, OutOfRange::flag, ON_OFF},
     {"runahead", &Settings::runahead, 0, RUNAHEAD_MAX, OutOfRange::defaulted, nullptr},
+    {"timer", &Settings::timer, 0, 1, OutOfRange::flag, ON_OFF},
+    {"pixelshape", &Settings::pixel_shape, 0, PIXEL_SHAPE_COUNT - 1, OutOfRange::defaulted, PIXEL_SHAPE_NAMES},
+    {"integerscale", &Settings::integer_scale, 0, 1, OutOfRange::flag, ON_OFF},
+    {"windowsize", &Settings::window_scale, 1, WINDOW_SCALE_MAX, OutOfRange::clamped, WINDOW_SCALE_NAMES},
+    {"fastforward", &Settings::fast_forward, 0, FAST_SPEED_COUNT - 1, OutOfRange::defaulted, FAST_SPEED_NAMES},
+    // Keys as SDL scancodes, whatever the keyboard's layout.
+    {"key_up", &Settings::key_up, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_up2", &Settings::key_up2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_down", &Settings::key_down, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_down2", &Settings::key_down2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_left", &Settings::key_left, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_left2", &Settings::key_left2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_right", &Settings::key_right, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_right2", &Settings::key_right2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_jump", &Settings::key_jump, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_jump2", &Settings::key_jump2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_pickup", &Settings::key_pickup, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_pickup2", &Settings::key_pickup2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_start", &Settings::key_start, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_start2", &Settings::key_start2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_select", &Settings::key_select, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_select2", &Settings::key_select2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_rewind", &Settings::key_rewind, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_rewind2", &Settings::key_rewind2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_fast", &Settings::key_fast, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_fast2", &Settings::key_fast2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_fast_toggle", &Settings::key_fast_toggle, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
+    {"key_fast_toggle2", &Settings::key_fast_toggle2, 0, SDL_NUM_SCANCODES - 1, OutOfRange::defaulted, nullptr},
 };
 
 bool in_range(const SettingRow& row, int32_t value) { return value >= row.low && value <= row.high; }
@@ -61,7 +94,8 @@ bool named_in_file(const SettingRow& row) { return row.names && row.names[0].in_
 
 int32_t default_of(const SettingRow& row) { return Settings{}.*row.field; }
 
-// The value whose file text is exactly `text`, or -1.
+} // namespace
+
 int value_from_file_name(const SettingRow& row, const char* text)
 {
     for (int32_t v = row.low; v <= row.high; v++)
@@ -69,8 +103,6 @@ int value_from_file_name(const SettingRow& row, const char* text)
             return v;
     return -1;
 }
-
-} // namespace
 
 const SettingRow& setting_row(int32_t Settings::*field)
 {
@@ -104,7 +136,19 @@ PictureChoices picture_choices(const Settings& s)
     return {s.picture_width, s.extras != 0, s.debug_overlay != 0};
 }
 
-void apply_audio_settings(const Settings& s) { apu_set_levels(s.music, s.sfx, s.stereo != 0); }
+Fit picture_fit(const Settings& s) { return {s.pixel_shape, s.integer_scale != 0}; }
+
+WindowSize chosen_window_size(const Settings& s)
+{
+    return window_size_for(s.picture_width, s.window_scale < 1 ? 1 : s.window_scale, s.pixel_shape);
+}
+
+int32_t heard_volume(const Settings& s) { return s.muted ? 0 : s.volume; }
+
+void apply_audio_settings(const Settings& s)
+{
+    apu_set_levels(machine.audio.apu, s.music, s.sfx, s.stereo != 0);
+}
 
 static void settings_file_path(char* path, size_t size)
 {
@@ -193,8 +237,10 @@ void save_settings()
 
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text)
 {
-    if (std::strlen(text) >= FOLDER_SIZE)
+    const size_t length = std::strlen(text);
+    const bool ends_folder = length == 0 || text[length - 1] == '/';
+    if (length + (ends_folder ? 0 : 1) >= FOLDER_SIZE)
         return false;
-    std::strcpy(folder, text);
+    std::snprintf(folder, FOLDER_SIZE, "%s%s", text, ends_folder ? "" : "/");
     return true;
 }

@@ -4,17 +4,28 @@
 // rows. The layers below are handed what they need of the record.
 #pragma once
 
+#include <SDL_scancode.h>
+
 #include <cstddef>
 #include <cstdint>
 
 #include "present/final_picture.h"
 #include "present/palette.h"
+#include "present/placement.h"
 #include "render/picture_choices.h"
 
 // The aspect ratios, then how many there are. The values of the filter, the
 // TV effect and the colour mode are those of the picture code in present/,
 // which is handed them.
 enum : int32_t { ASPECT_4_3, ASPECT_16_9, ASPECT_16_10, ASPECT_21_9, ASPECT_COUNT };
+
+// Fast-forward speeds: two or four frames for every frame period, or as many
+// as the machine can run. Then how many there are.
+enum : int32_t { FAST_X2, FAST_X4, FAST_MAX, FAST_SPEED_COUNT };
+
+// The largest window size the menu offers: the window is 1 to 6 times the
+// picture's own size.
+constexpr int32_t WINDOW_SCALE_MAX = 6;
 
 // The user's choices that outlive a run, kept in pimbly.cfg.
 struct Settings {
@@ -38,10 +49,31 @@ struct Settings {
     int32_t noflicker = 0;
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown
+    int32_t timer = 0;    // the level timer in the picture's corner
+    int32_t pixel_shape = PIXELS_SQUARE;
+    int32_t integer_scale = 0;
+    // The window is this many times the picture's size; the command line may
+    // ask for more than the menu offers.
+    int32_t window_scale = 3;
+    int32_t fast_forward = FAST_X4; // its speed
+    // The keyboard's keys for each bindable action, two each, as SDL
+    // scancodes; 0 is no key.
+    int32_t key_up = SDL_SCANCODE_UP, key_up2 = 0;
+    int32_t key_down = SDL_SCANCODE_DOWN, key_down2 = 0;
+    int32_t key_left = SDL_SCANCODE_LEFT, key_left2 = 0;
+    int32_t key_right = SDL_SCANCODE_RIGHT, key_right2 = 0;
+    int32_t key_jump = SDL_SCANCODE_X, key_jump2 = SDL_SCANCODE_SPACE;
+    int32_t key_pickup = SDL_SCANCODE_Z, key_pickup2 = SDL_SCANCODE_LCTRL;
+    int32_t key_start = SDL_SCANCODE_RETURN, key_start2 = 0;
+    int32_t key_select = SDL_SCANCODE_BACKSPACE, key_select2 = SDL_SCANCODE_RSHIFT;
+    int32_t key_rewind = SDL_SCANCODE_R, key_rewind2 = 0;
+    int32_t key_fast = SDL_SCANCODE_TAB, key_fast2 = 0;           // fast forward while held
+    int32_t key_fast_toggle = SDL_SCANCODE_F, key_fast_toggle2 = 0; // fast forward on and off
 
     // Never written to the file.
     int32_t picture_width = 432;
     int32_t debug_overlay = 0;
+    int32_t muted = 0; // the sound is silent whatever the volume
     char base_path[1024] = "";    // the folder of the saves folder, ending in a separator
     char config_path[1024] = "";  // the folder of pimbly.cfg, ending in a separator
 };
@@ -80,8 +112,11 @@ const SettingRow& setting_row(int32_t Settings::*field);
 // number (or is outside the range).
 const char* shown_value(const SettingRow& row, int32_t value);
 
-// Index of an exact aspect text or filter name, as the file and the command
-// line spell them, or -1 when it is none of them.
+// The value whose text in the file (and on the command line) is exactly
+// `text`, or -1 when it is none of them. The row's values are named in the file.
+int value_from_file_name(const SettingRow& row, const char* text);
+
+// Index of an exact aspect text or filter name, or -1 when it is none of them.
 int aspect_from_text(const char* text);
 int filter_from_name(const char* name);
 
@@ -95,7 +130,16 @@ int picture_width_for(int32_t aspect);
 // What the composer of the wide picture takes from the settings.
 PictureChoices picture_choices(const Settings& s);
 
-// Gives the audio unit the music and effect volumes and the stereo choice.
+// How the picture is fitted to the window, and the window that shows it at
+// the chosen window size.
+Fit picture_fit(const Settings& s);
+WindowSize chosen_window_size(const Settings& s);
+
+// The master volume the sound is played at: nothing while muted.
+int32_t heard_volume(const Settings& s);
+
+// Gives the running machine's sound unit the music and effect volumes and the
+// stereo choice.
 void apply_audio_settings(const Settings& s);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
@@ -111,6 +155,8 @@ void save_settings();
 constexpr size_t FOLDER_SIZE = sizeof Settings::base_path;
 static_assert(sizeof Settings::config_path == FOLDER_SIZE);
 
-// Makes `text` one of the settings' folders (base_path, config_path); false,
-// leaving the old one, when it does not fit the buffer.
+// Makes `text` one of the settings' folders (base_path, config_path), with a
+// separator added when it has none, so that "/x/sd" is the folder /x/sd;
+// empty stays empty, the working folder. False, leaving the old one, when it
+// does not fit the buffer.
 bool set_folder(char (&folder)[FOLDER_SIZE], const char* text);

@@ -1,6 +1,6 @@
 // Glyphs for the characters the game's font has no tile for but the player's
-// own texts use: the colon, a capital Z (the font's Z is its small z) and the
-// punctuation found in controller names.
+// own texts use: the colon, a capital Z (the font's Z is its small z), the
+// equals sign of the volume key and the punctuation found in controller names.
 #pragma once
 
 #include <cstdint>

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "audio/apu.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
+#include "frontend/input/key_actions.h"
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
@@ -19,10 +21,12 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/key_setup.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
 #include "game/levels.h"
+#include "game/machine.h"
 #include "game/quibs_cheat.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
@@ -44,29 +48,83 @@ constexpr int SETUP_RESET_ITEM = 6;
 constexpr int SETUP_BACK_ITEM = 7;
 constexpr int PERCENT_STEP = 10;
 
-// Every key the player has, one a line, each line at most 30 characters so
-// that it stays inside the page's panel at every aspect.
-const char* const KEYBOARD_LINES[] = {
-    "Move          arrows",
-    "Jump          X  Space",
-    "Pick up       Z  Ctrl",
-    "Start         Enter",
-    "Select        Backspace",
-    "Menu          Esc",
-    "Quick save    F5",
-    "Quick load    F9",
-    "Fast forward  Tab (hold)",
-    "Rewind        R (hold)",
-    "Fullscreen    F11",
-    "Screen        F1",
-    "Upscale       F2",
-    "TV effect     F3",
-    "Debug overlay F4",
-    "Pause  P     One frame  .",
-    "Movie  F7    Show input F8",
-    "Controllers   Controller setup",
-    "Press any key",
+// The keyboard controls page: every key the player has, one a line, each
+// line at most this many characters so that it stays inside the page's
+// panel at every aspect. The keys bound on the keyboard set-up page are shown
+// as they are bound.
+constexpr int CONTROLS_LINE_CHARACTERS = 30;
+constexpr int CONTROLS_TOP = 20;
+constexpr int CONTROLS_STEP = 9;
+
+// A line's text, or the action whose keys follow its label, with " (hold)"
+// after them when `hold`.
+struct ControlsLine {
+    const char* text;
+    int action = -1;
+    bool hold = false;
 };
+
+const ControlsLine CONTROLS_LINES[] = {
+    {"Move          "},  // the four directions, or "arrows"
+    {"Jump          ", KEY_JUMP},
+    {"Pick up       ", KEY_PICKUP},
+    {"Start         ", KEY_START},
+    {"Select        ", KEY_SELECT},
+    {"Menu          Esc"},
+    {"Quick save    F5"},
+    {"Quick load    F9"},
+    {"Slot          1 to 9"},
+    {"Fast forward  ", KEY_FAST, true},
+    {"Fast on/off   ", KEY_FAST_TOGGLE},
+    {"Rewind        ", KEY_REWIND, true},
+    {"Volume  - =   Mute  M"},
+    {"Fullscreen    F11"},
+    {"Screen        F1"},
+    {"Upscale       F2"},
+    {"TV effect     F3"},
+    {"Debug overlay F4"},
+    {"Pause  P     One frame  ."},
+    {"Movie  F7    Show input F8"},
+    {"Controllers   Controller setup"},
+    {"Keys          Keyboard setup"},
+    {"Press any key"},
+};
+
+// The keys of an action, or "none", joined by spaces.
+void append_keys(std::string& line, int action)
+{
+    bool any = false;
+    for (int32_t Settings::*key : KEY_ACTION_LIST[action].keys)
+        if (is_key(settings.*key)) {
+            line += std::string(any ? " " : "") + key_name(settings.*key);
+            any = true;
+        }
+    if (!any)
+        line += "none";
+}
+
+// A line too long for the page sends the player to the set-up page instead.
+std::string controls_line(const ControlsLine& c)
+{
+    std::string line = c.text;
+    const size_t label = line.size();
+    if (&c == &CONTROLS_LINES[0]) {
+        const Settings defaults;
+        bool arrows = true;
+        for (int a : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+            for (int32_t Settings::*key : KEY_ACTION_LIST[a].keys)
+                arrows = arrows && settings.*key == defaults.*key;
+        if (arrows)
+            return line + "arrows";
+        for (int a : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT})
+            line += std::string(a == KEY_UP ? "" : " ") + key_name(settings.*KEY_ACTION_LIST[a].keys[0]);
+    } else if (c.action >= 0) {
+        append_keys(line, c.action);
+        if (c.hold)
+            line += " (hold)";
+    }
+    return line.size() <= CONTROLS_LINE_CHARACTERS ? line : line.substr(0, label) + "Keyboard setup";
+}
 
 int wrap(int value, int count) { return (value % count + count) % count; }
 
@@ -107,11 +165,18 @@ struct MainItem {
     Step step = Step::ring;
     void (*changed)(EffectFlags&) = nullptr; // what a new value needs besides the saved file
     bool tells = false;                      // a change is named in a toast: behind the menu it cannot be seen
-    const char* (*note)(int32_t value) = nullptr; // a word shown after the value
+    const char* (*note)(int32_t value) = nullptr; // a word shown after the value, or ""
     void (*act)(EffectFlags&) = nullptr;          // Return on an item without a setting
 };
 
 void apply_audio(EffectFlags&) { apply_audio_settings(settings); }
+
+// A new volume is heard.
+void unmute(EffectFlags&) { settings.muted = 0; }
+
+const char* volume_note(int32_t) { return settings.muted ? "muted" : ""; }
+
+void resize(EffectFlags& effects) { effects.window_size_changed = true; }
 
 const char* slot_note(int32_t slot) { return slot_used(slot) ? "used" : "empty"; }
 
@@ -120,6 +185,13 @@ void start_setup(EffectFlags&)
     go_to(PAGE_SETUP);
     menu_state.setup_cursor = 0;
     menu_state.waiting_for_button = false;
+}
+
+void start_keys(EffectFlags&)
+{
+    go_to(PAGE_KEYS);
+    menu_state.keys_cursor = menu_state.keys_column = 0;
+    menu_state.waiting_for_key = false;
 }
 
 void start_cheats(EffectFlags&)
@@ -153,16 +225,22 @@ const MainItem MAIN_PAGE[] = {
     {.label = "TV effect   ", .setting = &Settings::scanlines},
     {.label = "Flicker     ",
      .setting = &Settings::noflicker,
-     .changed = [](EffectFlags&) { ppu_set_no_flicker(settings.noflicker); }},
+     .changed = [](EffectFlags&) { ppu_set_no_flicker(console, settings.noflicker); }},
     {.label = "Extras      ", .setting = &Settings::extras},
     {.label = "Fullscreen  ",
      .setting = &Settings::fullscreen,
      .changed = [](EffectFlags& effects) { effects.fullscreen_changed = true; }},
-    {.label = "Volume      ", .setting = &Settings::volume, .step = Step::tens},
+    {.label = "Volume      ", .setting = &Settings::volume, .step = Step::tens, .changed = unmute, .note = volume_note},
     {.label = "Music       ", .setting = &Settings::music, .step = Step::tens, .changed = apply_audio},
     {.label = "Effects     ", .setting = &Settings::sfx, .step = Step::tens, .changed = apply_audio},
     {.label = "Sound       ", .setting = &Settings::stereo, .changed = apply_audio},
     {.label = "Run-ahead  ", .setting = &Settings::runahead, .tells = true},
+    {.label = "Pixel shape ", .setting = &Settings::pixel_shape, .changed = resize},
+    {.label = "Integer scale ", .setting = &Settings::integer_scale},
+    {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
+    {.label = "Fast forward ", .setting = &Settings::fast_forward},
+    {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Keyboard setup", .act = start_keys},
     {.label = "Controller setup", .act = start_setup},
     {.label = "Keyboard controls", .act = [](EffectFlags&) { go_to(PAGE_KEYBOARD); }},
     {.label = "Cheats", .act = start_cheats},
@@ -184,8 +262,9 @@ void value_text(const MainItem& item, char* text, size_t size)
     const int32_t value = settings.*item.setting;
     const char* name = shown_value(setting_row(item.setting), value);
     const int n = name ? std::snprintf(text, size, "%s", name) : std::snprintf(text, size, "%d", int(value));
-    if (item.note && n >= 0 && size_t(n) < size)
-        std::snprintf(text + n, size - size_t(n), " %s", item.note(value));
+    const char* note = item.note ? item.note(value) : "";
+    if (note[0] && n >= 0 && size_t(n) < size)
+        std::snprintf(text + n, size - size_t(n), " %s", note);
 }
 
 void tell(const MainItem& item)
@@ -270,33 +349,63 @@ void confirm_key(SDL_Keycode key, EffectFlags& effects)
     }
 }
 
+// The keys both set-up pages share. While the page waits for a button or a
+// key, Escape alone counts and ends the wait; otherwise Backspace and Escape
+// go back to the main page and Up and Down move round the list. True when
+// the key was taken so.
+bool setup_list_key(SDL_Keycode key, int& cursor, int items, bool& waiting)
+{
+    if (waiting) {
+        if (key == SDLK_ESCAPE)
+            waiting = false;
+        return true;
+    }
+    if (is_back(key))
+        go_to(PAGE_MAIN);
+    else if (key == SDLK_DOWN)
+        cursor = wrap(cursor + 1, items);
+    else if (key == SDLK_UP)
+        cursor = wrap(cursor - 1, items);
+    else
+        return false;
+    return true;
+}
+
 void setup_key(SDL_Keycode key)
 {
-    if (menu_state.waiting_for_button) {
-        if (key == SDLK_ESCAPE)
-            menu_state.waiting_for_button = false;
+    const int cursor = menu_state.setup_cursor;
+    if (setup_list_key(key, menu_state.setup_cursor, SETUP_ITEMS, menu_state.waiting_for_button) || !is_enter(key))
         return;
-    }
-    int& cursor = menu_state.setup_cursor;
-    if (is_back(key)) {
+    if (cursor < SETUP_ACTIONS) {
+        menu_state.waiting_for_button = true;
+    } else if (cursor == SETUP_RESET_ITEM) {
+        const Settings defaults;
+        for (const SetupAction& action : SETUP_ACTION_LIST)
+            settings.*action.setting = defaults.*action.setting;
+        save_settings();
+        toast("Controller reset to default");
+    } else if (cursor == SETUP_BACK_ITEM) {
         go_to(PAGE_MAIN);
-    } else if (key == SDLK_DOWN) {
-        cursor = wrap(cursor + 1, SETUP_ITEMS);
-    } else if (key == SDLK_UP) {
-        cursor = wrap(cursor - 1, SETUP_ITEMS);
-    } else if (is_enter(key)) {
-        if (cursor < SETUP_ACTIONS) {
-            menu_state.waiting_for_button = true;
-        } else if (cursor == SETUP_RESET_ITEM) {
-            const Settings defaults;
-            for (const SetupAction& action : SETUP_ACTION_LIST)
-                settings.*action.setting = defaults.*action.setting;
-            save_settings();
-            toast("Controller reset to default");
-        } else if (cursor == SETUP_BACK_ITEM) {
-            go_to(PAGE_MAIN);
-        }
     }
+}
+
+// The keyboard set-up page: Left and Right choose which of the action's two
+// keys Return changes and Delete clears.
+void keys_key(SDL_Keycode key)
+{
+    const int cursor = menu_state.keys_cursor;
+    if (setup_list_key(key, menu_state.keys_cursor, KEY_SETUP_ITEMS, menu_state.waiting_for_key))
+        return;
+    if (key == SDLK_LEFT || key == SDLK_RIGHT)
+        menu_state.keys_column = key == SDLK_LEFT ? 0 : KEYS_PER_ACTION - 1;
+    else if (key == SDLK_DELETE)
+        clear_chosen_key();
+    else if (is_enter(key) && cursor < KEY_ACTIONS)
+        menu_state.waiting_for_key = true;
+    else if (is_enter(key) && cursor == KEY_ACTIONS)
+        reset_keys_to_default();
+    else if (is_enter(key))
+        go_to(PAGE_MAIN);
 }
 
 void set_level_select(int level)
@@ -404,14 +513,25 @@ void main_item_text(const MainItem& item, char* text, size_t size)
     std::snprintf(text, size, "%s%s", item.label, value);
 }
 
+// The first main-page item shown: the list moves only as far as it must to
+// keep the cursor's item on the page.
+int main_page_top(int top, int cursor)
+{
+    const int most = std::max(MAIN_ITEMS - MAIN_ITEMS_SHOWN, 0);
+    top = std::clamp(top, cursor - MAIN_ITEMS_SHOWN + 1, cursor);
+    return std::clamp(top, 0, most);
+}
+
 void draw_main_page(int width)
 {
     const int x0 = (width - 208) / 2;
     fill_box(x0 - 10, 11, x0 + 217, 229, COLOUR_PANEL);
     draw_text(x0 + 80, 17, "PAUSED", COLOUR_TITLE);
+    const int top = menu_state.main_top = main_page_top(menu_state.main_top, menu_state.main_cursor);
+    const int shown = std::min(MAIN_ITEMS, MAIN_ITEMS_SHOWN);
     char text[64];
-    for (int i = 0; i < MAIN_ITEMS; ++i) {
-        const int y = 30 + 9 * i;
+    for (int row = 0; row < shown; ++row) {
+        const int i = top + row, y = 30 + 9 * row;
         const bool selected = i == menu_state.main_cursor;
         main_item_text(MAIN_PAGE[i], text, sizeof text);
         draw_list_line(x0, y, text, selected, {y - 1, y + 7, x0 + 211});
@@ -419,17 +539,24 @@ void draw_main_page(int width)
         if (selected && MAIN_PAGE[i].setting)
             draw_text(x0 + 200, y, "-", COLOUR_TITLE);
     }
+    // A list longer than the page has a thumb at its right: where the shown
+    // items lie in the whole list.
+    if (MAIN_ITEMS > MAIN_ITEMS_SHOWN) {
+        const int track = 9 * MAIN_ITEMS_SHOWN;
+        const int first = 29 + track * top / MAIN_ITEMS, last = 29 + track * (top + shown) / MAIN_ITEMS - 1;
+        fill_box(x0 + 214, first, x0 + 215, last, COLOUR_HINT);
+    }
 }
 
 void draw_keyboard_page(int width)
 {
     const int x0 = (width - 240) / 2;
-    fill_box(x0 - 8, 20, x0 + 247, 217, COLOUR_PANEL);
-    draw_text(x0, 28, "Controls", COLOUR_TITLE);
-    int y = 40;
-    for (const char* line : KEYBOARD_LINES) {
-        draw_text(x0, y, line, COLOUR_TEXT);
-        y += 9;
+    fill_box(x0 - 8, 4, x0 + 247, 235, COLOUR_PANEL);
+    draw_text(x0, 10, "Controls", COLOUR_TITLE);
+    int y = CONTROLS_TOP;
+    for (const ControlsLine& line : CONTROLS_LINES) {
+        draw_text(x0, y, controls_line(line).c_str(), COLOUR_TEXT);
+        y += CONTROLS_STEP;
     }
 }
 
@@ -488,6 +615,7 @@ void menu_open()
     menu_state.open = true;
     menu_state.page = PAGE_MAIN;
     menu_state.main_cursor = 0;
+    menu_state.main_top = 0;
 }
 
 bool menu_is_open() { return menu_state.open; }
@@ -496,14 +624,16 @@ bool menu_on_main_page() { return menu_state.page == PAGE_MAIN; }
 
 bool menu_show(int page, int cursor)
 {
-    if (page < PAGE_MAIN || page > PAGE_CHEATS || cursor < 0 || cursor >= MAIN_ITEMS ||
-        (page == PAGE_SETUP && cursor >= SETUP_ITEMS))
+    if (page < PAGE_MAIN || page > PAGE_KEYS || cursor < 0 || cursor >= MAIN_ITEMS ||
+        (page == PAGE_SETUP && cursor >= SETUP_ITEMS) || (page == PAGE_KEYS && cursor >= KEY_SETUP_ITEMS))
         return false;
     menu_open();
     menu_state.page = page;
     menu_state.main_cursor = cursor;
     if (cursor < SETUP_ITEMS)
         menu_state.setup_cursor = cursor;
+    if (cursor < KEY_SETUP_ITEMS)
+        menu_state.keys_cursor = cursor;
     return true;
 }
 
@@ -518,6 +648,7 @@ void menu_key(SDL_Keycode key, EffectFlags& effects)
     case PAGE_QUIT: confirm_key(key, effects); break;
     case PAGE_SETUP: setup_key(key); break;
     case PAGE_CHEATS: cheats_key(key); break;
+    case PAGE_KEYS: keys_key(key); break;
     default: break;
     }
 }
@@ -532,7 +663,14 @@ bool menu_take_button(int button)
     return true;
 }
 
-void step_main_setting(int32_t Settings::*field, EffectFlags& effects) { step_item(item_of(field), +1, false, effects); }
+void step_main_setting(int32_t Settings::*field, int step, EffectFlags& effects)
+{
+    step_item(item_of(field), step, false, effects);
+}
+
+bool menu_waits_for_key() { return menu_state.open && menu_state.page == PAGE_KEYS && menu_state.waiting_for_key; }
+
+bool menu_take_key(int32_t scancode) { return menu_waits_for_key() && key_setup_take(scancode); }
 
 void tell_main_setting(int32_t Settings::*field) { tell(item_of(field)); }
 
@@ -552,6 +690,7 @@ void draw_menu()
     case PAGE_QUIT: draw_confirm_page(width, false); break;
     case PAGE_SETUP: draw_setup_text(); break;
     case PAGE_CHEATS: draw_cheats_page(width); break;
+    case PAGE_KEYS: draw_key_setup_page(width); break;
     default: break;
     }
 }

@@ -14,13 +14,14 @@
 namespace {
 
 // Start pulse 1 as a steady tone: duty 50 %, constant volume 15, no length countdown.
-void play_pulse1(uint16_t period, uint8_t sweep)
+void play_pulse1(AudioUnit& unit, uint16_t period, uint8_t sweep)
 {
-    apu_write(apu.cycle, 0x4015, 0x01, MUSIC_PC, 0);
-    apu_write(apu.cycle, 0x4000, 0xBF, MUSIC_PC, 0);
-    apu_write(apu.cycle, 0x4001, sweep, MUSIC_PC, 0);
-    apu_write(apu.cycle, 0x4002, period & 0xFF, MUSIC_PC, 0);
-    apu_write(apu.cycle, 0x4003, static_cast<uint8_t>(0xF8 | (period >> 8)), MUSIC_PC, 0);
+    ApuState& apu = unit.apu;
+    apu_write(unit, apu.cycle, 0x4015, 0x01, MUSIC_PC, 0);
+    apu_write(unit, apu.cycle, 0x4000, 0xBF, MUSIC_PC, 0);
+    apu_write(unit, apu.cycle, 0x4001, sweep, MUSIC_PC, 0);
+    apu_write(unit, apu.cycle, 0x4002, period & 0xFF, MUSIC_PC, 0);
+    apu_write(unit, apu.cycle, 0x4003, static_cast<uint8_t>(0xF8 | (period >> 8)), MUSIC_PC, 0);
 }
 
 using PulseSilence = ApuTest;
@@ -40,9 +41,9 @@ TEST_F(PulseSilence, ShortPeriodsAndOutOfRangeSweepTargetsAreSilentEvenWithTheSw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "period " << c.period << " sweep " << int{c.sweep});
-        apu_reset();
+        apu_reset(unit);
         run_frames(4);  // the triangle's resting level at power-on is a step the filter must absorb first
-        play_pulse1(c.period, c.sweep);
+        play_pulse1(unit, c.period, c.sweep);
         int p = peak(run_frames(3));
         if (c.audible)
             EXPECT_GT(p, 1000);
@@ -72,15 +73,15 @@ TEST_F(Triangle, PeriodsZeroAndOneFreezeTheSequence)
 {
     for (uint16_t period : {0, 1, 2}) {
         SCOPED_TRACE(period);
-        apu_reset();
+        apu_reset(unit);
         write(0x4015, 0x04);
         write(0x4008, 0xFF);
         write(0x400A, static_cast<uint8_t>(period));
         write(0x400B, 0xF8);
-        apu_run(apu.cycle + 8000);  // past the first quarter frame, which loads the linear counter
+        apu_run(unit, apu.cycle + 8000);  // past the first quarter frame, which loads the linear counter
         ASSERT_NE(apu.triangle.linear_counter, 0);
         int before = apu.triangle.sequence_step;
-        apu_run(apu.cycle + 1000);
+        apu_run(unit, apu.cycle + 1000);
         if (period < 2)
             EXPECT_EQ(apu.triangle.sequence_step, before);
         else
@@ -94,7 +95,7 @@ TEST_F(FrameSequencer, Bit7OfFrameCounterClocksEverythingAtOnceAndClearOnlyResta
 {
     for (uint8_t mode : {0x00, 0x80}) {
         SCOPED_TRACE(int{mode});
-        apu_reset();
+        apu_reset(unit);
         write(0x4015, 0x0F);
         write(0x4000, 0x05);  // envelope, period 5, length counting
         write(0x4001, 0x81);  // sweep on, shift 1
@@ -102,7 +103,7 @@ TEST_F(FrameSequencer, Bit7OfFrameCounterClocksEverythingAtOnceAndClearOnlyResta
         write(0x4003, 0x09);  // length index 1: 254, period $100
         write(0x4008, 0x10);  // linear reload value 16, control clear
         write(0x400B, 0x08);
-        apu_run(apu.cycle + 100);
+        apu_run(unit, apu.cycle + 100);
         apu.frame_step = 1234;
 
         write(0x4017, mode);
@@ -133,39 +134,39 @@ TEST_F(FrameSequencer, HalfFramesFallAtTheirCyclesInBothModes)
     };
     const Case cases[] = {{0x00, {14913, 29829}}, {0x40, {14913, 29829}}};
     for (const Case& c : cases) {
-        apu_reset();
+        apu_reset(unit);
         write(0x4015, 0x01);
         write(0x4003, 0x08);  // length 254, halt clear
         write(0x4017, c.mode);
         uint64_t start = apu.cycle;
         int expected = 254;
         for (uint64_t at : c.half_frame_cycles) {
-            apu_run(start + at - 1);
+            apu_run(unit, start + at - 1);
             EXPECT_EQ(apu.pulse1.length_counter, expected) << at;
-            apu_run(start + at);
+            apu_run(unit, start + at);
             EXPECT_EQ(apu.pulse1.length_counter, --expected) << at;
         }
     }
 
     // Five-step mode (its own immediate clock first): nothing at the
     // four-step end, the second half frame later.
-    apu_reset();
+    apu_reset(unit);
     write(0x4015, 0x01);
     write(0x4003, 0x08);
     write(0x4017, 0x80);
     EXPECT_EQ(apu.pulse1.length_counter, 253);
     uint64_t start = apu.cycle;
-    apu_run(start + 14913);
+    apu_run(unit, start + 14913);
     EXPECT_EQ(apu.pulse1.length_counter, 252);
-    apu_run(start + 37280);
+    apu_run(unit, start + 37280);
     EXPECT_EQ(apu.pulse1.length_counter, 252);
-    apu_run(start + 37281);
+    apu_run(unit, start + 37281);
     EXPECT_EQ(apu.pulse1.length_counter, 251);
     EXPECT_EQ(apu.frame_step, 0);
 }
 
 std::vector<uint16_t> fetched;
-uint8_t recording_reader(uint16_t address)
+uint8_t recording_reader(Console*, uint16_t address)
 {
     fetched.push_back(address);
     return 0xFF;
@@ -182,16 +183,16 @@ TEST_F(Dmc, AddressWrapsToLowerHalfAndLoopingSampleRestarts)
     write(0x4013, 0x04);  // 65 bytes: $FFC0-$FFFF, then one more
     write(0x4015, 0x10);
     ASSERT_EQ(fetched.size(), 1u);  // the first byte at once
-    EXPECT_EQ(apu_read_status(apu.cycle) & 0x10, 0x10);
+    EXPECT_EQ(apu_read_status(unit, apu.cycle) & 0x10, 0x10);
 
-    apu_run(apu.cycle + 67 * 8 * 54);
+    apu_run(unit, apu.cycle + 67 * 8 * 54);
     ASSERT_GE(fetched.size(), 67u);
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(fetched[i], 0xFFC0 + i) << i;
     EXPECT_EQ(fetched[64], 0x8000);
     EXPECT_EQ(fetched[65], 0xFFC0);
     EXPECT_EQ(fetched[66], 0xFFC1);
-    EXPECT_EQ(apu_read_status(apu.cycle) & 0x10, 0x10);
+    EXPECT_EQ(apu_read_status(unit, apu.cycle) & 0x10, 0x10);
 }
 
 TEST_F(Dmc, SampleWithoutLoopEndsAndItsBitsMoveTheLevel)
@@ -203,8 +204,8 @@ TEST_F(Dmc, SampleWithoutLoopEndsAndItsBitsMoveTheLevel)
     write(0x4012, 0x00);
     write(0x4013, 0x00);  // one byte
     write(0x4015, 0x10);
-    EXPECT_EQ(apu_read_status(apu.cycle) & 0x10, 0);  // the only byte is already fetched
-    apu_run(apu.cycle + 40 * 54);
+    EXPECT_EQ(apu_read_status(unit, apu.cycle) & 0x10, 0);  // the only byte is already fetched
+    apu_run(unit, apu.cycle + 40 * 54);
     EXPECT_EQ(fetched.size(), 1u);
     EXPECT_EQ(apu.dmc_level, 0x10 + 2 * 8);
 }
@@ -218,7 +219,7 @@ TEST_F(Dmc, ReadsSampleBytesThroughTheInstalledConsole)
     std::unique_ptr<Console, void (*)(Console*)> console(create(), destroy);
     ASSERT_TRUE(load(console.get(), image.data(), image.size()));
 
-    apu_install(console.get());
+    apu_install(unit, console.get(), GAME_SOUND_CODE);
     EXPECT_EQ(apu.dmc_reader, dmc_read);
     bus_write(console.get(), 0x4012, 0x01);
     bus_write(console.get(), 0x4013, 0x00);
@@ -226,8 +227,8 @@ TEST_F(Dmc, ReadsSampleBytesThroughTheInstalledConsole)
     EXPECT_EQ(apu.dmc_buffer, 0xA5);
     EXPECT_EQ(bus_read(console.get(), 0x4015) & 0x10, 0);
 
-    apu_install(nullptr);
-    EXPECT_EQ(dmc_read(0xC040), 0);
+    apu_install(unit, nullptr, GAME_SOUND_CODE);
+    EXPECT_EQ(dmc_read(unit.console, 0xC040), 0);
 }
 
 using Status = ApuTest;
@@ -240,14 +241,14 @@ TEST_F(Status, ReadingTwiceGivesTheSameValueAndNoInterruptBits)
     write(0x4013, 0x10);  // DMC stays busy
     write(0x4015, 0x1F);
     write(0x4017, 0x00);
-    uint8_t first = apu_read_status(apu.cycle + 29000);
-    uint8_t second = apu_read_status(apu.cycle);
+    uint8_t first = apu_read_status(unit, apu.cycle + 29000);
+    uint8_t second = apu_read_status(unit, apu.cycle);
     EXPECT_EQ(first, 0x19);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(apu_read_status(apu.cycle + 40000) & 0xE0, 0);
+    EXPECT_EQ(apu_read_status(unit, apu.cycle + 40000) & 0xE0, 0);
 
     write(0x4015, 0x00);
-    EXPECT_EQ(apu_read_status(apu.cycle), 0);
+    EXPECT_EQ(apu_read_status(unit, apu.cycle), 0);
 }
 
 using Attribution = ApuTest;
@@ -266,11 +267,11 @@ TEST_F(Attribution, ProgramCounterDecidesMusicOrEffect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.pc << " x " << int{c.x});
-        ApuWriteCounts before = apu_write_counts;
+        ApuWriteCounts before = unit.write_counts;
         write(0x4003, 0x08, c.pc, c.x);
         EXPECT_EQ(apu.channel_is_effect[CHANNEL_PULSE1], c.effect);
-        EXPECT_EQ(apu_write_counts.effect[0], before.effect[0] + (c.effect ? 1 : 0));
-        EXPECT_EQ(apu_write_counts.music[0], before.music[0] + (c.effect ? 0 : 1));
+        EXPECT_EQ(unit.write_counts.effect[0], before.effect[0] + (c.effect ? 1 : 0));
+        EXPECT_EQ(unit.write_counts.music[0], before.music[0] + (c.effect ? 0 : 1));
     }
 }
 
@@ -286,7 +287,7 @@ TEST_F(Attribution, RegistersMapToTheirChannelsAndControlRegistersChangeNothing)
         }
 
     write(0x4002, 0, EFFECT_PC);
-    ApuWriteCounts before = apu_write_counts;
+    ApuWriteCounts before = unit.write_counts;
     uint8_t marks[CHANNEL_COUNT];
     std::memcpy(marks, apu.channel_is_effect, sizeof marks);
     write(0x4015, 0x1F, MUSIC_PC);
@@ -294,19 +295,19 @@ TEST_F(Attribution, RegistersMapToTheirChannelsAndControlRegistersChangeNothing)
     write(0x4015, 0x1F, EFFECT_PC);
     write(0x4017, 0x00, EFFECT_PC);
     EXPECT_EQ(std::memcmp(marks, apu.channel_is_effect, sizeof marks), 0);
-    EXPECT_EQ(std::memcmp(&before, &apu_write_counts, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &unit.write_counts, sizeof before), 0);
 }
 
 TEST_F(Attribution, CountsArePrintedOneLinePerChannel)
 {
-    apu_write_counts = {};
+    unit.write_counts = {};
     write(0x4000, 0, MUSIC_PC);
     write(0x4011, 0, EFFECT_PC);
     write(0x4011, 0, EFFECT_PC);
     char text[256] = {};
     FILE* f = fmemopen(text, sizeof text - 1, "w");
     ASSERT_NE(f, nullptr);
-    apu_print_write_counts(f);
+    apu_print_write_counts(f, unit.write_counts);
     std::fclose(f);
     EXPECT_STREQ(text, "ch0 music=1 sfx=0\nch1 music=0 sfx=0\nch2 music=0 sfx=0\nch3 music=0 sfx=0\n"
                        "ch4 music=0 sfx=2\n");
@@ -321,12 +322,12 @@ TEST_F(Noise, ShiftRegisterRepeatsAfter32767StepsOr93InShortMode)
         int repeat;
     };
     for (Case c : {Case{0x00, 32767}, Case{0x80, 93}}) {
-        apu_reset();
+        apu_reset(unit);
         write(0x400E, c.mode);  // shortest period
         int steps = 0;
         uint16_t last = apu.noise.noise_shift;
         while (steps < 40000) {
-            apu_run(apu.cycle + 1);
+            apu_run(unit, apu.cycle + 1);
             if (apu.noise.noise_shift != last) {
                 last = apu.noise.noise_shift;
                 ++steps;
@@ -352,10 +353,10 @@ TEST_F(StoredState, RestorePutsBackProcessAddressesAndCurrentSettings)
     std::memset(image + offsetof(ApuState, dmc_reader), 0xCD, 8);
     std::memset(image + offsetof(ApuState, sample_count), 0x7F, 8);  // count and capacity
 
-    apu_set_levels(50, 100, true);
-    apu_reset();
-    apu_restore(image, 123456);
-    EXPECT_EQ(apu.sample_buffer, output_buffer);
+    apu_set_levels(apu, 50, 100, true);
+    apu_reset(unit);
+    apu_restore(unit, image, 123456);
+    EXPECT_EQ(apu.sample_buffer, unit.output);
     EXPECT_EQ(apu.sample_capacity, OUTPUT_CAPACITY);
     EXPECT_EQ(apu.dmc_reader, dmc_read);
     EXPECT_EQ(apu.sample_count, 0);
@@ -365,7 +366,7 @@ TEST_F(StoredState, RestorePutsBackProcessAddressesAndCurrentSettings)
     EXPECT_EQ(apu.pulse1.length_counter, length);
 
     apu.sample_count = 100;
-    apu_resync(999);
+    apu_resync(unit, 999);
     EXPECT_EQ(apu.cycle, 999u);
     EXPECT_EQ(apu.sample_count, 0);
 }
@@ -375,11 +376,11 @@ TEST_F(StoredState, OutputClockOutsideItsPeriodStartsAfresh)
     // A clock that could never reach the period's end would hold every sample
     // back and let the running count climb until it overflowed.
     for (double clock : {-1e300, 1e300, std::nan("")}) {
-        apu_reset();
+        apu_reset(unit);
         uint8_t image[APU_STATE_SIZE];
         std::memcpy(image, &apu, sizeof image);
         std::memcpy(image + offsetof(ApuState, sample_clock), &clock, sizeof clock);
-        apu_restore(image, 0);
+        apu_restore(unit, image, 0);
         EXPECT_EQ(apu.sample_clock, 0.0) << clock;
         EXPECT_NEAR(double(run_frames(1).size()), 2 * FRAME_CYCLES / CYCLES_PER_SAMPLE, 2.0) << clock;
     }
@@ -401,18 +402,18 @@ TEST_F(StoredState, AnyBytesFromAFileRunWithoutFault)
     }
     fetched.clear();
     for (const auto& image : images) {
-        apu_restore(image.data(), 0);
+        apu_restore(unit, image.data(), 0);
         apu.dmc_reader = recording_reader;
         for (int f = 0; f < 2; ++f) {
-            apu_run(apu.cycle + FRAME_CYCLES);
+            apu_run(unit, apu.cycle + FRAME_CYCLES);
             ASSERT_GE(apu.sample_count, 0);
             ASSERT_LE(apu.sample_count, OUTPUT_CAPACITY);
             apu.sample_count = 0;
         }
-        apu_read_status(apu.cycle);
+        apu_read_status(unit, apu.cycle);
         for (uint16_t reg = 0x4000; reg <= 0x4017; ++reg)
             write(reg, static_cast<uint8_t>(rng()));
-        apu_run(apu.cycle + 1000);
+        apu_run(unit, apu.cycle + 1000);
     }
     for (uint16_t address : fetched)
         ASSERT_GE(address, 0x8000);
@@ -448,12 +449,12 @@ TEST_F(Batching, LongRunsEqualSingleCycles)
         std::vector<uint8_t> states[2];
         std::vector<int16_t> samples[2];
         for (int single = 0; single < 2; ++single) {
-            apu_reset();
+            apu_reset(unit);
             for (const Write& w : setups[k])
                 write(w.address, w.value);
             uint64_t end = apu.cycle + CYCLES;
             for (uint64_t step = 1; apu.cycle < end; step = single ? 1 : step * 3 % 7919 + 1) {
-                apu_run(std::min(apu.cycle + step, end));
+                apu_run(unit, std::min(apu.cycle + step, end));
                 samples[single].insert(samples[single].end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                 apu.sample_count = 0;
             }

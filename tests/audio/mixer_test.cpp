@@ -19,7 +19,7 @@ TEST_F(Mix, GainsComeFromPercentSettings)
 
 TEST_F(Mix, MusicGainZeroSilencesOnlyChannelsLastWrittenByMusicCode)
 {
-    apu_set_levels(0, 100, false);
+    apu_set_levels(apu, 0, 100, false);
     ASSERT_EQ(apu.music_volume, 0);
     ASSERT_EQ(apu.effect_volume, 256);
 
@@ -29,19 +29,19 @@ TEST_F(Mix, MusicGainZeroSilencesOnlyChannelsLastWrittenByMusicCode)
         int32_t level[CHANNEL_COUNT] = {};
         level[ch] = loud[ch];
         apu.channel_is_effect[ch] = 0;
-        EXPECT_EQ(mix_channels(apu, level).left, 0.0);
+        EXPECT_EQ(mix_channels(apu, unit.mix, level).left, 0.0);
         apu.channel_is_effect[ch] = 1;
-        EXPECT_GT(mix_channels(apu, level).left, 0.0);
+        EXPECT_GT(mix_channels(apu, unit.mix, level).left, 0.0);
         apu.channel_is_effect[ch] = 0;
     }
 
     // End to end: an effect's tone plays until music code writes the channel again.
-    apu_write(apu.cycle, 0x4015, 0x01, EFFECT_PC, 0);
-    apu_write(apu.cycle, 0x4000, 0xBF, EFFECT_PC, 0);
-    apu_write(apu.cycle, 0x4002, 0x80, EFFECT_PC, 0);
-    apu_write(apu.cycle, 0x4003, 0xF8, EFFECT_PC, 0);
+    apu_write(unit, apu.cycle, 0x4015, 0x01, EFFECT_PC, 0);
+    apu_write(unit, apu.cycle, 0x4000, 0xBF, EFFECT_PC, 0);
+    apu_write(unit, apu.cycle, 0x4002, 0x80, EFFECT_PC, 0);
+    apu_write(unit, apu.cycle, 0x4003, 0xF8, EFFECT_PC, 0);
     EXPECT_GT(peak(run_frames(2)), 1000);
-    apu_write(apu.cycle, 0x4000, 0xBF, MUSIC_PC, 0);
+    apu_write(unit, apu.cycle, 0x4000, 0xBF, MUSIC_PC, 0);
     run_frames(4);  // lets the filter's response to the drop die away
     EXPECT_EQ(peak(run_frames(1)), 0);
 }
@@ -53,17 +53,17 @@ TEST_F(Mix, StereoLeansPulse1LeftAndPulse2Right)
     const int32_t centred[CHANNEL_COUNT] = {0, 0, 15, 15, 60};
 
     apu.stereo = 1;
-    StereoLevel p1 = mix_channels(apu, pulse1);
+    StereoLevel p1 = mix_channels(apu, unit.mix, pulse1);
     EXPECT_GT(p1.left, p1.right);
     EXPECT_GT(p1.right, 0.0);
-    StereoLevel p2 = mix_channels(apu, pulse2);
+    StereoLevel p2 = mix_channels(apu, unit.mix, pulse2);
     EXPECT_DOUBLE_EQ(p2.right, p1.left);
     EXPECT_DOUBLE_EQ(p2.left, p1.right);
-    StereoLevel c = mix_channels(apu, centred);
+    StereoLevel c = mix_channels(apu, unit.mix, centred);
     EXPECT_EQ(c.left, c.right);
 
     apu.stereo = 0;
-    StereoLevel mono = mix_channels(apu, pulse1);
+    StereoLevel mono = mix_channels(apu, unit.mix, pulse1);
     EXPECT_EQ(mono.left, mono.right);
     EXPECT_NEAR(mono.left, 95.88 / (8128.0 / 15 + 100), 1e-12);
 }
@@ -83,11 +83,11 @@ TEST_F(Mix, SilenceAndAConstantDmcLevelSettleToZero)
 
 TEST_F(Mix, OneFrameGivesAbout799StereoFramesAndAFullBufferDropsTheRest)
 {
-    apu_run(apu.cycle + FRAME_CYCLES);
+    apu_run(unit, apu.cycle + FRAME_CYCLES);
     EXPECT_NEAR(apu.sample_count, 2 * 799, 2);
     EXPECT_EQ(apu.sample_count % 2, 0);
 
-    apu_run(apu.cycle + 3 * FRAME_CYCLES);  // never drained
+    apu_run(unit, apu.cycle + 3 * FRAME_CYCLES);  // never drained
     EXPECT_EQ(apu.sample_count, OUTPUT_CAPACITY);
 }
 
@@ -138,16 +138,17 @@ namespace {
 // A 440 Hz sine at a fifth of full scale, one level per CPU cycle, through the
 // resampler for `seconds`; the rate is set to rates[i] at the start of the
 // i-th of as many equal parts.
-std::vector<int16_t> resample_sine(const std::vector<double>& rates, double seconds)
+std::vector<int16_t> resample_sine(AudioUnit& unit, const std::vector<double>& rates, double seconds)
 {
-    apu_reset();
+    ApuState& apu = unit.apu;
+    apu_reset(unit);
     const uint64_t cycles = uint64_t(CPU_CLOCK * seconds);
     std::vector<int16_t> out;
     for (uint64_t c = 0; c < cycles; ++c) {
         if (c % (cycles / rates.size()) == 0 && c / (cycles / rates.size()) < rates.size())
             set_output_rate(apu, rates[c / (cycles / rates.size())]);
         double level = 0.2 * std::sin(2.0 * M_PI * 440.0 * double(c) / CPU_CLOCK);
-        resample_push(apu, {level, level});
+        resample_push(apu, unit.mix, {level, level});
         if (apu.sample_count >= OUTPUT_CAPACITY - 2) {
             out.insert(out.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
             apu.sample_count = 0;
@@ -171,10 +172,10 @@ int largest_step(const std::vector<int16_t>& values)
 TEST_F(Mix, ANudgedOutputRateMakesThatManyFramesWithoutASeam)
 {
     const double seconds = 0.25;
-    const std::vector<int16_t> steady = resample_sine({1.0}, seconds);
+    const std::vector<int16_t> steady = resample_sine(unit, {1.0}, seconds);
     const std::vector<int16_t> nudged =
-        resample_sine({1.0, 1.0 + RATE_NUDGE_LIMIT, 1.0 - RATE_NUDGE_LIMIT, 1.0 + RATE_NUDGE_LIMIT}, seconds);
-    const std::vector<int16_t> fast = resample_sine({1.0 + RATE_NUDGE_LIMIT}, seconds);
+        resample_sine(unit, {1.0, 1.0 + RATE_NUDGE_LIMIT, 1.0 - RATE_NUDGE_LIMIT, 1.0 + RATE_NUDGE_LIMIT}, seconds);
+    const std::vector<int16_t> fast = resample_sine(unit, {1.0 + RATE_NUDGE_LIMIT}, seconds);
 
     const double frames = OUTPUT_RATE * seconds;
     EXPECT_NEAR(double(steady.size() / 2), frames, 1.0);

@@ -74,12 +74,13 @@ std::vector<int16_t> parse_wav(const std::vector<uint8_t>& file)
 
 // Records `frames` emulated frames of the running unit into a WAV file and
 // returns the file's left channel.
-std::vector<int16_t> record(const std::string& path, int frames)
+std::vector<int16_t> record(AudioUnit& unit, const std::string& path, int frames)
 {
+    ApuState& apu = unit.apu;
     WavWriter wav;
     EXPECT_TRUE(wav_open(wav, path.c_str()));
     for (int f = 0; f < frames; ++f) {
-        apu_run(apu.cycle + FRAME_CYCLES);
+        apu_run(unit, apu.cycle + FRAME_CYCLES);
         wav_append(wav, apu.sample_buffer, apu.sample_count);
         apu.sample_count = 0;
     }
@@ -122,7 +123,7 @@ TEST_F(Wav, SixtyFramesHoldAbout47900StereoFramesWithMatchingHeader)
     write(0x4002, 0xFD);
     write(0x4003, 0xF8);
     std::string path = temp_path("pimbly_sixty.wav");
-    std::vector<int16_t> left = record(path, 60);
+    std::vector<int16_t> left = record(unit, path, 60);
     EXPECT_NEAR(static_cast<double>(left.size()), 60 * FRAME_CYCLES / CYCLES_PER_SAMPLE, 2.0);
     EXPECT_NEAR(static_cast<double>(left.size()), 47900, 100);
     EXPECT_GT(peak(left), 1000);
@@ -132,7 +133,7 @@ TEST_F(Wav, SixtyFramesHoldAbout47900StereoFramesWithMatchingHeader)
 TEST_F(Wav, EmptyRunStillGivesAValidFile)
 {
     std::string path = temp_path("pimbly_empty.wav");
-    std::vector<int16_t> left = record(path, 0);
+    std::vector<int16_t> left = record(unit, path, 0);
     EXPECT_TRUE(left.empty());
     EXPECT_EQ(read_file(path).size(), 44u);
     std::remove(path.c_str());
@@ -151,7 +152,7 @@ TEST_F(Wav, UnopenableFileRecordsNothing)
 TEST_F(Wav, RecordingCutShortByAFailedWriteLeavesTheOldFile)
 {
     std::string path = temp_path("pimbly_cut.wav");
-    const std::vector<int16_t> old = record(path, 2);
+    const std::vector<int16_t> old = record(unit, path, 2);
     ASSERT_FALSE(old.empty());
     const std::vector<uint8_t> old_file = read_file(path);
     EXPECT_EXIT(
@@ -160,7 +161,7 @@ TEST_F(Wav, RecordingCutShortByAFailedWriteLeavesTheOldFile)
             WavWriter wav;
             bool opened = wav_open(wav, path.c_str());
             for (int f = 0; f < 60; ++f) {
-                apu_run(apu.cycle + FRAME_CYCLES);
+                apu_run(unit, apu.cycle + FRAME_CYCLES);
                 wav_append(wav, apu.sample_buffer, apu.sample_count);
                 apu.sample_count = 0;
             }
@@ -196,8 +197,10 @@ struct RegisterWrite {
 // A cartridge whose program writes the given registers and then loops; the
 // CPU runs it frame by frame with the unit on the bus, as the player does,
 // and the recording's left channel comes back.
-std::vector<int16_t> record_program(const std::vector<RegisterWrite>& writes, const std::string& path, int frames)
+std::vector<int16_t> record_program(AudioUnit& unit, const std::vector<RegisterWrite>& writes, const std::string& path,
+                                    int frames)
 {
+    ApuState& apu = unit.apu;
     RomSpec spec;
     spec.mapper = 0;
     std::vector<uint8_t> image = build_rom(spec);
@@ -214,13 +217,13 @@ std::vector<int16_t> record_program(const std::vector<RegisterWrite>& writes, co
 
     std::unique_ptr<Console, void (*)(Console*)> console(create(), destroy);
     EXPECT_TRUE(load(console.get(), image.data(), image.size()));
-    apu_install(console.get());
+    apu_install(unit, console.get(), GAME_SOUND_CODE);
 
     WavWriter wav;
     EXPECT_TRUE(wav_open(wav, path.c_str()));
     for (int f = 0; f < frames; ++f) {
         EXPECT_TRUE(run_frame(console.get()));
-        apu_run(console->cycles);
+        apu_run(unit, console->cycles);
         wav_append(wav, apu.sample_buffer, apu.sample_count);
         apu.sample_count = 0;
     }
@@ -248,7 +251,7 @@ TEST_F(Wav, ProgramPlayingPulseOrTriangleGivesItsPitchInTheRecording)
             writes = {{0x4015, 0x04}, {0x4008, 0xFF}, {0x400A, low}, {0x400B, high}};
         else  // negate keeps the sweep target in range for long periods
             writes = {{0x4015, 0x01}, {0x4000, 0xBF}, {0x4001, 0x08}, {0x4002, low}, {0x4003, high}};
-        std::vector<int16_t> left = record_program(writes, path, 90);
+        std::vector<int16_t> left = record_program(unit, writes, path, 90);
         double expected = 1789773.0 / ((c.triangle ? 32 : 16) * (c.period + 1.0));
         EXPECT_NEAR(measure_frequency(left, 9600), expected, expected * 0.01);
     }

@@ -152,13 +152,15 @@ TEST(Console, SpriteDmaCopiesAPageAndStalls)
     EXPECT_EQ(c->stall, 514);
 }
 
+void* hook_unit;
 uint64_t hook_cycle;
 uint16_t hook_address, hook_pc;
 uint8_t hook_value, hook_x;
 int hook_writes;
 
-void record_write(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
+void record_write(void* unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)
 {
+    hook_unit = unit;
     hook_cycle = cycle;
     hook_address = address;
     hook_value = value;
@@ -167,24 +169,25 @@ void record_write(uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, 
     ++hook_writes;
 }
 
-uint8_t report_status(uint64_t cycle) { return uint8_t(cycle); }
+uint8_t report_status(void* unit, uint64_t cycle) { return uint8_t(cycle + *static_cast<int*>(unit)); }
 
-TEST(Console, AudioRegistersGoToTheHooks)
+TEST(Console, AudioRegistersGoToTheHooksWithTheirUnit)
 {
-    TestCart l = load_rom(RomSpec{});
+    TestCart l = load_rom(RomSpec{}), other = load_rom(RomSpec{});
     Console* c = l.console.get();
     // Without hooks, writes are dropped and $4015 reads 0.
-    set_audio_hooks(nullptr, nullptr);
+    hook_writes = 0;
     bus_write(c, 0x4000, 1);
     EXPECT_EQ(bus_read(c, 0x4015), 0);
 
-    set_audio_hooks(record_write, report_status);
-    hook_writes = 0;
+    int unit = 3;
+    set_audio_hooks(c, record_write, report_status, &unit);
     c->cycles = 1234;
     c->pc = 0x8150;
     c->x = 4;
     bus_write(c, 0x4003, 0x77);
     EXPECT_EQ(hook_writes, 1);
+    EXPECT_EQ(hook_unit, &unit);
     EXPECT_EQ(hook_cycle, 1234u);
     EXPECT_EQ(hook_address, 0x4003);
     EXPECT_EQ(hook_value, 0x77);
@@ -197,8 +200,13 @@ TEST(Console, AudioRegistersGoToTheHooks)
     for (uint16_t a : {0x4014, 0x4016, 0x4018, 0x401F})
         bus_write(c, a, 0);
     EXPECT_EQ(hook_writes, 4);
-    EXPECT_EQ(bus_read(c, 0x4015), uint8_t(1234));
-    set_audio_hooks(nullptr, nullptr);
+    EXPECT_EQ(bus_read(c, 0x4015), uint8_t(1234 + 3));
+
+    // The hooks belong to the one Console they were set on.
+    Console* d = other.console.get();
+    bus_write(d, 0x4000, 1);
+    EXPECT_EQ(hook_writes, 4);
+    EXPECT_EQ(bus_read(d, 0x4015), 0);
 }
 
 TEST(Console, CopyOutClearsPointersAndCopyInKeepsTheLiveRom)

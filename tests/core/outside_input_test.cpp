@@ -13,8 +13,9 @@
 #include "frontend/state/settings.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "tests/support/test_cart.h"
@@ -50,7 +51,7 @@ void compose_screens(Console* machine, std::mt19937& rng)
     extend_scene(c);
     wide_view.room_background = false;
     // Room mode's own steps around its picture.
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
     repair_seams();
     continue_clouds_level_47(c);
     continue_sunburst_level_4b(c);
@@ -73,7 +74,7 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
         ASSERT_TRUE(cart.boot());
         for (int round = 0; round < 12; ++round) {
             fill_random(rng, junk.data(), junk.size());
-            ppu_set_no_flicker(round & 1);
+            ppu_set_no_flicker(cart.get(), round & 1);
             copy_in(cart.get(), junk.data());
             for (int frame = 0; frame < 3; ++frame)
                 run_frame(cart.get());
@@ -90,7 +91,6 @@ TEST(OutsideInput, RandomRecordsCopiedInRunFramesSafely)
             compose_screens(cart.get(), rng);
         }
     }
-    ppu_set_no_flicker(false);
 }
 
 TEST(OutsideInput, RandomRomImagesLoadOrAreRefusedAndRunSafely)

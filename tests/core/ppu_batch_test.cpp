@@ -65,6 +65,11 @@ void reference_dots(Console* c, int dots, bool& done)
         ppu_dot(c, done);
 }
 
+bool same_entries(const Console* a, const Console* b)
+{
+    return std::memcmp(ppu_palette_entry_frame(a), ppu_palette_entry_frame(b), FRAME_WIDTH * FRAME_HEIGHT) == 0;
+}
+
 // For every dot of every line from the pre-render line to the start of
 // vertical blank: a batch to that dot, the write, a batch to the end of the
 // line; the same dot by dot. (With flicker removed the line list lives
@@ -81,7 +86,6 @@ void compare_every_dot(bool bg_table_high, const Write& write)
         ppu_dot(line_start, ignored);
 
     ConsolePtr fast(create()), slow(create());
-    std::vector<uint8_t> fast_entries(FRAME_WIDTH * FRAME_HEIGHT);
     int mismatches = 0;
     for (int line_index = 0; line_index < 243 && mismatches < 5; ++line_index) {
         int line = line_start->scanline;
@@ -92,7 +96,6 @@ void compare_every_dot(bool bg_table_high, const Write& write)
             ppu_run(fast.get(), uint32_t(dot), fast_done);
             write(fast.get());
             ppu_run(fast.get(), uint32_t(rest), fast_done);
-            std::memcpy(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size());
 
             std::memcpy(slow.get(), line_start, CONSOLE_SIZE);
             bool slow_done = false;
@@ -101,7 +104,7 @@ void compare_every_dot(bool bg_table_high, const Write& write)
             reference_dots(slow.get(), rest, slow_done);
 
             bool same = same_record(fast.get(), slow.get()) && fast_done == slow_done &&
-                        std::memcmp(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size()) == 0;
+                        same_entries(fast.get(), slow.get());
             if (!same) {
                 ++mismatches;
                 ADD_FAILURE() << "batch edge and write at line " << line << " dot " << dot;
@@ -119,7 +122,6 @@ void compare_every_dot(bool bg_table_high, const Write& write)
 TEST(PpuBatches, WholeLinesAtEveryScrollAndLeftColumnSetting)
 {
     ConsolePtr fast(create()), slow(create());
-    std::vector<uint8_t> fast_entries(FRAME_WIDTH * FRAME_HEIGHT);
     for (int scroll = 0; scroll < 256; scroll += 5) {
         for (uint8_t mask : {uint8_t(0x1E), uint8_t(0x18), uint8_t(0x1A), uint8_t(0x1C), uint8_t(0x08)}) {
             Scene scene(scroll & 1);
@@ -137,10 +139,9 @@ TEST(PpuBatches, WholeLinesAtEveryScrollAndLeftColumnSetting)
                 bool fast_done = false, slow_done = false;
                 for (int part : {256, DOTS_PER_LINE - 256}) {
                     ppu_run(fast.get(), uint32_t(part), fast_done);
-                    std::memcpy(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size());
                     reference_dots(slow.get(), part, slow_done);
                     ASSERT_TRUE(same_record(fast.get(), slow.get()) &&
-                                std::memcmp(fast_entries.data(), ppu_palette_entry_frame(), fast_entries.size()) == 0)
+                                same_entries(fast.get(), slow.get()))
                         << "scroll " << scroll << " mask " << int(mask) << " line " << line << " after " << part;
                 }
                 reference_dots(c, DOTS_PER_LINE, ignored);

@@ -82,7 +82,7 @@ struct Rig : TestCart {
     void render_frame() { run_to_vblank(); }
 
     uint8_t pixel(int x, int y) const { return c->index_frame[y * 256 + x]; }
-    uint8_t entry(int x, int y) const { return ppu_palette_entry_frame()[y * 256 + x]; }
+    uint8_t entry(int x, int y) const { return ppu_palette_entry_frame(c)[y * 256 + x]; }
 
     void hide_all_sprites()
     {
@@ -107,11 +107,6 @@ struct Rig : TestCart {
             p[i] = uint8_t(0x20 + ((i & 3) ? i : i & 0x0F)); // $3F10 etc. share $3F00's byte
         vram_fill(0x3F00, p);
     }
-};
-
-struct NoFlickerGuard {
-    explicit NoFlickerGuard(bool on) { ppu_set_no_flicker(on); }
-    ~NoFlickerGuard() { ppu_set_no_flicker(false); }
 };
 
 const uint8_t SOLID[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -439,8 +434,8 @@ TEST(Ppu, NinthSpriteDroppedWithOverflow)
 
 TEST(Ppu, NinthSpriteDrawnWithFlickerRemoved)
 {
-    NoFlickerGuard guard(true);
     Rig r;
+    ppu_set_no_flicker(r.c, true);
     nine_sprites_on_one_line(r);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(r.entry(20 + i * 20, 101), 17) << i;
@@ -628,8 +623,8 @@ TEST(Ppu, StoredRecordWithOutOfRangeFieldsStaysInBounds)
     std::mt19937 rng(1234);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        NoFlickerGuard guard(round % 2 == 1);
         Rig r;
+        ppu_set_no_flicker(r.c, round % 2 == 1);
         r.set_tile(0, 0, SOLID, SOLID);
         uint8_t* base = reinterpret_cast<uint8_t*>(r.c);
         for (size_t o = offsetof(Console, scanline); o < offsetof(Console, ram); ++o)

@@ -16,8 +16,9 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 
 namespace {
 
@@ -44,12 +45,9 @@ struct ConsoleDeleter {
 // Counts APU writes the way the audio unit tells music from effects.
 int music_writes = 0;
 int effect_writes = 0;
-void count_apu_write(uint64_t, uint16_t, uint8_t, uint16_t pc, uint8_t x)
+void count_apu_write(void*, uint64_t, uint16_t, uint8_t, uint16_t pc, uint8_t x)
 {
-    bool effect = SOUND_CODE_SHARED.contains(pc)
-                      ? x == 4
-                      : SOUND_CODE_EFFECTS.contains(pc);
-    ++(effect ? effect_writes : music_writes);
+    ++(GAME_SOUND_CODE.plays_effect(pc, x) ? effect_writes : music_writes);
 }
 
 class DemoCartridge : public ::testing::Test {
@@ -315,10 +313,9 @@ TEST_F(DemoCartridge, ScrollingLeavesTheStatusBarAndChangesTheCounters)
 {
     enter_level();
     std::vector<uint8_t> before(console->index_frame, console->index_frame + 256 * 240);
-    set_audio_hooks(count_apu_write, nullptr);
+    set_audio_hooks(console.get(), count_apu_write, nullptr, nullptr);
     music_writes = effect_writes = 0;
     run(160, BUTTON_RIGHT);
-    set_audio_hooks(nullptr, nullptr);
     EXPECT_GT(camera_x(), 32);
     EXPECT_GT(music_writes, 0);
     EXPECT_GT(effect_writes, 0);

@@ -17,13 +17,14 @@
 #include "frontend/shell/rom_file.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "game/rom_patches.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
+#include "scene/compose.h"
 #include "tests/support/saved_render_state.h"
 
 struct DemoFrames : ::testing::Test {
@@ -38,7 +39,7 @@ struct DemoFrames : ::testing::Test {
 
     void TearDown() override
     {
-        apu_install(nullptr);
+        install_console(machine, nullptr);
         destroy(game);
         std::free(rom.data);
         rom_image = rom_before;
@@ -52,7 +53,7 @@ struct DemoFrames : ::testing::Test {
         game = nullptr;
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom)) << PMB_DEMO_ROM;
+        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, rom), RomCheck::ok) << PMB_DEMO_ROM;
         ASSERT_EQ(check_rom(rom), RomCheck::ok);
         rom_image = rom;
         if (level >= 0) {
@@ -61,12 +62,11 @@ struct DemoFrames : ::testing::Test {
         ASSERT_TRUE(apply_spawn_patch(rom.prg, rom.prg_size, width));
         game = create();
         ASSERT_TRUE(game && load(game, rom.data, rom.length));
-        console = game;
         settings = Settings{};
         settings.picture_width = width;
         settings.colours = colours;
         rebuild_palette(settings.colours);
-        apu_install(game);
+        install_console(machine, game);
     }
 
     // One frame of the game holding `buttons`, then the wide picture.
@@ -74,8 +74,8 @@ struct DemoFrames : ::testing::Test {
     {
         std::memcpy(previous_ram, game->ram, sizeof previous_ram);
         game->pad1_buttons = buttons;
-        run_game_frame(game);
-        apu.sample_count = 0;
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
     }
     void frames(int n, uint8_t buttons = 0)

@@ -82,11 +82,9 @@ std::vector<Page> pages(int W)
     }
     {
         const int x0 = (W - 240) / 2;
-        Page p{1, 0, x0 - 8, 20, x0 + 247, 217, {{x0, 28, TITLE, 8}}};
-        for (int k = 0; k < 17; ++k)
-            p.lines.push_back({x0, 40 + 9 * k, SELECTED, 13});
-        p.lines.push_back({x0, 40 + 9 * 17, SELECTED, 30});
-        p.lines.push_back({x0, 40 + 9 * 18, SELECTED, 13});
+        Page p{1, 0, x0 - 8, 4, x0 + 247, 235, {{x0, 10, TITLE, 8}}};
+        for (int k = 0; k < 23; ++k)
+            p.lines.push_back({x0, 20 + 9 * k, SELECTED, k == 20 ? 30 : 13});
         out.push_back(p);
     }
     const int c0 = (W - 176) / 2;
@@ -97,6 +95,17 @@ std::vector<Page> pages(int W)
         Page p{5, 0, x0 - 10, 59, x0 + 265, 171, {{x0 + 104, 67, TITLE, 6}, {(W - 248) / 2, 154, HINT, 31}}};
         for (int i = 0; i < 5; ++i)
             p.lines.push_back({x0 + 8, 85 + 13 * i, i == 0 ? SELECTED : ITEM, 4});
+        out.push_back(p);
+    }
+    {
+        // The keyboard set-up page: its title, the actions and their keys, the
+        // chosen key in the title's colour, and the hint.
+        const int x0 = (W - 240) / 2;
+        Page p{6, 0, x0 - 8, 20, x0 + 247, 217, {{(W - 112) / 2, 28, TITLE, 14}, {x0 + 96, 44, TITLE, 2}}};
+        p.lines.push_back({x0, 44, SELECTED, 2});
+        for (int i = 1; i < 13; ++i)
+            p.lines.push_back({x0, 44 + 11 * i, ITEM, 4});
+        p.lines.push_back({(W - 184) / 2, 196, HINT, 23});
         out.push_back(p);
     }
     return out;
@@ -148,7 +157,7 @@ TEST(DemoMenu, PagesDrawTheirTextOverTheDimmedLevel)
                 EXPECT_TRUE(has_colour(menu, l.x + 1, l.y, l.x + 4, l.y + 8, l.colour)) << at;
                 EXPECT_FALSE(has_colour(menu, l.x - 1, l.y, l.x + 1, l.y + 8, l.colour)) << at;
             }
-            if (page.page == 0 || page.page == 5) {
+            if (page.page == 0 || page.page == 5 || page.page == 6) {
                 const int left = std::max(page.left, 0), right = std::min(page.right, W - 1);
                 EXPECT_TRUE(has_colour(menu, left, page.top, right, page.bottom, BAR)) << name;
             }

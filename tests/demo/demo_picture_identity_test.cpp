@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/picture_hold.h"
+#include "render/wide_view.h"
 #include "scene/sprite_free.h"
 
 namespace {
@@ -101,14 +102,14 @@ TEST_P(PictureIdentity, EveryComposedFrameIsAsBefore)
         forget_wide_picture();
         forget_scenery();
         start(WIDTHS[w], scene.level);
-        frame_counter = 0;
+        machine.knowledge.frame_counter = 0;
         uint64_t hash = 0xcbf29ce484222325ull;
         int n = 0;
         for (const Step& step : scene.script)
             for (int i = 0; i < step.frames; ++i, ++n) {
                 game->pad1_buttons = step.buttons;
-                run_game_frame(game);
-                apu.sample_count = 0;
+                run_game_frame(machine, Cheats{});
+                machine.audio.apu.sample_count = 0;
                 if (n >= scene.first_composed) {
                     render_wide_frame(picture_choices(settings));
                     hash = fold_picture(hash);
@@ -150,12 +151,12 @@ struct CartridgePictureIdentity : ::testing::TestWithParam<Cartridge> {
     SavedRenderState saved;
     RomImage rom_before = rom_image;
     RomImage rom{};
-    Console* machine = nullptr;
+    Console* game = nullptr;
 
     void TearDown() override
     {
-        apu_install(nullptr);
-        destroy(machine);
+        destroy(game);
+        install_console(machine, nullptr);
         std::free(rom.data);
         rom_image = rom_before;
     }
@@ -168,31 +169,30 @@ TEST_P(CartridgePictureIdentity, EveryComposedFrameIsAsBefore)
         SCOPED_TRACE("width " + std::to_string(WIDTHS[w]));
         forget_wide_picture();
         forget_scenery();
-        destroy(machine);
+        destroy(game);
         std::free(rom.data);
         rom = RomImage{};
-        ASSERT_TRUE(read_rom_file(cart.path.c_str(), rom)) << cart.path;
+        ASSERT_EQ(read_rom_file(cart.path.c_str(), rom), RomCheck::ok) << cart.path;
         rom_image = rom;
-        machine = create();
-        ASSERT_TRUE(machine && load(machine, rom.data, rom.length));
-        console = machine;
+        game = create();
+        ASSERT_TRUE(game && load(game, rom.data, rom.length));
         settings = Settings{};
         settings.picture_width = WIDTHS[w];
         rebuild_palette(settings.colours);
-        apu_install(machine);
-        frame_counter = 0;
+        install_console(machine, game);
+        machine.knowledge.frame_counter = 0;
         uint64_t hash = 0xcbf29ce484222325ull;
         for (int n = 0; n < cart.frames; ++n) {
-            run_game_frame(machine);
-            apu.sample_count = 0;
+            run_game_frame(machine, Cheats{});
+            machine.audio.apu.sample_count = 0;
             uint8_t kept[4];
             for (int i = 0; i < 4; ++i) {
-                kept[i] = machine->ram[SCENE_BYTES[i]];
-                machine->ram[SCENE_BYTES[i]] = 0;
+                kept[i] = game->ram[SCENE_BYTES[i]];
+                game->ram[SCENE_BYTES[i]] = 0;
             }
             render_wide_frame(picture_choices(settings));
             for (int i = 0; i < 4; ++i)
-                machine->ram[SCENE_BYTES[i]] = kept[i];
+                game->ram[SCENE_BYTES[i]] = kept[i];
             EXPECT_TRUE(WIDTHS[w] == 256 || wide_view.mode == RenderMode::screen)
                 << "frame " << n << " mode " << int(wide_view.mode);
             hash = fold_picture(hash);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/levels.h"
+#include "render/wide_view.h"
 
 namespace {
 

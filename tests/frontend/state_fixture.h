@@ -13,19 +13,21 @@
 #include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
+#include "frontend/shell/console_start.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_game.h"
 
 // Frames as the main loop runs them; the frame's samples are dropped.
-inline void run_noted_frames(Console* c, int frames)
+inline void run_noted_frames(int frames)
 {
     for (int i = 0; i < frames; ++i) {
-        run_game_frame(c);
+        run_game_frame(machine, cheats);
         note_frame();
-        apu.sample_count = 0;
+        machine.audio.apu.sample_count = 0;
     }
 }
 
@@ -52,14 +54,13 @@ protected:
         c = create();
         ASSERT_TRUE(c);
         ASSERT_TRUE(load(c, image.data(), image.size()));
-        console = c;
         rom_image = RomImage{};
         rom_image.data = image.data();
         rom_image.length = image.size();
         settings.music = 100;
         settings.sfx = 100;
         settings.stereo = 0;
-        apu_install(c);
+        install_console(machine, c);
         apply_audio_settings(settings);
         empty_ring();
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -70,15 +71,14 @@ protected:
     void TearDown() override
     {
         empty_ring();
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
+        install_console(machine, nullptr);
         console = saved_console_;
         rom_image = saved_rom_;
         settings = saved_settings_;
         destroy(c);
     }
 
-    void run(int frames) { run_noted_frames(c, frames); }
+    void run(int frames) { run_noted_frames(frames); }
     std::vector<uint8_t> record() const { return console_record(c); }
 
     std::filesystem::path slot_file(int n) const { return dir / "saves" / ("slot" + std::to_string(n) + ".state"); }

@@ -20,7 +20,9 @@
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,14 +31,14 @@ struct ScriptLine {
     int frames;
     uint8_t buttons;
     bool no_flicker = false;
-    bool entries_drawn = true; // the whole palette-entry frame is this run's own
+    bool entries_drawn = true; // the PPU has drawn the whole palette-entry frame
 };
 
 // The two pictures are folded in after every frame, so a difference in any
-// frame shows, not only in the last. The palette-entry frame lives outside
-// the Console and keeps what earlier runs in the process left wherever the
-// PPU has not drawn yet, so it is folded in only from a frame by which this
-// run has drawn the whole picture.
+// frame shows, not only in the last. The palette-entry frame is folded in
+// only from a frame by which the run has drawn the whole picture: the
+// checksums were taken when that frame was shared by the whole process and
+// held what earlier runs left wherever the PPU had not drawn yet.
 struct Digest {
     uint64_t cartridge;
     uint64_t index_frames;
@@ -45,14 +47,6 @@ struct Digest {
     uint64_t state_file;
     size_t sample_count;
 };
-
-uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
 
 // Runs the script on a freshly loaded cartridge as the program's own Console
 // and audio unit, then saves slot 1 into a temporary folder.
@@ -67,11 +61,9 @@ protected:
 
     void TearDown() override
     {
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
-        ppu_set_no_flicker(false);
         console = saved_console_;
         rom_image = saved_rom_;
         settings = saved_settings_;
@@ -81,27 +73,27 @@ protected:
     {
         Digest d{};
         rom_image = RomImage{};
-        EXPECT_TRUE(read_rom_file(rom_path, rom_image)) << rom_path;
+        EXPECT_EQ(read_rom_file(rom_path, rom_image), RomCheck::ok) << rom_path;
         d.cartridge = fnv1a(rom_image.data, rom_image.length);
         console = create();
         EXPECT_TRUE(load(console, rom_image.data, rom_image.length));
         settings = Settings{};
         settings.music = music;
         settings.stereo = stereo;
-        ppu_set_no_flicker(false);
-        apu_install(console);
+        install_console(machine, console);
         apply_audio_settings(settings);
 
         std::vector<int16_t> samples;
         d.index_frames = d.entry_frames = fnv1a(nullptr, 0);
         for (const ScriptLine& line : script) {
             console->pad1_buttons = line.buttons;
-            ppu_set_no_flicker(line.no_flicker);
+            ppu_set_no_flicker(console, line.no_flicker);
             for (int i = 0; i < line.frames; ++i) {
-                run_game_frame(console);
+                run_game_frame(machine, Cheats{});
                 d.index_frames = fnv1a(console->index_frame, sizeof console->index_frame, d.index_frames);
                 if (line.entries_drawn)
-                    d.entry_frames = fnv1a(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                    d.entry_frames = fnv1a(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT, d.entry_frames);
+                ApuState& apu = machine.audio.apu;
                 samples.insert(samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                 apu.sample_count = 0;
             }

@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "game/env_switches.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "tests/support/test_cart.h"
 
 namespace {
@@ -197,27 +198,21 @@ const std::vector<uint8_t> OBSERVER = {
 };
 
 struct FrameRunnerState : ::testing::Test {
-    void SetUp() override
-    {
-        cheats = {};
-        slider_tracker = {};
-        sprite_ages = {};
-        env_switches.poke.reset();
-    }
-    void TearDown() override
-    {
-        cheats = {};
-        env_switches.poke.reset();
-    }
+    Machine m;
+    Cheats cheats;
+
+    void SetUp() override { env_switches.poke.reset(); }
+    void TearDown() override { env_switches.poke.reset(); }
 };
 
 TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
 {
     Game g(OBSERVER);
-    Console* c = g.console.get();
-    uint32_t start = frame_counter;
-    run_game_frame(c); // from reset to the first vertical blank; the NMI comes next frame
-    EXPECT_EQ(frame_counter, start + 1);
+    install_console(m, g.get());
+    Console* c = m.console;
+    uint32_t start = m.knowledge.frame_counter;
+    run_game_frame(m, cheats); // from reset to the first vertical blank; the NMI comes next frame
+    EXPECT_EQ(m.knowledge.frame_counter, start + 1);
 
     cheats.infinite_lives = true;
     cheats.infinite_health = true;
@@ -225,7 +220,7 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     env_switches.poke = poke;
     c->ram[0x057F] = 1;
     c->ram[0x0580] = 0;
-    run_game_frame(c);
+    run_game_frame(m, cheats);
     EXPECT_EQ(c->ram[0x0301], 0x98);
     EXPECT_EQ(c->ram[0x0302], 3);
     EXPECT_EQ(c->ram[0x0303], 5);
@@ -234,39 +229,41 @@ TEST_F(FrameRunnerState, CheatsAndPokeReachTheGameBeforeItsFrame)
     cheats = {};
     c->ram[0x077B] = 9;
     c->ram[0x057F] = 1;
-    run_game_frame(c);
+    run_game_frame(m, cheats);
     EXPECT_EQ(c->ram[0x0303], 9);
     EXPECT_EQ(c->ram[0x0301], 1);
-    EXPECT_EQ(frame_counter, start + 3);
+    EXPECT_EQ(m.knowledge.frame_counter, start + 3);
 }
 
 TEST_F(FrameRunnerState, TrackerAndAgesFollowTheFrame)
 {
     Game g(OBSERVER);
-    Console* c = g.console.get();
+    install_console(m, g.get());
+    Console* c = m.console;
     c->ram[0x70] = 0x60;
-    run_game_frame(c);
-    EXPECT_EQ(slider_tracker.previous_source, 0x60);
-    run_game_frame(c);
-    EXPECT_TRUE(slider_tracker.following);
-    EXPECT_EQ(slider_tracker.slider_x, 0x5E);
-    run_game_frame(c);
-    EXPECT_EQ(slider_tracker.slider_x, 0x5C);
-    EXPECT_EQ(slider_tracker.slide_frame_count, 2);
+    run_game_frame(m, cheats);
+    EXPECT_EQ(m.knowledge.slider_tracker.previous_source, 0x60);
+    run_game_frame(m, cheats);
+    EXPECT_TRUE(m.knowledge.slider_tracker.following);
+    EXPECT_EQ(m.knowledge.slider_tracker.slider_x, 0x5E);
+    run_game_frame(m, cheats);
+    EXPECT_EQ(m.knowledge.slider_tracker.slider_x, 0x5C);
+    EXPECT_EQ(m.knowledge.slider_tracker.slide_frame_count, 2);
     // OAM stays all zero in this game, which also matches the zeroed keys the
     // ages start from, so every slot ages by one in each of the three frames.
-    EXPECT_EQ(sprite_ages.age[0], 3);
-    EXPECT_EQ(sprite_ages.age[63], 3);
+    EXPECT_EQ(m.knowledge.sprite_ages.age[0], 3);
+    EXPECT_EQ(m.knowledge.sprite_ages.age[63], 3);
 }
 
 TEST_F(FrameRunnerState, UndefinedOpcodeEndsTheFrameEarly)
 {
     Game g({0x02});
-    Console* c = g.console.get();
-    uint32_t start = frame_counter;
-    run_game_frame(c);
-    run_game_frame(c);
-    EXPECT_EQ(frame_counter, start + 2);
+    install_console(m, g.get());
+    Console* c = m.console;
+    uint32_t start = m.knowledge.frame_counter;
+    run_game_frame(m, cheats);
+    run_game_frame(m, cheats);
+    EXPECT_EQ(m.knowledge.frame_counter, start + 2);
     EXPECT_LT(c->scanline, 241) << "the PPU never reached vertical blank";
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/tile.h"
+#include "render/wide_view.h"
 #include "tests/render/map_fixture.h"
 
 namespace {
@@ -232,12 +232,13 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     set_cell(10, 0, SKY_B); // a sky candidate on the edge does not close it (row 11)
     set_cell(2, 15, SKY_A); // a sky candidate on the edge keeps it open
     wide_view.view_x = -88;
-    edge_synthesis.on = true;
-    edge_synthesis.fill_metatile = FILL;
-    edge_synthesis.sky_count = 2;
-    edge_synthesis.sky[0] = SKY_A;
-    edge_synthesis.sky[1] = SKY_B;
-    render_background(picture_choices(settings));
+    EdgeSynthesis edges;
+    edges.on = true;
+    edges.fill_metatile = FILL;
+    edges.sky_count = 2;
+    edges.sky[0] = SKY_A;
+    edges.sky[1] = SKY_B;
+    render_background(picture_choices(settings), edges);
 
     int sky_seen = 0;
     for (int i = 0; i < 14; ++i)
@@ -258,15 +259,15 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     EXPECT_EQ(cell_colour(14, 20), metatile_colour(FLOOR));
     EXPECT_EQ(at(200, 239), metatile_colour(FLOOR)) << "row 14 ends at y 239";
 
-    // Without a fill metatile the edge columns repeat; with the switch off the sides are backdrop.
-    edge_synthesis.fill_metatile = -1;
-    render_background(picture_choices(settings));
+    // Without a fill metatile the edge columns repeat; with the synthesis off the sides are backdrop.
+    edges.fill_metatile = -1;
+    render_background(picture_choices(settings), edges);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(cell_colour(i, -3), cell_colour(i, 0)) << i;
     EXPECT_EQ(cell_colour(2, 19), metatile_colour(SKY_A));
-    edge_synthesis.on = false;
-    edge_synthesis.fill_metatile = FILL;
-    render_background(picture_choices(settings));
+    edges.on = false;
+    edges.fill_metatile = FILL;
+    render_background(picture_choices(settings), edges);
     EXPECT_EQ(cell_colour(5, -3), colour_of(0));
     EXPECT_EQ(cell_colour(5, 18), colour_of(0));
 }

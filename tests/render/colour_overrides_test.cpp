@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/colour_overrides.h"
 #include "render/wide_frame.h"
-#include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
@@ -38,19 +39,18 @@ struct OverrideTest : ::testing::Test {
     {
         std::memset(entries(), 0, FRAME_WIDTH * FRAME_HEIGHT);
         one_colour_dominant = saved_dominant;
-        sprite_free.substitute_on = false;
     }
 
     // The PPU's palette-entry frame is read-only to the renderer; the tests
     // write it as the PPU would.
-    static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
+    static uint8_t* entries() { return console_side(console).palette_entries; }
     void pixel(int x, int y, uint8_t index, uint8_t entry)
     {
         cart->index_frame[y * 256 + x] = index;
         entries()[y * 256 + x] = entry;
     }
     // The window analysis is redone once per emulated frame.
-    void next_frame() { ++frame_counter; }
+    void next_frame() { ++machine.knowledge.frame_counter; }
     void set_level(int level) { cart->ram[0x077A] = uint8_t(level); }
 };
 
@@ -195,14 +195,13 @@ TEST_F(RecolourWindowTest, AnalysedOncePerFrameAndOffWithAnotherPalette)
     EXPECT_EQ(ppu_pixel_colour(20, 30), current_palette[0x21]);
 }
 
-TEST_F(OverrideTest, TheSpriteFreeSubstituteComesBeforeEveryOverride)
+TEST_F(OverrideTest, TheSpriteFreePictureIsMadeFromTheOverriddenColours)
 {
     set_level(0x55);
     pixel(10, 20, 0x18, 6);
+    std::memset(cart->oam, 0xFF, sizeof cart->oam); // no sprite to paint out
     sprite_free.pixels[20 * 256 + 10] = 0xABCDEF;
-    sprite_free.substitute_on = true;
-    EXPECT_EQ(ppu_pixel_colour(10, 20), 0xABCDEFu);
-    sprite_free.substitute_on = false;
+    EXPECT_EQ(build_sprite_free_picture()(10, 20), LIGHT_SKIN);
     EXPECT_EQ(ppu_pixel_colour(10, 20), LIGHT_SKIN);
 }
 

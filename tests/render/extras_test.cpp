@@ -8,12 +8,12 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/extras.h"
 #include "render/wide_frame.h"
-#include "scene/sprite_free.h"
+#include "render/wide_view.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
@@ -26,7 +26,8 @@ constexpr uint8_t BACKDROP_INDEX = 0x0F;
 struct ExtrasTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart{RomSpec{.chr_banks = 2}};
-    SliderTracker saved_tracker = slider_tracker;
+    SliderTracker saved_tracker = machine.knowledge.slider_tracker;
+    std::vector<uint32_t> sprite_free = std::vector<uint32_t>(FRAME_WIDTH * FRAME_HEIGHT); // what the slider paints out from
 
     void SetUp() override
     {
@@ -43,10 +44,9 @@ struct ExtrasTest : ::testing::Test {
     }
     void TearDown() override
     {
-        slider_tracker = saved_tracker;
+        machine.knowledge.slider_tracker = saved_tracker;
         wide_view = WideView{};
         clear_shimmer_list();
-        sprite_free.substitute_on = false;
     }
 
     void set_backdrop(uint32_t colour) { current_palette[BACKDROP_INDEX] = colour; }
@@ -84,7 +84,7 @@ TEST_F(ExtrasTest, ShimmerShiftsWholeMetatileRowsByAtMostOnePixel)
             for (int y = 0; y < 240; ++y)
                 for (int x = 0; x < 432; ++x)
                     at(x, y) = original(x, y);
-            frame_counter = counter;
+            machine.knowledge.frame_counter = counter;
             wide_view.view_y = int(counter) * 7;
             clear_shimmer_list();
             shimmer_list.x[0] = x0;
@@ -151,7 +151,7 @@ TEST_F(ExtrasTest, StarBoxLimitsDecideWhatTwinkles)
             fill(BLACK);
             rect(k.x, k.y, k.w, k.h, WHITE);
             const std::vector<uint32_t> before = around(k.x, k.y);
-            frame_counter = counter;
+            machine.knowledge.frame_counter = counter;
             star_twinkle();
             const uint32_t p = at(k.x, k.y);
             history += p == WHITE && around(k.x, k.y) == before ? 'p' : p == 0x7F7F7F ? 'd' : 's';
@@ -173,7 +173,7 @@ TEST_F(ExtrasTest, SparkleWhitensTheStarAndSetsFourGlintsOnOpenSky)
     for (uint32_t counter = 0; counter < 160; ++counter) {
         fill(sky);
         rect(100, 50, 3, 1, 0xC0C0C0); // 3 wide: glints 3 pixels from the centre (101, 50)
-        frame_counter = counter;
+        machine.knowledge.frame_counter = counter;
         star_twinkle();
         if (at(101, 50) != WHITE)
             continue;
@@ -196,7 +196,7 @@ TEST_F(ExtrasTest, StarsKeepTheirRhythmInWorldCoordinates)
     // The same star seen through two views: its pixel follows the world position.
     std::vector<uint32_t> first, second;
     for (uint32_t counter = 0; counter < 160; ++counter) {
-        frame_counter = counter;
+        machine.knowledge.frame_counter = counter;
         fill(BLACK);
         wide_view.view_x = 0;
         at(150, 60) = WHITE;
@@ -226,7 +226,7 @@ TEST_F(ExtrasTest, ALightBackdropDisablesTheStarSearch)
         for (uint32_t counter = 0; counter < 160; ++counter) {
             fill(k.backdrop);
             at(100, 50) = WHITE;
-            frame_counter = counter;
+            machine.knowledge.frame_counter = counter;
             star_twinkle();
             changed = changed || at(100, 50) != WHITE;
         }
@@ -238,7 +238,7 @@ TEST_F(ExtrasTest, CloudsDriftRightAndCloudThreeWrapsAfter512Positions)
 {
     // Cloud 3 (rows 176..188) moves a quarter pixel per frame over W + 2 x 40 = 512 positions.
     const auto cloud_three = [&](uint32_t counter) {
-        frame_counter = counter;
+        machine.knowledge.frame_counter = counter;
         fill(BLACK);
         draw_clouds();
         std::vector<uint32_t> rows(wide_frame.pixels + 176 * 432, wide_frame.pixels + 189 * 432);
@@ -298,11 +298,11 @@ TEST_F(ExtrasTest, SliderOverlayLeavesTheTilesThePictureShows)
         fill(BLACK);
         wide_view.palette_from_ppu = true;
         cart->ram[0x077A] = uint8_t(k.level);
-        slider_tracker = SliderTracker{};
-        slider_tracker.slider_x = k.slider_x;
-        slider_tracker.following = k.following;
-        slider_tracker.slide_frame_count = k.frame_count;
-        level_5c_overlay(centre_offset(k.width));
+        machine.knowledge.slider_tracker = SliderTracker{};
+        machine.knowledge.slider_tracker.slider_x = k.slider_x;
+        machine.knowledge.slider_tracker.following = k.following;
+        machine.knowledge.slider_tracker.slide_frame_count = k.frame_count;
+        level_5c_overlay(centre_offset(k.width), PictureColours{sprite_free.data()});
         const long drawn = std::count(wide_frame.pixels, wide_frame.pixels + k.width * 240, tile_colour);
         EXPECT_EQ(drawn > 0, k.drawn) << k.name;
         if (k.drawn && k.slider_x == 248) {
@@ -321,16 +321,16 @@ TEST_F(ExtrasTest, SlidingInPushesTheShapeOutAndPaintsOutTheGamesCopy)
     const uint32_t tile_colour = current_palette[0x21];
     cart->ram[0x077A] = 0x5C;
     wide_view.palette_from_ppu = true;
-    std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0x00AA00u);
+    std::fill(sprite_free.begin(), sprite_free.end(), 0x00AA00u);
     // The slide started at x 240 and moves two pixels a frame.
     const auto leftmost_tile = [&](int frame_count) {
         fill(BLACK);
-        slider_tracker = SliderTracker{};
-        slider_tracker.slider_x = 240 - 2 * frame_count;
-        slider_tracker.slide_start_x = 240;
-        slider_tracker.following = true;
-        slider_tracker.slide_frame_count = frame_count;
-        level_5c_overlay(88);
+        machine.knowledge.slider_tracker = SliderTracker{};
+        machine.knowledge.slider_tracker.slider_x = 240 - 2 * frame_count;
+        machine.knowledge.slider_tracker.slide_start_x = 240;
+        machine.knowledge.slider_tracker.following = true;
+        machine.knowledge.slider_tracker.slide_frame_count = frame_count;
+        level_5c_overlay(88, PictureColours{sprite_free.data()});
         for (int x = 0; x < 432; ++x)
             if (at(x, 153) == tile_colour)
                 return x;

@@ -12,8 +12,8 @@
 #include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "render/background.h"
-#include "render/compose.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 
@@ -45,7 +45,6 @@ struct MapFixture : ::testing::Test {
         settings.debug_overlay = 0;
         wide_frame.width = 432;
         wide_view = WideView{};
-        edge_synthesis = EdgeSynthesis{};
         clear_shimmer_list();
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), MARK);
         std::fill(std::begin(wide_frame.coverage), std::end(wide_frame.coverage), uint8_t(7));
@@ -53,7 +52,6 @@ struct MapFixture : ::testing::Test {
     void TearDown() override
     {
         wide_view = WideView{};
-        edge_synthesis = EdgeSynthesis{};
         clear_shimmer_list();
     }
 

@@ -7,9 +7,10 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "present/palette.h"
-#include "render/compose.h"
 #include "render/objects.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/support/saved_render_state.h"
 #include "tests/support/test_cart.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/env_switches.h"
 #include "render/room.h"
-#include "scene/sprite_free.h"
+#include "scene/compose.h"
 #include "tests/render/map_fixture.h"
 
 namespace {
@@ -25,11 +25,6 @@ struct RoomTest : MapFixture {
         cart->ram[0x077A] = 3;
         set_room(16, 15, FILL);
         set_width(560);
-    }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        MapFixture::TearDown();
     }
 
     void set_width(int width)
@@ -116,7 +111,6 @@ TEST_F(RoomTest, AcceptedRoomContinuesTheMapAroundTheGamesOwnPicture)
         set_width(width);
         render_wide_frame(picture_choices(settings));
         ASSERT_EQ(wide_view.mode, RenderMode::room) << width;
-        EXPECT_FALSE(sprite_free.substitute_on) << "the real PPU colours are pasted";
         const int c = centre();
         EXPECT_EQ(wide_view.view_x, -c);
         EXPECT_EQ(wide_view.view_y, 0);
@@ -198,11 +192,11 @@ TEST_F(RoomTest, FillMetatileIsTheCommonestOfTheTopRows)
             set_cell(i, j, 2);
     set_cell(8, 8, 3);
     paint_ppu_from_map();
-    render_room(picture_choices(settings));
-    ASSERT_EQ(edge_synthesis.sky_count, 1);
-    EXPECT_EQ(edge_synthesis.sky[0], 3);
-    EXPECT_EQ(edge_synthesis.fill_metatile, -1) << "only set around the render";
-    EXPECT_FALSE(edge_synthesis.on);
+    const EdgeSynthesis edges = room_edges();
+    EXPECT_TRUE(edges.on);
+    EXPECT_EQ(edges.fill_metatile, FILL);
+    ASSERT_EQ(edges.sky_count, 1);
+    EXPECT_EQ(edges.sky[0], 3);
 
     // No metatile covers a row's worth of the top rows: no synthesis, the
     // bands repeat the edge columns.
@@ -230,11 +224,11 @@ TEST_F(RoomTest, AtMostEightIsolatedMetatilesBecomeSkyCandidates)
         set_cell(cell[0], cell[1], uint8_t(cell[2]));
     set_cell(12, 5, 12);
     set_cell(12, 6, 12);
-    render_room(picture_choices(settings));
+    const EdgeSynthesis edges = room_edges();
     const uint8_t expected[] = {2, 3, 4, 6, 7, 8, 9, 10};
-    ASSERT_EQ(edge_synthesis.sky_count, 8);
+    ASSERT_EQ(edges.sky_count, 8);
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ(edge_synthesis.sky[n], expected[n]) << n;
+        EXPECT_EQ(edges.sky[n], expected[n]) << n;
 }
 
 TEST_F(RoomTest, DebugSweepPrintsEveryShiftedViewAndDecidesOnTheUnshiftedOne)

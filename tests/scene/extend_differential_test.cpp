@@ -38,7 +38,8 @@ uint32_t dominant_edge_colour(int row, int x0, int w);
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
 
-uint32_t pic(int x, int y) { return ppu_pixel_colour(x, y); }
+// The band steps read the picture without its moving sprites.
+uint32_t pic(int x, int y) { return sprite_free.pixels[y * FRAME_WIDTH + x]; }
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
@@ -450,7 +451,7 @@ void sky_and_stars(int c)
     collect_star_patches(sky);
     reached.star_patches += star_patches.count > 0;
     if (console->ram[RAM_LEVEL] == LEVEL_NIGHT && !wide_view.room_background)
-        night_scene_before_stars(c, sky);
+        night_scene_before_stars(PictureColours{sprite_free.pixels}, c, sky);
     if (star_patches.count == 0)
         return;
     sprinkle_stars(side_band(c, Side::left), 0, sky);
@@ -500,13 +501,11 @@ void extend_scene(int c)
 {
     if (c < 1) {
         fill_rows(0, WIDE_HEIGHT, 0);
-        sprite_free.substitute_on = false;
         paste_ppu_picture(c, 0);
         return;
     }
     const int level = console->ram[RAM_LEVEL];
     if (level_is_one_colour_screen(level)) {
-        sprite_free.substitute_on = false;
         extend_one_colour_screen(c);
         return;
     }
@@ -529,9 +528,8 @@ void extend_scene(int c)
     }
 
     sky_and_stars(c);
-    draw_objects_beyond_picture(c);
+    draw_objects_beyond_picture(c, false);
 
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
 
     repair_seams();
@@ -761,7 +759,7 @@ TEST_F(ExtendDifferentialTest, EdgePeriodMatchesThePlainComparison)
 {
     // Arbitrary colours, more than any histogram holds, with repeats of
     // every period and broken ones.
-    sprite_free.substitute_on = true;
+    const PictureColours pic{sprite_free.pixels};
     for (int picture = 0; picture < 20; ++picture) {
         for (int top = 0; top < 240; top += 8) {
             const int period = std::array{8, 16, 32, 64}[below(4)];
@@ -773,10 +771,9 @@ TEST_F(ExtendDifferentialTest, EdgePeriodMatchesThePlainComparison)
         }
         for (int top = 0; top < 240; top += 8)
             for (bool left : {true, false})
-                ASSERT_EQ(edge_band_period(top, left ? Side::left : Side::right), reference::edge_period(top, left))
+                ASSERT_EQ(edge_band_period(pic, top, left ? Side::left : Side::right), reference::edge_period(top, left))
                     << "picture " << picture << " band " << top << (left ? " left" : " right");
     }
-    sprite_free.substitute_on = false;
 }
 
 TEST_F(ExtendDifferentialTest, ExtendedSceneMatchesThePlainEvaluation)

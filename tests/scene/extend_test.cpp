@@ -63,10 +63,11 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
                 index(x, y) = y < 232 ? ramp(x) : k.pixel(x, y);
         extend_scene(centre());
         const int c = centre();
+        const PictureColours pic = ppu_picture_colours();
         for (int y = 232; y < 240; ++y) {
             for (int side = 0; side < 2; ++side) {
                 const SideBand band = side_band(c, BOTH_SIDES[side]);
-                const uint32_t flat = dominant_edge_colour(y, side == 0 ? 8 : 232, 24);
+                const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int s = 0; s < band.width; ++s) {
                     const uint32_t expected = k.mirrored ? picture(band.inward(mirror_fold(s, 32)), y) : flat;
                     ASSERT_EQ(at(band.column(s), y), expected) << k.name << " side " << side << " step " << s;
@@ -86,10 +87,11 @@ TEST_F(ExtendTest, FlatFillTakesEachRowsDominantEdgeColour)
             for (int x = 0; x < 256; ++x)
                 index(x, y) = x < 12 || x > 251 ? 8 : uint8_t(10 + rng() % unsigned(colours));
         extend_scene(centre());
+        const PictureColours pic = ppu_picture_colours();
         for (int y = 0; y < 240; ++y)
             for (int side = 0; side < 2; ++side) {
                 const SideBand band = side_band(centre(), BOTH_SIDES[side]);
-                const uint32_t flat = dominant_edge_colour(y, side == 0 ? 8 : 232, 24);
+                const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int k = 0; k < band.width; ++k)
                     ASSERT_EQ(at(band.column(k), y), flat) << colours << " colours, row " << y << " side " << side;
             }

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <random>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
-#include "render/compose.h"
+#include "render/colour_overrides.h"
 #include "render/wide_frame.h"
 #include "scene/level_scenery.h"
 #include "scene/sprite_free.h"
@@ -40,15 +42,9 @@ struct SceneryTest : ::testing::Test {
         current_palette[SKY] = SKY_COLOUR;
         current_palette[BLACK] = 0x000000;
         current_palette[WHITE] = 0xFFFFFF;
-        std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
         std::memset(cart->palette, BLACK, sizeof cart->palette);
         std::memset(cart->oam, 0xFF, sizeof cart->oam);
-        sprite_free.substitute_on = false;
         set_width(432);
-    }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
     }
 
     void set_width(int width)
@@ -116,7 +112,8 @@ TEST_F(SceneryTest, StarSpritesOfLevel5BSparkleAndRepeatBesideThePicture)
     sprite(3, 50, 0xAF, 0x20, 250); // repeated a picture width to the left, in the left band
     sprite(4, 239, 0xA0, 0x00, 30); // below the picture
     for (uint32_t counter : {0u, 10u}) {
-        frame_counter = counter; // star 0 blinks its outer points on frames where counter / 10 is a multiple of 4
+        // Star 0 blinks its outer points on frames where counter / 10 is a multiple of 4.
+        machine.knowledge.frame_counter = counter;
         set_width(432);
         extend_one_colour_screen(88);
         EXPECT_EQ(at(88 + 104, 105), 0xFFFFFFu);
@@ -139,7 +136,7 @@ TEST_F(SceneryTest, StarScreenPastesItsSpritesInThisFramesDominantColour)
     cart->ram[0x077A] = 0x5B;
     paint(0, 0, 255, 239, GREEN);
     paint(50, 40, 51, 41, WHITE);
-    uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+    uint8_t* entries = console_side(console).palette_entries;
     entries[40 * 256 + 50] = 17; // a sprite pixel in the first sprite palette
     one_colour_dominant = 0x123456;
     hold_ppu_colours();
@@ -174,7 +171,7 @@ NightResult night_frame(SceneryTest& t, int width)
     t.set_width(width);
     const int c = centre_offset(width);
     std::fill(wide_frame.pixels, wide_frame.pixels + width * 240, SKY_COLOUR);
-    night_scene_before_stars(c, SKY_COLOUR);
+    night_scene_before_stars(ppu_picture_colours(), c, SKY_COLOUR);
     paste_ppu_picture(c, 8);
     night_scene_after_paste(c);
     // Open eyes, or shut ones (drawn in the leaf colour on the eye row).
@@ -214,7 +211,7 @@ TEST_F(SceneryTest, ShootingStarsFlyTwentyTwoFramesInTwoPeriodsOfThree)
     cart->ram[0x077A] = 0x54;
     night_picture(*this, 176, true);
     const auto star_at = [&](uint32_t n) {
-        frame_counter = n;
+        machine.knowledge.frame_counter = n;
         night_frame(*this, 432);
         return count(0, 431, 0, 79, SKY_COLOUR) != 432L * 80;
     };
@@ -257,10 +254,9 @@ struct SpecialScreenTest : SceneryTest {
 
 TEST_F(SpecialScreenTest, RecognisedScreenIsMirroredAboutTheFramesCentre)
 {
-    sprite_free.substitute_on = true; // recognised by the real colours, not the substitute's
+    // Recognised by the game's own colours, not by the last sprite-free picture's.
     std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0u);
     ASSERT_TRUE(extend_special_bright_screen(88));
-    EXPECT_FALSE(sprite_free.substitute_on);
     // Column 216 + d shows picture column 20 + d, and so does 216 - d.
     EXPECT_EQ(at(216 + 20, 190), current_palette[GREEN]);
     EXPECT_EQ(at(216 - 20, 190), current_palette[GREEN]);
@@ -284,10 +280,8 @@ TEST_F(SpecialScreenTest, ScreensThatDifferAreLeftToTheGeneralRules)
     for (const Case& k : cases) {
         draw_screen();
         paint(k.x0, k.y0, k.x1, k.y1, k.index);
-        sprite_free.substitute_on = true;
         set_width(432);
         EXPECT_FALSE(extend_special_bright_screen(88)) << k.name;
-        EXPECT_TRUE(sprite_free.substitute_on) << k.name;
         EXPECT_EQ(at(0, 0), 0x777777u) << k.name << ": nothing drawn";
     }
 }
@@ -305,25 +299,24 @@ TEST_F(SceneryTest, RandomPicturesSpritesAndPalettesStayInBounds)
             b = uint8_t(rng());
         for (uint8_t& b : cart->palette)
             b = uint8_t(rng());
-        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        uint8_t* entries = console_side(console).palette_entries;
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             entries[i] = uint8_t(rng());
         cart->ram[0x077A] = levels[round % std::size(levels)];
-        frame_counter = rng();
+        machine.knowledge.frame_counter = rng();
         const int widths[] = {256, 276, 384, 432, 560};
         set_width(widths[round % std::size(widths)]);
         const int c = centre_offset(wide_frame.width);
         extend_one_colour_screen(c);
         if (extend_special_bright_screen(c))
             continue;
-        night_scene_before_stars(c, round % 2 ? SKY_COLOUR : current_palette[rng() % 64]);
+        night_scene_before_stars(ppu_picture_colours(), c, round % 2 ? SKY_COLOUR : current_palette[rng() % 64]);
         paste_ppu_picture(c, 8);
         night_scene_after_paste(c);
         // Below the rows any of the scenery touches, the picture is as the game drew it.
         for (int x = 8; x < 256; x += 7)
             ASSERT_EQ(at(c + x, 236), ppu_pixel_colour(x, 236)) << "round " << round << " x " << x;
     }
-    std::memset(const_cast<uint8_t*>(ppu_palette_entry_frame()), 0, FRAME_WIDTH * FRAME_HEIGHT);
 }
 
 } // namespace

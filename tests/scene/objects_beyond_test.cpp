@@ -16,6 +16,7 @@ constexpr uint8_t BACKDROP = 40;
 
 struct BeyondTest : SceneTest {
     int level = 0x20;
+    bool glide_in = false; // as room mode on levels $44..$4B
 
     void SetUp() override
     {
@@ -36,13 +37,7 @@ struct BeyondTest : SceneTest {
         ram(0x0323 + 19) = SPRITE_INDEX; // sprite palette 0's solid colour
         ram(0x0316) = 0x18;
         new_level();
-        levels_44_4b_flag = false;
         fill(0, 0, 256, 240, BACKDROP);
-    }
-    void TearDown() override
-    {
-        levels_44_4b_flag = false;
-        SceneTest::TearDown();
     }
     void put(uint16_t address, uint8_t value) { put_prg(cart.image, cart.spec, address & 0x1FFF, {value}); }
     uint8_t& ram(int address) { return cart->ram[address]; }
@@ -61,7 +56,7 @@ struct BeyondTest : SceneTest {
     void step()
     {
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), colour(BACKDROP));
-        draw_objects_beyond_picture(centre());
+        draw_objects_beyond_picture(centre(), glide_in);
     }
     // The leftmost wide-frame column of row `y` showing the object, -1 if none.
     int drawn_at(int y = OBJECT_Y + 3) const
@@ -226,7 +221,7 @@ TEST_F(BeyondTest, PositionsAreTakenAgainstAUsableCamera)
 
 TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
 {
-    levels_44_4b_flag = true;
+    glide_in = true;
     const int c = centre(), width = wide_frame.width;
     int x = 320;
     int last = width + 100;
@@ -253,7 +248,7 @@ TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
     EXPECT_GT(frames_seen, 30);
 
     // Without the flag it is drawn where the game holds it, one frame behind.
-    levels_44_4b_flag = false;
+    glide_in = false;
     new_level();
     for (int n = 0; n < 10; ++n) {
         place(SLOT, 320 - n);
@@ -275,7 +270,6 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
     constexpr uint8_t SCENERY = 50;
     fill(216, OBJECT_Y - 40, 252, OBJECT_Y + 14, SCENERY);
     std::fill(std::begin(sprite_free.pixels), std::end(sprite_free.pixels), 0x00AB12u);
-    sprite_free.substitute_on = false;
     paste_ppu_picture(c, 8);
     repair_seams();
     for (int x = 252; x < 260; ++x)

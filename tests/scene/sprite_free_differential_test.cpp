@@ -9,9 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "present/palette.h"
 #include "render/wide_frame.h"
@@ -57,7 +59,7 @@ void remember_scenery()
         scenery.level = level;
         scenery.world_map = world_map;
     }
-    const uint8_t* entries = ppu_palette_entry_frame();
+    const uint8_t* entries = ppu_palette_entry_frame(console);
     for (int i = 0; i < PIXELS; ++i)
         if (entries[i] < FIRST_SPRITE_ENTRY) {
             scenery.colour[i] = picture[i];
@@ -72,7 +74,7 @@ void mask_moving_sprites()
     for (int slot = 0; slot < OAM_SLOTS; ++slot) {
         const int y = console->oam[4 * slot];
         const int x = console->oam[4 * slot + 3];
-        if (y > 238 || sprite_ages.age[slot] > RECENT_AGE)
+        if (y > 238 || machine.knowledge.sprite_ages.age[slot] > RECENT_AGE)
             continue;
         for (int row = y - 2; row < std::min(y + height + 4, FRAME_HEIGHT); ++row)
             for (int column = x - 4; column <= std::min(x, 244) + 11; ++column)
@@ -99,7 +101,7 @@ uint32_t pixel(int x, int y)
     if (!mask[i])
         return picture[i];
     if (scenery.known[i])
-        return ppu_palette_entry_frame()[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
+        return ppu_palette_entry_frame(console)[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
     if (row_repeats[y])
         for (int n = 1; n <= MAX_REPEAT_STEPS; ++n) {
             const int left = x - REPEAT_PERIOD * n, right = x + REPEAT_PERIOD * n;
@@ -143,7 +145,7 @@ enum class Scenery { random, few_colours, bricks, many_colours, stripes };
 struct SpriteFreeDifferentialTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart;
-    SpriteAges saved_ages = sprite_ages;
+    SpriteAges saved_ages = machine.knowledge.sprite_ages;
     std::mt19937 random{20261215};
 
     void SetUp() override
@@ -154,14 +156,10 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
         plain::forget();
     }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
-    }
+    void TearDown() override { machine.knowledge.sprite_ages = saved_ages; }
 
     int below(int n) { return int(random() % uint32_t(n)); }
-    static uint8_t* entries() { return const_cast<uint8_t*>(ppu_palette_entry_frame()); }
+    static uint8_t* entries() { return console_side(console).palette_entries; }
     uint8_t& index(int x, int y) { return cart->index_frame[y * FRAME_WIDTH + x]; }
 
     void paint_scenery(Scenery kind)
@@ -197,7 +195,7 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
             const int x = below(256), y = below(5) == 0 ? 230 + below(26) : below(240);
             cart->oam[4 * slot] = uint8_t(y);
             cart->oam[4 * slot + 3] = uint8_t(x);
-            sprite_ages.age[slot] = uint8_t(below(12));
+            machine.knowledge.sprite_ages.age[slot] = uint8_t(below(12));
             const uint8_t colour = uint8_t(below(64));
             for (int row = y + 1; row < std::min(y + 9, FRAME_HEIGHT); ++row)
                 for (int column = x; column < std::min(x + 8, FRAME_WIDTH); ++column)
@@ -212,13 +210,11 @@ struct SpriteFreeDifferentialTest : ::testing::Test {
     void compare_frame(const char* what, int frame)
     {
         hold_ppu_colours();
-        build_sprite_free_picture();
-        EXPECT_TRUE(sprite_free.substitute_on);
-        sprite_free.substitute_on = false;
+        const PictureColours built = build_sprite_free_picture();
         plain::build();
         release_ppu_colours();
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
-            ASSERT_EQ(sprite_free.pixels[i], plain::out[i])
+            ASSERT_EQ(built.pixels[i], plain::out[i])
                 << what << " frame " << frame << " pixel " << i % FRAME_WIDTH << "," << i / FRAME_WIDTH;
     }
 };

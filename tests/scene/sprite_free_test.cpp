@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "core/console_side.h"
 #include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/wide_frame.h"
 #include "scene/sprite_free.h"
@@ -19,7 +21,7 @@ namespace {
 struct SpriteFreeTest : ::testing::Test {
     SavedRenderState saved;
     TestCart cart;
-    SpriteAges saved_ages = sprite_ages;
+    SpriteAges saved_ages = machine.knowledge.sprite_ages;
 
     void SetUp() override
     {
@@ -27,7 +29,7 @@ struct SpriteFreeTest : ::testing::Test {
         console = cart.get();
         for (int i = 0; i < 64; ++i)
             current_palette[i] = 0x100000 + uint32_t(i) * 0x010203;
-        sprite_ages = SpriteAges{};
+        machine.knowledge.sprite_ages = SpriteAges{};
         hide_all_sprites();
         paint_picture();
         // Every pixel a sprite's, so no scenery is known: the painting-over rules show.
@@ -35,15 +37,11 @@ struct SpriteFreeTest : ::testing::Test {
     }
     static void set_entries(int x0, int y0, int x1, int y1, uint8_t entry)
     {
-        uint8_t* entries = const_cast<uint8_t*>(ppu_palette_entry_frame());
+        uint8_t* entries = console_side(console).palette_entries;
         for (int y = y0; y < y1; ++y)
             std::memset(entries + y * FRAME_WIDTH + x0, entry, size_t(x1 - x0));
     }
-    void TearDown() override
-    {
-        sprite_free.substitute_on = false;
-        sprite_ages = saved_ages;
-    }
+    void TearDown() override { machine.knowledge.sprite_ages = saved_ages; }
 
     void hide_all_sprites()
     {
@@ -54,7 +52,7 @@ struct SpriteFreeTest : ::testing::Test {
     {
         cart->oam[4 * slot] = uint8_t(y);
         cart->oam[4 * slot + 3] = uint8_t(x);
-        sprite_ages.age[slot] = uint8_t(age);
+        machine.knowledge.sprite_ages.age[slot] = uint8_t(age);
     }
     // No row repeats and every nearby pixel differs from its neighbours in
     // both directions.
@@ -143,17 +141,15 @@ TEST_F(SpriteFreeTest, RowsRepeatingEvery16PixelsTakeTheCopyOnePeriodAway)
     EXPECT_EQ(out(100, 43), ppu(95, 43)) << "the row above the bricks does not repeat";
 }
 
-TEST_F(SpriteFreeTest, PublishedThroughThePixelColourWhileSwitchedOn)
+TEST_F(SpriteFreeTest, ReturnedBesideTheGamesOwnPicture)
 {
     put_sprite(0, 100, 100, 0);
-    sprite_free.substitute_on = true; // a stale substitute is not analysed
-    build_sprite_free_picture();
-    EXPECT_TRUE(sprite_free.substitute_on);
-    EXPECT_EQ(ppu_pixel_colour(100, 105), out(100, 105));
-    EXPECT_NE(ppu_pixel_colour(100, 105), ppu(100, 105));
-    EXPECT_EQ(out(100, 105), ppu(95, 105));
-    sprite_free.substitute_on = false;
-    EXPECT_EQ(ppu_pixel_colour(100, 105), ppu(100, 105));
+    for (int build = 0; build < 2; ++build) { // the second built from the PPU's picture, not from the first
+        const PictureColours built = build_sprite_free_picture();
+        EXPECT_EQ(built.pixels, sprite_free.pixels);
+        EXPECT_EQ(built(100, 105), ppu(95, 105)) << build;
+        EXPECT_EQ(ppu_pixel_colour(100, 105), ppu(100, 105)) << "the game's own picture is still the PPU's";
+    }
 }
 
 TEST_F(SpriteFreeTest, KeepsTheSceneryAroundASpriteAndTheSceneryLastSeenUnderIt)

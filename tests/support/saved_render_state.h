@@ -9,6 +9,7 @@
 #include "core/process_state.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "present/palette.h"
 #include "render/picture_hold.h"
 #include "scene/sprite_free.h"
@@ -16,7 +17,7 @@
 struct SavedRenderState {
     Console* console_before = console;
     Settings settings_before = settings;
-    uint32_t counter_before = frame_counter;
+    uint32_t counter_before = machine.knowledge.frame_counter;
     uint32_t palette_before[64];
 
     SavedRenderState()
@@ -31,7 +32,7 @@ struct SavedRenderState {
         forget_scenery();
         console = console_before;
         settings = settings_before;
-        frame_counter = counter_before;
+        machine.knowledge.frame_counter = counter_before;
         std::memcpy(current_palette, palette_before, sizeof palette_before);
     }
     SavedRenderState(const SavedRenderState&) = delete;

@@ -131,15 +131,6 @@ TEST(Headless, FailedScreenshotWriteKeepsTheOldPictureAndSaysFailed)
         EXPECT_NE(name.rfind(".pimbly", 0), 0u) << name;
 }
 
-// Folders of 99-letter names down to `length` characters.
-std::string long_path(size_t length, const std::string& last)
-{
-    std::string path;
-    while (path.size() + 100 + last.size() <= length)
-        path += std::string(99, 'd') + "/";
-    return path + std::string(length - path.size() - last.size(), 'n') + last;
-}
-
 TEST(Headless, LongPathsAreUsedWholeAndTooLongStateFoldersRefused)
 {
     Headless h("long-paths");
@@ -162,6 +153,20 @@ TEST(Headless, LongPathsAreUsedWholeAndTooLongStateFoldersRefused)
     ProgramRun refused = h.run({"--screenshot", "a.bmp"}, {"PMB_STATEDIR=" + long_path(1100, "/"), "PMB_SAVE=1"});
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_NE(refused.err.find("PMB_STATEDIR is too long\n"), std::string::npos) << refused.err;
+}
+
+// Folders given without their separator, or given empty, are still the folders meant.
+TEST(Headless, FoldersAreTheOnesNamed)
+{
+    Headless h("folders-named");
+    fs::create_directories(h.dir / "sd");
+    h.script("1\n");
+    ProgramRun run = h.run({"--script", "script.txt", "--screenshot", "a.bmp"},
+                           {"PMB_STATEDIR=" + (h.dir / "sd").string(), "PMB_SAVE=1", "PMB_SHOTEVERY=1", "PMB_SHOTDIR="});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(h.dir / "sd" / "saves" / "slot1.state"));
+    EXPECT_FALSE(fs::exists(h.dir / "sdsaves"));
+    EXPECT_TRUE(fs::is_regular_file(h.dir / "f00001.bmp"));
 }
 
 TEST(Headless, StateTestSavesPlaysOnAndLoadsBack)

@@ -46,6 +46,15 @@ SDL_Event key_event(SDL_Keycode key, uint16_t mods = 0, bool repeat = false)
     return e;
 }
 
+// A key press with its scancode: without SDL's video the keymap is empty and
+// SDL_GetScancodeFromKey knows no key.
+SDL_Event key_at(SDL_Keycode key, SDL_Scancode code, bool repeat = false)
+{
+    SDL_Event e = key_event(key, 0, repeat);
+    e.key.keysym.scancode = code;
+    return e;
+}
+
 // ---- per-frame merge -------------------------------------------------------
 
 TEST_F(InputFixture, EachSourcePressesItsButtonAndOppositesCancel)
@@ -179,6 +188,43 @@ TEST_F(InputFixture, RewindWinsOverFastForward)
         EXPECT_EQ(held.rewind, c.rewind) << c.name;
         EXPECT_EQ(held.fast_forward, c.fast_forward) << c.name;
     }
+}
+
+// Keys bound on the keyboard set-up page press their buttons and holds; the
+// defaults are the keys above, and a key bound nowhere presses nothing.
+TEST_F(InputFixture, BoundKeysPressTheirActions)
+{
+    settings.key_jump = SDL_SCANCODE_K;
+    settings.key_up2 = SDL_SCANCODE_W;
+    settings.key_rewind = SDL_SCANCODE_Q;
+    settings.key_fast2 = SDL_SCANCODE_E;
+    settings.key_start = 0;
+    struct Case {
+        SDL_Scancode key;
+        uint8_t buttons;
+        bool rewind, fast_forward;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_K, BUTTON_A, false, false},     {SDL_SCANCODE_X, 0, false, false},
+        {SDL_SCANCODE_SPACE, BUTTON_A, false, false}, {SDL_SCANCODE_W, BUTTON_UP, false, false},
+        {SDL_SCANCODE_UP, BUTTON_UP, false, false},   {SDL_SCANCODE_Q, 0, true, false},
+        {SDL_SCANCODE_R, 0, false, false},            {SDL_SCANCODE_E, 0, false, true},
+        {SDL_SCANCODE_RETURN, 0, false, false},       {SDL_SCANCODE_UNKNOWN, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        std::memset(keys, 0, sizeof keys);
+        keys[c.key] = 1;
+        const HeldInput held = merged();
+        EXPECT_EQ(held.buttons, c.buttons) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(held.rewind, c.rewind) << SDL_GetScancodeName(c.key);
+        EXPECT_EQ(held.fast_forward, c.fast_forward) << SDL_GetScancodeName(c.key);
+    }
+    // Fast forward switched on by its key is fast forward held, and rewind still wins.
+    std::memset(keys, 0, sizeof keys);
+    sample.fast_forward_on = true;
+    EXPECT_TRUE(merged().fast_forward);
+    keys[SDL_SCANCODE_Q] = 1;
+    EXPECT_FALSE(merged().fast_forward);
 }
 
 // ---- menu stick ----------------------------------------------------------------
@@ -491,6 +537,95 @@ TEST_F(InputFixture, F11AndAltReturnToggleFullscreenPlainReturnDoesNot)
     handle_event(key_event(SDLK_F11), effects);
     handle_event(key_event(SDLK_F11), effects);
     EXPECT_EQ(settings.fullscreen, 0);
+}
+
+// The volume keys step the volume by ten as the menu's item does, with a
+// toast, saved; a volume key is heard, so it ends a mute. M mutes and unmutes
+// for this run only.
+TEST_F(InputFixture, VolumeAndMuteKeysTellWhatTheyDid)
+{
+    const std::filesystem::path dir = make_temp_dir("volume-keys");
+    snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.string().c_str());
+    struct Case {
+        SDL_Keycode key;
+        int32_t volume, muted;
+        int32_t volume_after, muted_after;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {SDLK_MINUS, 80, 0, 70, 0, "Volume 70"},     {SDLK_KP_MINUS, 0, 0, 0, 0, "Volume 0"},
+        {SDLK_EQUALS, 95, 0, 100, 0, "Volume 100"},  {SDLK_PLUS, 100, 0, 100, 0, "Volume 100"},
+        {SDLK_KP_PLUS, 50, 1, 60, 0, "Volume 60"},   {SDLK_MINUS, 50, 1, 40, 0, "Volume 40"},
+        {SDLK_m, 80, 0, 80, 1, "Mute on"},           {SDLK_m, 80, 1, 80, 0, "Mute off"},
+    };
+    for (const Case& c : cases) {
+        EffectFlags effects;
+        settings.volume = c.volume;
+        settings.muted = c.muted;
+        show_toast("", 0);
+        handle_event(key_event(c.key), effects);
+        EXPECT_EQ(settings.volume, c.volume_after) << c.toast;
+        EXPECT_EQ(settings.muted, c.muted_after) << c.toast;
+        EXPECT_EQ(heard_volume(settings), c.muted_after ? 0 : c.volume_after) << c.toast;
+        EXPECT_STREQ(current_toast(), c.toast);
+    }
+    const std::string file = read_text(dir / "pimbly.cfg");
+    EXPECT_NE(file.find("volume=40\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("mute"), std::string::npos) << "muting is never saved";
+    // A repeat or the open menu: nothing.
+    EffectFlags effects;
+    handle_event(key_event(SDLK_MINUS, 0, true), effects);
+    menu_open();
+    handle_event(key_event(SDLK_m), effects);
+    menu_state = MenuState{};
+    EXPECT_EQ(settings.volume, 80);
+    EXPECT_EQ(settings.muted, 0);
+}
+
+// The number keys choose the slot F5 and F9 use, saved, and say whether it holds a state.
+TEST_F(InputFixture, NumberKeysChooseTheSlot)
+{
+    const std::filesystem::path dir = make_temp_dir("slot-keys");
+    snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.string().c_str());
+    snprintf(settings.base_path, sizeof settings.base_path, "%s/", dir.string().c_str());
+    std::filesystem::create_directories(dir / "saves");
+    write_file(dir / "saves" / "slot7.state", {1});
+    for (int n = 1; n <= 9; ++n) {
+        EffectFlags effects;
+        handle_event(key_event(SDLK_0 + n), effects);
+        EXPECT_EQ(settings.slot, n);
+        EXPECT_EQ(std::string(current_toast()), "Slot " + std::to_string(n) + (n == 7 ? " used" : " empty"));
+        EXPECT_NE(read_text(dir / "pimbly.cfg").find("slot=" + std::to_string(n) + "\n"), std::string::npos) << n;
+    }
+    EffectFlags effects;
+    handle_event(key_event(SDLK_0), effects);
+    EXPECT_EQ(settings.slot, 9);
+}
+
+// The fast-forward key switches fast forward on and off, naming the speed;
+// it goes by the key's place on the keyboard, as every bound key does.
+TEST_F(InputFixture, FastForwardKeySwitchesItOnAndOff)
+{
+    const std::filesystem::path dir = make_temp_dir("fast-key");
+    snprintf(settings.config_path, sizeof settings.config_path, "%s/", dir.string().c_str());
+    EffectFlags effects;
+    handle_event(key_at(SDLK_f, SDL_SCANCODE_F), effects);
+    EXPECT_TRUE(input.fast_forward_on);
+    EXPECT_STREQ(current_toast(), "Fast forward x4");
+    EXPECT_TRUE(sample_held_input().fast_forward_on);
+    handle_event(key_at(SDLK_f, SDL_SCANCODE_F, true), effects);
+    EXPECT_TRUE(input.fast_forward_on) << "a repeat changes nothing";
+    handle_event(key_at(SDLK_f, SDL_SCANCODE_F), effects);
+    EXPECT_FALSE(input.fast_forward_on);
+    EXPECT_STREQ(current_toast(), "Fast forward off");
+
+    settings.fast_forward = FAST_MAX;
+    settings.key_fast_toggle = SDL_SCANCODE_G;
+    handle_event(key_at(SDLK_f, SDL_SCANCODE_F), effects);
+    EXPECT_FALSE(input.fast_forward_on);
+    handle_event(key_at(SDLK_g, SDL_SCANCODE_G), effects);
+    EXPECT_TRUE(input.fast_forward_on);
+    EXPECT_STREQ(current_toast(), "Fast forward max");
 }
 
 TEST_F(InputFixture, QuitEventRequestsTheLoopToEnd)

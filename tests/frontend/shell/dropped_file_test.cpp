@@ -44,7 +44,7 @@ protected:
         set_folder(settings.base_path, (dir.string() + "/").c_str());
         write_file(dir / "first.nes", counting_game_rom());
         RomImage first;
-        ASSERT_TRUE(read_rom_file((dir / "first.nes").c_str(), first));
+        ASSERT_EQ(read_rom_file((dir / "first.nes").c_str(), first), RomCheck::ok);
         ASSERT_EQ(check_rom(first), RomCheck::ok);
         ASSERT_TRUE(start_cartridge(first, -1));
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -54,9 +54,8 @@ protected:
     {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         empty_ring();
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
         console = saved_console_;
         rom_image = saved_rom_;
@@ -64,7 +63,7 @@ protected:
         start_options = saved_options_;
     }
 
-    void run(int frames) { run_noted_frames(console, frames); }
+    void run(int frames) { run_noted_frames(frames); }
     std::vector<uint8_t> record() const { return console_record(console); }
 
     // Pushes one drop event the way SDL queues it, with its text in SDL's
@@ -170,7 +169,7 @@ TEST_F(DroppedFile, ACartridgeReplacesTheRunningGame)
     const uint32_t first_mark = rom_image.mark;
 
     RomImage plain;
-    ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, plain));
+    ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, plain), RomCheck::ok);
     ASSERT_EQ(check_rom(plain), RomCheck::ok);
     start_options.warp_level = 16;
     // A recording of the first cartridge ends before the second one runs.

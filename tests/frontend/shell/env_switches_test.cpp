@@ -32,8 +32,7 @@ TEST_F(EnvSwitchesTest, NothingSetLeavesEverySwitchOff)
     EXPECT_EQ(s.save_slot, -1);
 }
 
-// Each variable on its own reaches its own switch and no other; a switch that
-// only asks whether its variable is set is on even when it is set empty.
+// Each variable on its own reaches its own switch and no other.
 TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
 {
     struct Case {
@@ -43,9 +42,9 @@ TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
     };
     const Case cases[] = {
         {"PMB_POKE", "10:20:77b=5", [](EnvSwitches& s) { s.poke = "10:20:77b=5"; }},
-        {"PMB_POKE", "", [](EnvSwitches& s) { s.poke = ""; }},
+        {"PMB_POKE", "", [](EnvSwitches&) {}},
         {"PMB_MAPDBG", "1", [](EnvSwitches& s) { s.map_debug = true; }},
-        {"PMB_MAPDBG", "", [](EnvSwitches& s) { s.map_debug = true; }},
+        {"PMB_MAPDBG", "", [](EnvSwitches&) {}},
         {"PMB_MAPDBG2", "1", [](EnvSwitches& s) { s.map_cells_debug = true; }},
         {"PMB_CLOUDDBG", "1", [](EnvSwitches& s) { s.cloud_debug = true; }},
         {"PMB_PATHDBG", "1", [](EnvSwitches& s) { s.path_debug = true; }},
@@ -58,10 +57,10 @@ TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
         {"PMB_SHOTEVERY", "-2", [](EnvSwitches&) {}},
         {"PMB_SHOTEVERY", "often", [](EnvSwitches&) {}},
         {"PMB_SHOTDIR", "shots", [](EnvSwitches& s) { s.shot_dir = "shots"; }},
-        {"PMB_SHOTDIR", "", [](EnvSwitches& s) { s.shot_dir = ""; }},
+        {"PMB_SHOTDIR", "", [](EnvSwitches&) {}},
         {"PMB_STATEDIR", "/tmp/states/", [](EnvSwitches& s) { s.state_dir = "/tmp/states/"; }},
         {"PMB_LOAD", "4", [](EnvSwitches& s) { s.load_slot = 4; }},
-        {"PMB_LOAD", "", [](EnvSwitches& s) { s.load_slot = 0; }},
+        {"PMB_LOAD", "", [](EnvSwitches&) {}},
         {"PMB_SAVE", "7", [](EnvSwitches& s) { s.save_slot = 7; }},
         {"PMB_OBJDBG", "1", [](EnvSwitches& s) { s.object_dump = true; }},
         {"PMB_PIXDBG", "0,0,16,8", [](EnvSwitches& s) { s.pixel_dump = "0,0,16,8"; }},
@@ -78,6 +77,17 @@ TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
         k.expect(want);
         EXPECT_TRUE(read_env_switches() == want) << k.name << "=" << k.value;
         unsetenv(k.name);
+    }
+}
+
+// "PMB_SHOTDIR=" in a script clears the switch: empty is unset, for every
+// variable, so no empty path ever names the root folder or the working one.
+TEST_F(EnvSwitchesTest, AnEmptyVariableCountsAsUnset)
+{
+    for (const char* name : NAMES) {
+        ASSERT_EQ(setenv(name, "", 1), 0);
+        EXPECT_TRUE(read_env_switches() == EnvSwitches{}) << name;
+        unsetenv(name);
     }
 }
 

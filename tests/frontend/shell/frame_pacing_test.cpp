@@ -2,6 +2,7 @@
 
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/frame_pacing.h"
+#include "frontend/state/settings.h"
 
 namespace {
 
@@ -31,6 +32,20 @@ TEST(FramePacing, A200msPassIsCappedAtFivePeriods)
     // Lag already owed counts towards the same cap.
     EXPECT_EQ(pace_frames(4 * PERIOD, 3 * PERIOD, PERIOD, LoopMode::running, 0).steps, 5);
     EXPECT_EQ(pace_frames(0, UINT64_MAX, PERIOD, LoopMode::running, 0).steps, 5);
+}
+
+// Each fast-forward speed runs its frames for every period owed; the fastest
+// runs one for each and then as many as three quarters of a pass leave time for.
+TEST(FramePacing, FastForwardSpeedsRunTheirFramesPerPeriod)
+{
+    const std::pair<int32_t, int> speeds[] = {{FAST_X2, 10}, {FAST_X4, 20}, {FAST_MAX, 5}};
+    for (auto [speed, frames] : speeds)
+        EXPECT_EQ(pace_frames(0, 200 * MS, PERIOD, LoopMode::fast_forward, 0, fast_forward_frames(speed)).steps,
+                  frames)
+            << speed;
+    EXPECT_EQ(pace_frames(0, 200 * MS, PERIOD, LoopMode::running, 0, fast_forward_frames(FAST_X2)).steps, 5);
+    EXPECT_EQ(fastest_budget(PERIOD / 2, PERIOD), PERIOD / 2 * 3 / 4);
+    EXPECT_EQ(fastest_budget(10 * PERIOD, PERIOD), PERIOD * 3 / 4);
 }
 
 TEST(FramePacing, MenuOpenDropsTheLagSoClosingItResumesAtNormalSpeed)

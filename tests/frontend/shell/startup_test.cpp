@@ -4,8 +4,10 @@
 
 #include "frontend/shell/startup.h"
 #include "frontend/state/settings.h"
+#include "tests/support/installed_copy.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/write_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +99,9 @@ TEST(Startup, UsageTextNamesEveryKeyOfThePlayer)
     for (const char* key : {"R (hold) rewind", "Tab (hold) fast-forward", "F1 screen shape", "F2 upscale filter",
                             "F3 TV effect", "F4 debug overlay", "F5/F9", "F11 fullscreen", "Esc = menu", "P pause",
                             ". (period) one frame", "F7 record a movie", "F8 input display", "--record FILE",
-                            "--play FILE"})
+                            "--play FILE", "F fast-forward on/off", "1-9 choose the save slot", "- and = volume",
+                            "M mute", "Keyboard setup", "--pixels square|tv", "--integer-scale", "--window-scale N",
+                            "--fast-forward x2|x4|max"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;
 }
 
@@ -154,6 +158,83 @@ TEST(Startup, RomIsFoundInTheWorkingDirectoryOrAbove)
               "Put your Pimbly ROM next to the program (or one folder up), or run: pimbly --rom "
               "path\\to\\pimbly.nes\n");
     EXPECT_EQ(lost.out, usage_text());
+}
+
+// The player's own copy in `folder`, whose path is what it takes for its files' folder.
+fs::path program_in(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::error_code other_disk;
+    fs::create_hard_link(PMB_PROGRAM, folder / "pimbly", other_disk);
+    if (other_disk)
+        fs::copy_file(PMB_PROGRAM, folder / "pimbly");
+    return folder / "pimbly";
+}
+
+// A folder whose path, with its separator, is `length` characters long.
+fs::path folder_of_length(const fs::path& top, size_t length)
+{
+    return top / long_path(length - top.string().size() - 2, "");
+}
+
+TEST(Startup, AProgramFolderIsUsedWholeOrRefusedNeverCut)
+{
+    fs::path top = make_temp_dir("long-program");
+    fs::create_directories(top / "run");
+    write_file(top / "game.nes", valid_rom());
+
+    // The longest folder that fits: the cartridge beside the program is found
+    // and the slot saved beside it, though neither path fits the folder's size.
+    const fs::path fits = folder_of_length(top, FOLDER_SIZE - 1);
+    ASSERT_EQ(fits.string().size() + 1, FOLDER_SIZE - 1);
+    const fs::path beside = program_in(fits);
+    write_file(fits / "pimbly.nes", valid_rom());
+    ProgramRun found = run_pimbly({"--screenshot", "shot.bmp"}, top / "run", {"PMB_SAVE=1"}, beside);
+    EXPECT_EQ(found.exit_code, 0) << found.err;
+    EXPECT_TRUE(fs::is_regular_file(fits / "saves" / "slot1.state"));
+
+    // One character more would be cut into another folder: refused, writing nothing.
+    const fs::path too_long = folder_of_length(top, FOLDER_SIZE);
+    const fs::path program = program_in(too_long);
+    const std::set<fs::path> before = tree_of(top);
+    ProgramRun refused = run_pimbly({"--rom", (top / "game.nes").string(), "--screenshot", "shot.bmp"}, top / "run",
+                                    {"PMB_SAVE=1"}, program);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("Pimbly can't keep its files in " + too_long.string() + "/: its path is 1024 "
+                               "characters long, and at most 1023 fit. Move pimbly to a folder with a shorter path."),
+              std::string::npos)
+        << refused.err;
+    for (const fs::path& path : tree_of(top))
+        EXPECT_TRUE(before.count(path)) << "written: " << path.lexically_relative(top);
+}
+
+// A run killed while saving leaves its temporary behind; the next run tidies
+// the folders it writes, the config folder and saves/, of old ones.
+TEST(Startup, LeftOverTemporariesAreRemovedAtStart)
+{
+    fs::path top = make_temp_dir("left-over");
+    const fs::path folder = top / "program";
+    const fs::path program = program_in(folder);
+    fs::create_directories(folder / "saves");
+    write_file(top / "game.nes", valid_rom());
+    for (const fs::path& path : {folder / ".pimbly-Cfg123", folder / "saves" / ".pimbly-Slot12",
+                                 folder / "saves" / ".pimbly-Fresh1", folder / "saves" / "kept.txt"}) {
+        write_file(path, {1});
+        if (path.filename() != ".pimbly-Fresh1")
+            make_old(path);
+    }
+    ProgramRun run = run_pimbly({"--rom", "game.nes", "--screenshot", "shot.bmp"}, top, {}, program);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_FALSE(fs::exists(folder / ".pimbly-Cfg123"));
+    EXPECT_EQ(names_in(folder / "saves"), (std::set<std::string>{".pimbly-Fresh1", "kept.txt"}));
+
+    // So does a headless run in the save folder it is given.
+    fs::create_directories(top / "states" / "saves");
+    write_file(top / "states" / "saves" / ".pimbly-State1", {1});
+    make_old(top / "states" / "saves" / ".pimbly-State1");
+    run = run_pimbly({"--rom", "game.nes", "--screenshot", "shot.bmp"}, top, {"PMB_STATEDIR=states"}, program);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_empty(top / "states" / "saves"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "frontend/input/touch_layout.h"
 #include "present/palette.h"
 #include "present/placement.h"
+#include "present/program_icon.h"
 #include "tests/support/installed_copy.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/run_program.h"
@@ -220,6 +221,39 @@ protected:
         std::string line = "DISPLAY=" + display_name + " xdotool windowfocus --sync " + std::to_string(window) + " " +
                            command;
         return std::system(line.c_str()) == 0;
+    }
+
+    // Whether the window is `w` x `h` and shows a `picture_width` x 240
+    // picture of the backdrop colour where placement puts it for `fit`: the
+    // backdrop inside the rectangle, up to two pixels from its edges, and
+    // black bars outside it. `seen` tells what was found.
+    bool shows_placed(::Window window, int w, int h, int picture_width, Fit fit, std::string& seen)
+    {
+        const uint32_t backdrop = BASE_PALETTE[BACKDROP];
+        int width = 0;
+        const std::vector<uint32_t> shot = grab(display, window, width);
+        const int height = width ? int(shot.size()) / width : 0;
+        seen = std::to_string(width) + "x" + std::to_string(height);
+        if (width != w || height != h)
+            return false;
+        const SDL_Rect r = picture_placement(w, h, picture_width, fit);
+        auto px = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
+        const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+        std::vector<std::pair<int, int>> inside = {
+            {r.x + 2, r.y + 2}, {right - 2, r.y + 2}, {r.x + 2, bottom - 2}, {right - 2, bottom - 2}, {w / 2, h / 2}};
+        std::vector<std::pair<int, int>> outside;
+        if (r.y >= 2)
+            outside.insert(outside.end(), {{w / 2, r.y - 2}, {w / 2, bottom + 2}, {2, 0}, {w - 3, h - 1}});
+        if (r.x >= 2)
+            outside.insert(outside.end(), {{r.x - 2, h / 2}, {right + 2, h / 2}, {0, 2}, {w - 1, h - 3}});
+        int wrong = 0;
+        for (auto [x, y] : inside)
+            wrong += px(x, y) != backdrop;
+        for (auto [x, y] : outside)
+            wrong += px(x, y) != 0;
+        seen += " rect " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                std::to_string(r.h) + ", " + std::to_string(wrong) + " places wrong";
+        return wrong == 0;
     }
 
 private:
@@ -566,42 +600,13 @@ TEST_F(Window, ARunRecordedInTheWindowReplaysHeadlessInSync)
 TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
 {
     constexpr int SCREEN_W = 1280, SCREEN_H = 1024;
-    const uint32_t backdrop = BASE_PALETTE[BACKDROP];
     pid_t player = start_player({"--window-scale", "2"}, "player.log");
     ::Window window = 0;
     ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
         << read_text(dir / "player.log");
 
-    // Whether the window is `w` x `h` and shows a `picture_width` x 240
-    // picture where placement puts it: the backdrop inside the rectangle, up
-    // to two pixels from its edges, and black bars outside it.
     std::string seen;
-    auto placed = [&](int w, int h, int picture_width) {
-        int width = 0;
-        const std::vector<uint32_t> shot = grab(display, window, width);
-        const int height = width ? int(shot.size()) / width : 0;
-        seen = std::to_string(width) + "x" + std::to_string(height);
-        if (width != w || height != h)
-            return false;
-        const SDL_Rect r = picture_placement(w, h, picture_width);
-        auto px = [&](int x, int y) { return shot[size_t(y) * size_t(width) + size_t(x)]; };
-        const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
-        std::vector<std::pair<int, int>> inside = {
-            {r.x + 2, r.y + 2}, {right - 2, r.y + 2}, {r.x + 2, bottom - 2}, {right - 2, bottom - 2}, {w / 2, h / 2}};
-        std::vector<std::pair<int, int>> outside;
-        if (r.y >= 2)
-            outside.insert(outside.end(), {{w / 2, r.y - 2}, {w / 2, bottom + 2}, {2, 0}, {w - 3, h - 1}});
-        if (r.x >= 2)
-            outside.insert(outside.end(), {{r.x - 2, h / 2}, {right + 2, h / 2}, {0, 2}, {w - 1, h - 3}});
-        int wrong = 0;
-        for (auto [x, y] : inside)
-            wrong += px(x, y) != backdrop;
-        for (auto [x, y] : outside)
-            wrong += px(x, y) != 0;
-        seen += " rect " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
-                std::to_string(r.h) + ", " + std::to_string(wrong) + " places wrong";
-        return wrong == 0;
-    };
+    auto placed = [&](int w, int h, int picture_width) { return shows_placed(window, w, h, picture_width, {}, seen); };
 
     EXPECT_TRUE(wait_for([&] { return placed(864, 480, 432); }, 60s)) << seen;
     EXPECT_TRUE(press_keys(window, "F11"));
@@ -614,6 +619,101 @@ TEST_F(Window, FullscreenPlacesThePictureRightAtEverySwitch)
     EXPECT_TRUE(wait_for([&] { return placed(SCREEN_W, SCREEN_H, 384); }, 60s)) << "fullscreen again: " << seen;
     EXPECT_TRUE(press_keys(window, "F11"));
     EXPECT_TRUE(wait_for([&] { return placed(768, 480, 384); }, 60s)) << "and out again: " << seen;
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// The window size, the pixel shape and integer scale chosen on the main page:
+// each size makes the window that many times the picture, TV pixels make it
+// 8/7 as wide, and fullscreen with integer scale shows the picture at the
+// largest whole multiple that fits, centred in black. Items 17, 18 and 19
+// are Pixel shape, Integer scale and Window size.
+TEST_F(Window, WindowSizePixelShapeAndIntegerScaleFromTheMenu)
+{
+    pid_t player = start_player({"--window-scale", "1"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+    std::string seen;
+    auto placed = [&](int w, int h, Fit fit) {
+        return wait_for([&] { return shows_placed(window, w, h, 432, fit, seen); }, 60s);
+    };
+    auto file_says = [&](const char* line) {
+        return wait_for([&] { return read_text(dir / "pimbly.cfg").find(line) != std::string::npos; }, 60s);
+    };
+    auto down = [](int n) {
+        std::string keys = "Escape";
+        for (int i = 0; i < n; ++i)
+            keys += " Down";
+        return keys;
+    };
+
+    EXPECT_TRUE(placed(432, 240, {})) << seen;
+    EXPECT_TRUE(press_keys(window, down(19) + " Right Escape"));
+    EXPECT_TRUE(file_says("windowsize=2\n"));
+    EXPECT_TRUE(placed(864, 480, {})) << "window size 2x: " << seen;
+
+    EXPECT_TRUE(press_keys(window, down(17) + " Right Escape"));
+    EXPECT_TRUE(file_says("pixelshape=tv\n"));
+    EXPECT_TRUE(placed(int(tv_columns(864)), 480, {PIXELS_TV, false})) << "TV pixels: " << seen;
+
+    EXPECT_TRUE(press_keys(window, down(18) + " Right Escape"));
+    EXPECT_TRUE(file_says("integerscale=1\n"));
+    EXPECT_TRUE(press_keys(window, "F11"));
+    EXPECT_TRUE(placed(1280, 1024, {PIXELS_TV, true})) << "fullscreen, whole scale: " << seen;
+    EXPECT_EQ(integer_scale_of(1280, 1024, 432, PIXELS_TV), 2);
+
+    kill(player, SIGTERM);
+    int status = wait_for_exit(player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << read_text(dir / "player.log");
+}
+
+// The window as a desktop sees it: its class is the one the desktop entry
+// names for docks to match, and its icon is the program's own, pixel for
+// pixel as the installed icon is drawn.
+TEST_F(Window, TheWindowHasTheDesktopEntrysClassAndTheProgramsIcon)
+{
+    pid_t player = start_player({"--window-scale", "1"}, "player.log");
+    ::Window window = 0;
+    ASSERT_TRUE(wait_for([&] { return (window = find_window(display, "Pimbly")) != 0; }, 60s))
+        << read_text(dir / "player.log");
+
+    const std::string entry = read_text(fs::path(PMB_SOURCE_DIR) / "install" / "io.github.pimbly_player.Pimbly.desktop");
+    const size_t at = entry.find("\nStartupWMClass=");
+    ASSERT_NE(at, std::string::npos) << entry;
+    const size_t from = at + std::strlen("\nStartupWMClass=");
+    const std::string wm_class = entry.substr(from, entry.find('\n', from) - from);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(display, window, &hint));
+    EXPECT_EQ(std::string(hint.res_class), wm_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    // _NET_WM_ICON: width, height, then each pixel as 0xAARRGGBB in a long.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                                 AnyPropertyType, &type, &format, &count, &left, &data),
+              Success);
+    ASSERT_NE(data, nullptr) << "the window has no icon";
+    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_GE(count, 2u);
+    const int size = int(longs[0]);
+    EXPECT_EQ(longs[1], longs[0]);
+    ASSERT_EQ(count, 2 + size_t(size) * size_t(size));
+    const std::vector<uint8_t> rgba = draw_program_icon(size);
+    int differ = 0;
+    for (size_t i = 0; i < size_t(size) * size_t(size); ++i) {
+        const uint8_t* p = &rgba[4 * i];
+        const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        differ += (longs[2 + i] & 0xFFFFFFFFul) != argb;
+    }
+    XFree(data);
+    EXPECT_EQ(differ, 0) << "of " << size << " x " << size;
 
     kill(player, SIGTERM);
     int status = wait_for_exit(player);

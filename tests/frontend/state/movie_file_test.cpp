@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/state/movie_file.h"
@@ -33,6 +34,33 @@ bool same(const Movie& a, const Movie& b)
            a.checksum == b.checksum;
 }
 
+// Reads `text` from memory and, line by line, from a file: both must give the
+// same movie or the same refusal.
+bool read_both(const std::string& text, Movie& movie, std::string& error)
+{
+    const bool read = read_movie_text(text.data(), text.size(), movie, error);
+    FILE* f = std::tmpfile();
+    EXPECT_TRUE(f);
+    if (!f)
+        return read;
+    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::rewind(f);
+    Movie from_file;
+    std::string file_error;
+    EXPECT_EQ(read_movie_file(f, from_file, file_error), read) << file_error;
+    std::fclose(f);
+    if (read) {
+        EXPECT_TRUE(same(movie, from_file));
+    } else {
+        EXPECT_EQ(file_error, error);
+    }
+    return read;
+}
+
+const std::string HEAD = "pimbly-movie 1\ncartridge 1\nrules lives=off health=off warp=off flicker=original "
+                         "width=432\nstart power-on\n";
+const std::string NO_FRAMES_END = "end 0 0000000000000000\n";
+
 TEST(MovieFile, WritesReadableLinesInTheScriptForm)
 {
     const std::string text = movie_text(sample_movie());
@@ -63,7 +91,7 @@ TEST(MovieFile, ReadsBackWhatItWrites)
         const std::string text = movie_text(m);
         Movie back;
         std::string error;
-        ASSERT_TRUE(read_movie_text(text.data(), text.size(), back, error)) << error;
+        ASSERT_TRUE(read_both(text, back, error)) << error;
         EXPECT_TRUE(same(m, back));
     }
 }
@@ -75,7 +103,7 @@ TEST(MovieFile, SkipsBlankAndCommentLinesAndReadsCarriageReturns)
                              "3 RA\r\n  \r\n2\r\nend 5 00000000000000ff\r\n";
     Movie m;
     std::string error;
-    ASSERT_TRUE(read_movie_text(text.data(), text.size(), m, error)) << error;
+    ASSERT_TRUE(read_both(text, m, error)) << error;
     EXPECT_EQ(m.buttons, (std::vector<uint8_t>{0x81, 0x81, 0x81, 0, 0}));
     EXPECT_EQ(m.rules, (GameRules{true, true, 92, false, 432}));
     EXPECT_EQ(m.checksum, 0xFFu);
@@ -84,8 +112,7 @@ TEST(MovieFile, SkipsBlankAndCommentLinesAndReadsCarriageReturns)
 // Every refusal names the line at fault.
 TEST(MovieFile, RefusesBadMoviesNamingTheLine)
 {
-    const std::string head = "pimbly-movie 1\ncartridge 1\nrules lives=off health=off warp=off flicker=original "
-                             "width=432\nstart power-on\n";
+    const std::string& head = HEAD;
     struct Case {
         std::string text;
         const char* error;
@@ -125,7 +152,7 @@ TEST(MovieFile, RefusesBadMoviesNamingTheLine)
     for (const Case& k : cases) {
         Movie m;
         std::string error;
-        EXPECT_FALSE(read_movie_text(k.text.data(), k.text.size(), m, error)) << k.text;
+        EXPECT_FALSE(read_both(k.text, m, error)) << k.text;
         EXPECT_EQ(error.rfind(k.error, 0), 0u) << error << "\nfor\n" << k.text;
     }
 }
@@ -139,9 +166,60 @@ TEST(MovieFile, RefusesAStateLongerThanTheMachine)
         text += line;
     Movie m;
     std::string error;
-    EXPECT_FALSE(read_movie_text(text.data(), text.size(), m, error));
+    EXPECT_FALSE(read_both(text, m, error));
     EXPECT_EQ(error.rfind("line " + std::to_string(5 + MOVIE_STATE_SIZE / 64) + ": a state line", 0), 0u)
         << error;
+}
+
+// A line may hold the whole start state, but no more than MOVIE_MAX_LINE
+// characters of anything: a longer one is refused at its number, wherever the
+// file's reading breaks it.
+TEST(MovieFile, RefusesALineLongerThanTheLimitAtThatLine)
+{
+    std::string whole_state = "pimbly-movie 1\ncartridge 1\nrules lives=off health=off warp=off flicker=original "
+                              "width=432\nstart state\nstate ";
+    for (size_t i = 0; i < MOVIE_STATE_SIZE; ++i)
+        whole_state += "a5";
+    whole_state += "\n" + NO_FRAMES_END;
+    const std::string longest(MOVIE_MAX_LINE, '#');
+    struct Case {
+        std::string text;
+        const char* error; // null when the movie is read
+    };
+    const Case cases[] = {
+        {whole_state, nullptr},
+        {HEAD + longest + "\n" + NO_FRAMES_END, nullptr},
+        {HEAD + longest + "#\n" + NO_FRAMES_END, "line 5: the line is longer than 1048576 characters"},
+        {"pimbly-movie 1\n" + std::string(3 * MOVIE_MAX_LINE, ' '), "line 2: the line is longer than"},
+        {HEAD + NO_FRAMES_END + "\n\n" + longest + "1", "line 8: the line is longer than"},
+    };
+    for (const Case& k : cases) {
+        Movie m;
+        std::string error;
+        EXPECT_EQ(read_both(k.text, m, error), k.error == nullptr) << error;
+        if (k.error) {
+            EXPECT_EQ(error.rfind(k.error, 0), 0u) << error;
+        }
+    }
+}
+
+// Rules, quibs and reset lines take memory of their own however few frames
+// there are, so they have a limit too.
+TEST(MovieFile, RefusesMoreRulesQuibsAndResetLinesThanTheLimit)
+{
+    std::string text = HEAD;
+    for (uint32_t i = 0; i < MOVIE_MAX_EVENTS; ++i)
+        text += i % 2 ? "quibs\n" : "reset\n";
+    Movie m;
+    std::string error;
+    ASSERT_TRUE(read_both(text + NO_FRAMES_END, m, error)) << error;
+    EXPECT_EQ(m.events.size(), MOVIE_MAX_EVENTS);
+    EXPECT_TRUE(movie_is_full(m));
+
+    EXPECT_FALSE(read_both(text + "rules lives=on health=off warp=off flicker=original width=432\n" + NO_FRAMES_END,
+                           m, error));
+    EXPECT_EQ(error, "line " + std::to_string(5 + MOVIE_MAX_EVENTS) +
+                         ": the movie has more than 1000000 rules, quibs and reset lines");
 }
 
 } // namespace

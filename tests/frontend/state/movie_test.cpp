@@ -33,10 +33,10 @@ protected:
     {
         c->pad1_buttons = buttons;
         movie_before_frame();
-        run_game_frame(c);
+        run_game_frame(machine, cheats);
         note_frame();
         movie_after_frame();
-        apu.sample_count = 0;
+        machine.audio.apu.sample_count = 0;
     }
 
     // Rewind held for `steps` frame periods, as the main loop steps it.
@@ -228,6 +228,23 @@ TEST_F(Movies, RefusesMoviesItCannotPlayAndKeepsTheGame)
     std::string error;
     EXPECT_FALSE(play_movie((dir / "none.pmv").string().c_str(), error));
     EXPECT_NE(error.find("Couldn't read the movie"), std::string::npos) << error;
+}
+
+// A recording stops where the reader's limits would refuse it, so that what
+// it saves can be played.
+TEST_F(Movies, ARecordingEndsWhenItHoldsAsManyMenuActionsAsAMovieMay)
+{
+    run(3);
+    start_recording(path.c_str(), false);
+    frame(0);
+    uint32_t noted = 0;
+    for (; noted <= MOVIE_MAX_EVENTS && movie_mode() == MovieMode::recording; ++noted)
+        note_movie_action(MovieEventKind::reset);
+    EXPECT_EQ(noted, MOVIE_MAX_EVENTS);
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+    EXPECT_STREQ(current_toast(), "Movie saved");
+    std::string error;
+    EXPECT_TRUE(play_movie(path.c_str(), error)) << error;
 }
 
 TEST_F(Movies, F7RecordsIntoTheSavesFolderWithItsToasts)

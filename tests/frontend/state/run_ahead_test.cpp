@@ -23,6 +23,7 @@
 #include "frontend/ui/menu.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_runner.h"
+#include "game/machine.h"
 #include "game/memory_map.h"
 #include "tests/support/run_program.h"
 #include "tests/support/saved_render_state.h"
@@ -47,15 +48,15 @@ std::vector<uint8_t> real_state()
         const auto* bytes = static_cast<const uint8_t*>(data);
         out.insert(out.end(), bytes, bytes + size);
     };
-    add(&apu, sizeof apu);
-    add(&apu_write_counts, sizeof apu_write_counts);
-    add(&frame_counter, sizeof frame_counter);
-    const SliderTracker& s = slider_tracker;
+    add(&machine.audio.apu, sizeof machine.audio.apu);
+    add(&machine.audio.write_counts, sizeof machine.audio.write_counts);
+    add(&machine.knowledge.frame_counter, sizeof machine.knowledge.frame_counter);
+    const SliderTracker& s = machine.knowledge.slider_tracker;
     const int tracker[] = {s.previous_source, s.slider_x, s.slide_start_x, s.slide_frame_count, s.slide_idle_count,
                            s.following};
     add(tracker, sizeof tracker);
-    add(&sprite_ages, sizeof sprite_ages);
-    add(ppu_palette_entry_frame(), FRAME_WIDTH * FRAME_HEIGHT);
+    add(&machine.knowledge.sprite_ages, sizeof machine.knowledge.sprite_ages);
+    add(ppu_palette_entry_frame(console), FRAME_WIDTH * FRAME_HEIGHT);
     return out;
 }
 
@@ -74,11 +75,11 @@ protected:
     void SetUp() override
     {
         saved_rom_ = rom_image;
-        saved_tracker_ = slider_tracker;
-        saved_ages_ = sprite_ages;
+        saved_tracker_ = machine.knowledge.slider_tracker;
+        saved_ages_ = machine.knowledge.sprite_ages;
         console = nullptr;
         rom_image = RomImage{};
-        ASSERT_TRUE(read_rom_file(PMB_DEMO_ROM, rom_image)) << "the demo cartridge is built with the tests";
+        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, rom_image), RomCheck::ok) << "the demo cartridge is built with the tests";
         settings = Settings{};
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_TRUE(set_folder(settings.base_path, (dir.string() + "/").c_str()));
@@ -89,13 +90,12 @@ protected:
         end_run_ahead();
         empty_ring();
         menu_state = MenuState{};
-        apu_install(nullptr);
-        set_audio_hooks(nullptr, nullptr);
         destroy(console);
+        install_console(machine, nullptr);
         std::free(rom_image.data);
         rom_image = saved_rom_;
-        slider_tracker = saved_tracker_;
-        sprite_ages = saved_ages_;
+        machine.knowledge.slider_tracker = saved_tracker_;
+        machine.knowledge.sprite_ages = saved_ages_;
     }
 
     // The steps from power-on as the main loop takes them, run-ahead `ahead`
@@ -106,21 +106,19 @@ protected:
         EXPECT_TRUE(start_console());
         empty_ring();
         std::filesystem::remove_all(dir / "saves");
-        frame_counter = 0;
-        slider_tracker = SliderTracker{};
-        sprite_ages = SpriteAges{};
-        apu_write_counts = ApuWriteCounts{};
-        // The PPU leaves pixels it does not draw as an earlier run left them.
-        static const uint8_t blank[FRAME_WIDTH * FRAME_HEIGHT] = {};
-        ppu_restore_palette_entry_frame(blank);
+        machine.knowledge.frame_counter = 0;
+        machine.knowledge.slider_tracker = SliderTracker{};
+        machine.knowledge.sprite_ages = SpriteAges{};
+        machine.audio.write_counts = ApuWriteCounts{};
         EffectFlags effects;
         for (const Step& step : steps) {
             switch (step.act) {
             case Act::frames:
                 for (int i = 0; i < step.count; ++i) {
                     console->pad1_buttons = step.buttons;
-                    run_game_frame(console);
+                    run_game_frame(machine, cheats);
                     note_frame();
+                    ApuState& apu = machine.audio.apu;
                     run.samples.insert(run.samples.end(), apu.sample_buffer, apu.sample_buffer + apu.sample_count);
                     apu.sample_count = 0;
                     run_ahead(ahead);
@@ -230,8 +228,8 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
 {
     ASSERT_TRUE(start_console());
     console->pad1_buttons = 0;
-    run_game_frame(console);
-    const uint32_t counted = frame_counter;
+    run_game_frame(machine, cheats);
+    const uint32_t counted = machine.knowledge.frame_counter;
     const std::vector<uint8_t> before = real_state();
     run_ahead(0);
     EXPECT_EQ(real_state(), before);
@@ -240,11 +238,11 @@ TEST_F(RunAhead, NoHiddenFramesForZeroAndNothingToPutBackWithoutThem)
 
     // Hidden frames move the game on until they are undone.
     run_ahead(RUNAHEAD_MAX);
-    EXPECT_EQ(frame_counter, counted + RUNAHEAD_MAX);
+    EXPECT_EQ(machine.knowledge.frame_counter, counted + RUNAHEAD_MAX);
     end_run_ahead();
     EXPECT_EQ(real_state(), before);
     // A second undo has nothing left to put back.
-    run_game_frame(console);
+    run_game_frame(machine, cheats);
     const std::vector<uint8_t> later = real_state();
     end_run_ahead();
     EXPECT_EQ(real_state(), later);

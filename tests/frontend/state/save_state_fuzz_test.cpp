@@ -10,7 +10,8 @@
 
 #include "game/levels.h"
 #include "game/memory_map.h"
-#include "render/compose.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/frontend/state_fixture.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(StateFuzz, MutatedFilesLoadOrAreRefusedAndTheGamePlaysOnSafely)
             ASSERT_EQ(c->prg_banks, live.prg_banks);
             ASSERT_EQ(c->chr_banks, live.chr_banks);
             ASSERT_EQ(c->mapper, live.mapper);
-            ASSERT_EQ(apu.cycle, c->cycles);
+            ASSERT_EQ(machine.audio.apu.cycle, c->cycles);
         } else {
             ASSERT_EQ(record(), before) << "input " << i;
         }

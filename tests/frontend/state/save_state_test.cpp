@@ -20,14 +20,14 @@ using Rewind = StateFixture;
 // the output filter and the process addresses.
 std::vector<uint8_t> sound_state()
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&apu);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&machine.audio.apu);
     return {bytes, bytes + offsetof(ApuState, cycle)};
 }
 
 std::vector<uint8_t> whole_apu()
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&apu);
-    return {bytes, bytes + sizeof apu};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&machine.audio.apu);
+    return {bytes, bytes + sizeof machine.audio.apu};
 }
 
 void put_u32(std::vector<uint8_t>& file, size_t at, uint32_t value)
@@ -57,8 +57,8 @@ TEST_F(SaveState, RoundTripRestoresTheMachineAndTheFramesAfterItRunAlike)
     EXPECT_EQ(std::vector<uint8_t>(c->index_frame, c->index_frame + sizeof c->index_frame), picture);
     EXPECT_EQ(record(), at_save);
     EXPECT_EQ(c->rom, image.data());
-    EXPECT_EQ(apu.cycle, c->cycles);
-    EXPECT_EQ(apu.sample_count, 0);
+    EXPECT_EQ(machine.audio.apu.cycle, c->cycles);
+    EXPECT_EQ(machine.audio.apu.sample_count, 0);
 
     run(40);
     EXPECT_EQ(record(), straight_on);
@@ -228,7 +228,7 @@ TEST_F(SaveState, FileCutInsideTheAudioPartLoadsTheConsoleAndRestartsTheAudio)
     run(20);
     ASSERT_TRUE(save_slot(5));
     const std::vector<uint8_t> at_save = record();
-    ASSERT_NE(apu.pulse1.length_counter, 0) << "the tone plays";
+    ASSERT_NE(machine.audio.apu.pulse1.length_counter, 0) << "the tone plays";
     std::vector<uint8_t> file = read_bytes(slot_file(5));
     file.resize(STATE_APU_AT + 300);
     write_file(slot_file(5), file);
@@ -236,15 +236,15 @@ TEST_F(SaveState, FileCutInsideTheAudioPartLoadsTheConsoleAndRestartsTheAudio)
 
     ASSERT_EQ(SlotLoad::loaded, load_slot(5));
     EXPECT_EQ(record(), at_save);
-    EXPECT_EQ(apu.pulse1.enabled, 0);
-    EXPECT_EQ(apu.pulse1.length_counter, 0);
-    EXPECT_EQ(apu.dmc_rate, 428);
-    EXPECT_EQ(apu.cycle, c->cycles);
-    EXPECT_EQ(apu.sample_buffer, output_buffer);
-    EXPECT_EQ(apu.sample_capacity, OUTPUT_CAPACITY);
-    EXPECT_TRUE(apu.dmc_reader);
+    EXPECT_EQ(machine.audio.apu.pulse1.enabled, 0);
+    EXPECT_EQ(machine.audio.apu.pulse1.length_counter, 0);
+    EXPECT_EQ(machine.audio.apu.dmc_rate, 428);
+    EXPECT_EQ(machine.audio.apu.cycle, c->cycles);
+    EXPECT_EQ(machine.audio.apu.sample_buffer, machine.audio.output);
+    EXPECT_EQ(machine.audio.apu.sample_capacity, OUTPUT_CAPACITY);
+    EXPECT_TRUE(machine.audio.apu.dmc_reader);
     run(5); // and the unit runs on from there
-    EXPECT_EQ(apu.cycle, c->cycles);
+    EXPECT_EQ(machine.audio.apu.cycle, c->cycles);
 }
 
 TEST_F(SaveState, MusicPlaysAtTheVolumeSetWhenLoadingNotWhenSaving)
@@ -256,18 +256,18 @@ TEST_F(SaveState, MusicPlaysAtTheVolumeSetWhenLoadingNotWhenSaving)
         EXPECT_EQ(SlotLoad::loaded, load_slot(6));
         int peak = 0;
         for (int f = 0; f < 10; ++f) {
-            run_game_frame(c);
+            run_game_frame(machine, cheats);
             if (f >= 5) // past the filters' settling
-                for (int i = 0; i < apu.sample_count; ++i)
-                    peak = std::max(peak, std::abs(int{apu.sample_buffer[i]}));
-            apu.sample_count = 0;
+                for (int i = 0; i < machine.audio.apu.sample_count; ++i)
+                    peak = std::max(peak, std::abs(int{machine.audio.apu.sample_buffer[i]}));
+            machine.audio.apu.sample_count = 0;
         }
         return peak;
     };
     const int at_20 = peak_after_load(20);
-    EXPECT_EQ(apu.music_volume, gain_from_setting(20));
+    EXPECT_EQ(machine.audio.apu.music_volume, gain_from_setting(20));
     const int at_100 = peak_after_load(100);
-    EXPECT_EQ(apu.music_volume, 256);
+    EXPECT_EQ(machine.audio.apu.music_volume, 256);
     ASSERT_GT(at_20, 0);
     EXPECT_LT(at_20 * 3, at_100);
 }
@@ -329,8 +329,8 @@ TEST_F(Rewind, StepsGoBackTwoFramesEachAndStopAtTheOldestEntry)
     for (int frame : {10, 8, 6, 4, 2, 2, 2}) {
         rewind_step();
         EXPECT_EQ(record(), after_frame[frame]) << frame;
-        EXPECT_EQ(apu.cycle, c->cycles);
-        EXPECT_EQ(apu.sample_count, 0);
+        EXPECT_EQ(machine.audio.apu.cycle, c->cycles);
+        EXPECT_EQ(machine.audio.apu.sample_count, 0);
     }
     EXPECT_EQ(rewind_count(), 1);
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/deadline.h"
 #include "tests/support/write_faults.h"
 
 namespace {
@@ -117,6 +118,21 @@ TEST_F(SettingsFile, EachLineIsValidatedForItsKey)
         {"volume=33", &Settings::volume, 33},                            // no final newline
         {"volume=33\r\n", &Settings::volume, 33},
         {"bogus=1\nvolume=12\n", &Settings::volume, 12},
+        {"pixelshape=tv\n", &Settings::pixel_shape, PIXELS_TV},
+        {"pixelshape=TV\n", &Settings::pixel_shape, PIXELS_SQUARE},   // names are exact
+        {"pixelshape=1\n", &Settings::pixel_shape, PIXELS_SQUARE},    // and never numbers
+        {"integerscale=1\n", &Settings::integer_scale, 1},
+        {"integerscale=9\n", &Settings::integer_scale, 1},
+        {"windowsize=5\n", &Settings::window_scale, 5},
+        {"windowsize=9\n", &Settings::window_scale, 6},
+        {"windowsize=0\n", &Settings::window_scale, 1},
+        {"fastforward=max\n", &Settings::fast_forward, FAST_MAX},
+        {"fastforward=x2\n", &Settings::fast_forward, FAST_X2},
+        {"fastforward=x8\n", &Settings::fast_forward, FAST_X4},
+        {"key_jump=4\n", &Settings::key_jump, SDL_SCANCODE_A},
+        {"key_jump2=0\n", &Settings::key_jump2, 0},                  // no key
+        {"key_jump=512\n", &Settings::key_jump, SDL_SCANCODE_X},     // beyond SDL's scancodes
+        {"key_up=-1\n", &Settings::key_up, SDL_SCANCODE_UP},
     };
     for (const LineCase& c : cases) {
         settings = Settings{};
@@ -179,7 +195,12 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
     EXPECT_EQ(read_file(),
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
-              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\n");
+              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\ntimer=0\npixelshape=square\nintegerscale=0\nwindowsize=3\n"
+              "fastforward=x4\n"
+              "key_up=82\nkey_up2=0\nkey_down=81\nkey_down2=0\nkey_left=80\nkey_left2=0\nkey_right=79\nkey_right2=0\n"
+              "key_jump=27\nkey_jump2=44\nkey_pickup=29\nkey_pickup2=224\nkey_start=40\nkey_start2=0\n"
+              "key_select=42\nkey_select2=229\nkey_rewind=21\nkey_rewind2=0\nkey_fast=43\nkey_fast2=0\n"
+              "key_fast_toggle=9\nkey_fast_toggle2=0\n");
 }
 
 TEST_F(SettingsFile, SaveReplacesOldContentAndLoadsBackTheSameRecord)
@@ -214,6 +235,28 @@ TEST_F(SettingsFile, UnwritableFileFailsSilently)
     save_settings();
     struct stat st;
     EXPECT_NE(stat((dir + "/pimbly.cfg/sub").c_str(), &st), 0);
+}
+
+// A pipe in the file's place would take the window's first setting change and
+// wait for a reader; the save is refused and the pipe left as it was.
+TEST_F(SettingsFile, APipeInPlaceOfTheFileIsNeitherWaitedOnNorReplaced)
+{
+    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+    const ChildEnd save = run_in_child([] {
+        settings.volume = 13;
+        save_settings();
+        return 0;
+    });
+    EXPECT_TRUE(save.ended);
+    const ChildEnd load = run_in_child([] {
+        load_settings(0, nullptr);
+        return settings.volume == Settings{}.volume ? 0 : 1;
+    });
+    EXPECT_TRUE(load.ended);
+    EXPECT_EQ(load.exit_code, 0);
+    struct stat st;
+    ASSERT_EQ(stat(path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // An installed copy's config folder does not exist before its first save.
@@ -277,7 +320,11 @@ TEST_F(SettingsFile, AnyContentGivesValidSettings)
         EXPECT_TRUE(s.colours >= 0 && s.colours <= 2);
         EXPECT_TRUE(s.slot >= 1 && s.slot <= 9);
         for (int32_t v : {s.volume, s.music, s.sfx}) EXPECT_TRUE(v >= 0 && v <= 100);
-        for (int32_t v : {s.sharp, s.fullscreen, s.stereo, s.extras, s.noflicker}) EXPECT_TRUE(v == 0 || v == 1);
+        for (int32_t v : {s.sharp, s.fullscreen, s.stereo, s.extras, s.noflicker, s.integer_scale})
+            EXPECT_TRUE(v == 0 || v == 1);
+        EXPECT_TRUE(s.pixel_shape >= 0 && s.pixel_shape < PIXEL_SHAPE_COUNT);
+        EXPECT_TRUE(s.window_scale >= 1 && s.window_scale <= WINDOW_SCALE_MAX);
+        EXPECT_TRUE(s.fast_forward >= 0 && s.fast_forward < FAST_SPEED_COUNT);
     }
 }
 

@@ -12,7 +12,9 @@
 
 #include "core/ppu.h"
 #include "frontend/input/input.h"
+#include "frontend/ui/builtin_glyphs.h"
 #include "frontend/ui/controller_setup.h"
+#include "frontend/ui/key_setup.h"
 #include "frontend/ui/menu.h"
 #include "frontend/ui/text.h"
 #include "frontend/ui/toast.h"
@@ -25,6 +27,14 @@
 #include "tests/frontend/state_fixture.h"
 
 namespace {
+
+// The main page's last items, counted from the end: new settings go in above them.
+const int KEYBOARD_SETUP_ITEM = MAIN_ITEMS - 6;
+const int CONTROLLER_SETUP_ITEM = MAIN_ITEMS - 5;
+const int KEYBOARD_CONTROLS_ITEM = MAIN_ITEMS - 4;
+const int CHEATS_ITEM = MAIN_ITEMS - 3;
+const int RESET_ITEM = MAIN_ITEMS - 2;
+const int QUIT_ITEM = MAIN_ITEMS - 1;
 
 class MenuTest : public StateFixture {
 protected:
@@ -40,7 +50,6 @@ protected:
     {
         menu_state = MenuState{};
         cheats = Cheats{};
-        ppu_set_no_flicker(false);
         settings.colours = 0;
         rebuild_palette(settings.colours);
         // A game reset replaces the Console; the fixture frees the one in use.
@@ -80,7 +89,7 @@ TEST_F(MenuTest, OpeningShowsTheFirstMainItemAndKeepsTheOtherCursors)
 TEST_F(MenuTest, MainCursorWrapsAtBothEnds)
 {
     press(SDLK_UP);
-    EXPECT_EQ(menu_state.main_cursor, 21);
+    EXPECT_EQ(menu_state.main_cursor, QUIT_ITEM);
     press(SDLK_DOWN);
     EXPECT_EQ(menu_state.main_cursor, 0);
     press(SDLK_DOWN);
@@ -101,7 +110,7 @@ TEST_F(MenuTest, BackspaceAndEscapeCloseTheMainPage)
 
 TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
 {
-    enum Flag { NONE, ASPECT, FULLSCREEN };
+    enum Flag { NONE, ASPECT, FULLSCREEN, WINDOW };
     struct Case {
         int item;
         int32_t Settings::*field;
@@ -139,6 +148,14 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         {16, &Settings::runahead, 0, SDLK_RIGHT, 1, "runahead=1", NONE},
         {16, &Settings::runahead, 2, SDLK_RETURN, 0, "runahead=0", NONE},
         {16, &Settings::runahead, 0, SDLK_LEFT, 2, "runahead=2", NONE},
+        {17, &Settings::pixel_shape, PIXELS_SQUARE, SDLK_RIGHT, PIXELS_TV, "pixelshape=tv", WINDOW},
+        {17, &Settings::pixel_shape, PIXELS_TV, SDLK_RETURN, PIXELS_SQUARE, "pixelshape=square", WINDOW},
+        {18, &Settings::integer_scale, 0, SDLK_LEFT, 1, "integerscale=1", NONE},
+        {19, &Settings::window_scale, 3, SDLK_RIGHT, 4, "windowsize=4", WINDOW},
+        {19, &Settings::window_scale, 6, SDLK_RIGHT, 1, "windowsize=1", WINDOW},
+        {19, &Settings::window_scale, 1, SDLK_LEFT, 6, "windowsize=6", WINDOW},
+        {20, &Settings::fast_forward, FAST_X4, SDLK_RIGHT, FAST_MAX, "fastforward=max", NONE},
+        {20, &Settings::fast_forward, FAST_X2, SDLK_LEFT, FAST_MAX, "fastforward=max", NONE},
     };
     for (const Case& k : cases) {
         std::filesystem::remove(dir / "pimbly.cfg");
@@ -149,6 +166,7 @@ TEST_F(MenuTest, SettingItemsStepWrapClampSaveAndRaiseTheirFlags)
         EXPECT_TRUE(file_says(k.line)) << k.line << " in" << settings_file();
         EXPECT_EQ(effects.aspect_changed, k.flag == ASPECT) << k.line;
         EXPECT_EQ(effects.fullscreen_changed, k.flag == FULLSCREEN) << k.line;
+        EXPECT_EQ(effects.window_size_changed, k.flag == WINDOW) << k.line;
         EXPECT_FALSE(effects.quit_requested) << k.line;
         EXPECT_TRUE(menu_is_open() && menu_on_main_page()) << k.line;
     }
@@ -164,20 +182,20 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 
     menu_state.main_cursor = 9; // Flicker
     press(SDLK_RETURN);
-    EXPECT_TRUE(ppu_no_flicker());
+    EXPECT_TRUE(ppu_no_flicker(console));
 
-    const int32_t full_music = apu.music_volume;
+    const int32_t full_music = machine.audio.apu.music_volume;
     menu_state.main_cursor = 13; // Music
     press(SDLK_LEFT);
-    EXPECT_EQ(apu.music_volume, 90 * 256 / 100);
-    const int32_t full_effects = apu.effect_volume;
+    EXPECT_EQ(machine.audio.apu.music_volume, 90 * 256 / 100);
+    const int32_t full_effects = machine.audio.apu.effect_volume;
     menu_state.main_cursor = 14; // Effects
     press(SDLK_LEFT);
-    EXPECT_EQ(apu.effect_volume, full_effects * 90 / 100);
+    EXPECT_EQ(machine.audio.apu.effect_volume, full_effects * 90 / 100);
     EXPECT_EQ(full_music, 100 * 256 / 100);
     menu_state.main_cursor = 15; // Sound
     press(SDLK_RETURN);
-    EXPECT_EQ(apu.stereo, 1);
+    EXPECT_EQ(machine.audio.apu.stereo, 1);
 
     menu_state.main_cursor = 16; // Run-ahead
     press(SDLK_RIGHT);
@@ -187,7 +205,7 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, 17, 18, 19, 20, 21}) {
+    for (int item : {0, 1, 2, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -208,8 +226,9 @@ TEST_F(MenuTest, ReturnOnEachOtherItemLeadsWhereItSays)
         int page;
     };
     const Case cases[] = {
-        {0, false, PAGE_MAIN},  {17, true, PAGE_SETUP}, {18, true, PAGE_KEYBOARD},
-        {19, true, PAGE_CHEATS}, {20, true, PAGE_RESET}, {21, true, PAGE_QUIT},
+        {0, false, PAGE_MAIN},           {CONTROLLER_SETUP_ITEM, true, PAGE_SETUP},
+        {KEYBOARD_CONTROLS_ITEM, true, PAGE_KEYBOARD}, {CHEATS_ITEM, true, PAGE_CHEATS},
+        {RESET_ITEM, true, PAGE_RESET},  {QUIT_ITEM, true, PAGE_QUIT},
     };
     for (const Case& k : cases) {
         menu_open();
@@ -302,7 +321,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
     // Power-on work RAM is all 0xFF and the audio unit starts over at the current volumes.
     EXPECT_EQ(c->ram[0x10], 0xFF);
     EXPECT_EQ(c->ram[0x11], 0xFF);
-    EXPECT_EQ(apu.music_volume, 50 * 256 / 100);
+    EXPECT_EQ(machine.audio.apu.music_volume, 50 * 256 / 100);
     EXPECT_TRUE(cheats.infinite_lives);
     run(5);
     EXPECT_LT(frames_counted(), counted);
@@ -310,7 +329,7 @@ TEST_F(MenuTest, ConfirmedResetStartsTheGameAfreshAndKeepsTheCheats)
 
 TEST_F(MenuTest, SetupPageCursorWaitingAndItsLastTwoItems)
 {
-    menu_state.main_cursor = 17;
+    menu_state.main_cursor = CONTROLLER_SETUP_ITEM;
     press(SDLK_RETURN);
     ASSERT_EQ(menu_state.page, PAGE_SETUP);
     press(SDLK_UP);
@@ -503,14 +522,124 @@ TEST_F(MenuTest, ShowingAPageForTheHeadlessHook)
     EXPECT_EQ(menu_state.page, PAGE_SETUP);
     EXPECT_EQ(menu_state.setup_cursor, 2);
     EXPECT_EQ(menu_state.main_cursor, 2);
-    EXPECT_TRUE(menu_show(0, 21));
-    EXPECT_EQ(menu_state.main_cursor, 21);
+    EXPECT_TRUE(menu_show(0, QUIT_ITEM));
+    EXPECT_EQ(menu_state.main_cursor, QUIT_ITEM);
     EXPECT_EQ(menu_state.setup_cursor, 2);
 
     menu_state = MenuState{};
-    for (auto [page, cursor] : {std::pair{6, 0}, {-1, 0}, {0, 22}, {0, -1}, {4, 8}})
+    for (auto [page, cursor] : {std::pair{PAGE_KEYS + 1, 0}, {-1, 0}, {0, MAIN_ITEMS}, {0, -1}, {4, 8}})
         EXPECT_FALSE(menu_show(page, cursor)) << page << "," << cursor;
     EXPECT_FALSE(menu_is_open());
+}
+
+namespace keys {
+
+// A key press as SDL gives it, with the key's place on the keyboard.
+SDL_Event press(SDL_Keycode key, SDL_Scancode code)
+{
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+} // namespace keys
+
+// The keyboard set-up page: Return waits for a key, the key pressed becomes
+// the chosen one of the action under the cursor and is saved, a key another
+// action had leaves it, hotkeys are refused, Escape ends a wait, Delete
+// clears a key and "Reset to default" brings every key back.
+TEST_F(MenuTest, KeyboardSetupBindsTheKeysPressed)
+{
+    EffectFlags effects;
+    auto event = [&](SDL_Keycode key, SDL_Scancode code) { handle_event(keys::press(key, code), effects); };
+    menu_state.main_cursor = KEYBOARD_SETUP_ITEM;
+    menu_state.keys_cursor = 5;
+    menu_state.waiting_for_key = true;
+    press(SDLK_RETURN);
+    ASSERT_EQ(menu_state.page, PAGE_KEYS);
+    EXPECT_EQ(menu_state.keys_cursor, 0);
+    EXPECT_FALSE(menu_state.waiting_for_key);
+    press(SDLK_UP);
+    EXPECT_EQ(menu_state.keys_cursor, KEY_SETUP_ITEMS - 1);
+    press(SDLK_DOWN);
+
+    // Jump's first key becomes K.
+    for (int i = 0; i < KEY_JUMP; ++i)
+        press(SDLK_DOWN);
+    press(SDLK_RETURN);
+    EXPECT_TRUE(menu_state.waiting_for_key);
+    event(SDLK_k, SDL_SCANCODE_K);
+    EXPECT_FALSE(menu_state.waiting_for_key);
+    EXPECT_EQ(settings.key_jump, SDL_SCANCODE_K);
+    EXPECT_EQ(settings.key_jump2, SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(file_says("key_jump=" + std::to_string(SDL_SCANCODE_K)));
+
+    // Its second key becomes Z, which Pick up had.
+    press(SDLK_RIGHT);
+    press(SDLK_RETURN);
+    event(SDLK_z, SDL_SCANCODE_Z);
+    EXPECT_EQ(settings.key_jump2, SDL_SCANCODE_Z);
+    EXPECT_EQ(settings.key_pickup, 0);
+    EXPECT_STREQ(current_toast(), "Z moved from Pick up  B");
+
+    // Hotkeys and function keys are refused and the page goes on waiting;
+    // Escape ends the wait and a second one leaves the page.
+    press(SDLK_RETURN);
+    for (auto [key, toast] : {std::pair{SDLK_p, "P is a hotkey"}, {SDLK_F6, "F6 is a hotkey"}, {SDLK_5, "5 is a hotkey"}}) {
+        event(key, SDL_GetScancodeFromName(toast[0] == 'F' ? "F6" : std::string(1, toast[0]).c_str()));
+        EXPECT_STREQ(current_toast(), toast);
+        EXPECT_TRUE(menu_state.waiting_for_key) << toast;
+    }
+    event(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(menu_state.waiting_for_key);
+    EXPECT_EQ(settings.key_jump2, SDL_SCANCODE_Z);
+    EXPECT_EQ(menu_state.page, PAGE_KEYS);
+
+    // Delete clears the chosen key.
+    press(SDLK_DELETE);
+    EXPECT_EQ(settings.key_jump2, 0);
+    EXPECT_TRUE(file_says("key_jump2=0"));
+
+    // Reset to default, then Back.
+    while (menu_state.keys_cursor != KEY_ACTIONS)
+        press(SDLK_DOWN);
+    press(SDLK_RETURN);
+    EXPECT_STREQ(current_toast(), "Keyboard reset to default");
+    const Settings defaults;
+    EXPECT_EQ(settings.key_jump, defaults.key_jump);
+    EXPECT_EQ(settings.key_jump2, defaults.key_jump2);
+    EXPECT_EQ(settings.key_pickup, defaults.key_pickup);
+    EXPECT_TRUE(file_says("key_jump=" + std::to_string(SDL_SCANCODE_X)));
+    press(SDLK_DOWN);
+    press(SDLK_RETURN);
+    EXPECT_TRUE(menu_is_open() && menu_on_main_page());
+    input = InputState{};
+}
+
+// In the open menu, keys bound to the directions and to Jump move and choose
+// as the arrows and Return do; other game keys still do nothing there.
+TEST_F(MenuTest, BoundDirectionAndJumpKeysWorkTheMenu)
+{
+    settings.key_up2 = SDL_SCANCODE_W;
+    settings.key_down2 = SDL_SCANCODE_S;
+    settings.key_jump = SDL_SCANCODE_K;
+    EffectFlags effects;
+    auto event = [&](SDL_Keycode key, SDL_Scancode code) { handle_event(keys::press(key, code), effects); };
+    event(SDLK_s, SDL_SCANCODE_S);
+    event(SDLK_s, SDL_SCANCODE_S);
+    EXPECT_EQ(menu_state.main_cursor, 2);
+    event(SDLK_w, SDL_SCANCODE_W);
+    EXPECT_EQ(menu_state.main_cursor, 1);
+    event(SDLK_z, SDL_SCANCODE_Z);
+    EXPECT_TRUE(menu_is_open());
+    EXPECT_EQ(menu_state.main_cursor, 1);
+    menu_state.main_cursor = CHEATS_ITEM;
+    event(SDLK_k, SDL_SCANCODE_K);
+    EXPECT_EQ(menu_state.page, PAGE_CHEATS);
+    input = InputState{};
 }
 
 // ---- drawing -------------------------------------------------------------------
@@ -583,14 +712,59 @@ TEST_F(MenuDrawing, MainPageLayout)
                       {x0 - 4, 38 + 9 * 4, PANEL},   {x0 - 2, 30 + 9 * 4, TITLE}, {x0 + 200, 30 + 9 * 4, TITLE},
                   },
                   "main");
-    // Items without a value get only the left marker; the last one's bar
-    // stays inside the panel.
-    draw(PAGE_MAIN, 21);
+    // Items without a value get only the left marker; the bar on the last
+    // row stays inside the panel (the list scrolled by as many items as lie
+    // between it and the first item without a value).
+    ASSERT_GE(KEYBOARD_SETUP_ITEM, MAIN_ITEMS_SHOWN - 1);
+    draw(PAGE_MAIN, KEYBOARD_SETUP_ITEM);
     EXPECT_EQ(at(x0 - 2, 30 + 9 * 21), TITLE);
     EXPECT_EQ(at(x0 + 200, 30 + 9 * 21), BAR);
     EXPECT_EQ(at(x0 - 4, 37 + 9 * 21), BAR);
     EXPECT_EQ(at(x0 - 4, 38 + 9 * 21), PANEL);
     EXPECT_EQ(at(x0 + 8, 30 + 9 * 4), ITEM);
+}
+
+// The main page is longer than its panel: the list moves only as far as the
+// cursor needs, a thumb at its right shows which part is shown, and opening
+// the menu shows its top again.
+TEST_F(MenuDrawing, MainPageScrollsToKeepTheCursorsItemShown)
+{
+    ASSERT_GT(MAIN_ITEMS, MAIN_ITEMS_SHOWN);
+    const int x0 = (432 - 208) / 2, last_row = MAIN_ITEMS_SHOWN - 1;
+    auto bar_on_row = [&](int row) { return at(x0 - 4, 29 + 9 * row) == BAR && at(x0 - 2, 30 + 9 * row) == TITLE; };
+    auto thumb_at = [&](int y) { return at(x0 + 214, y) == HINT && at(x0 + 215, y) == HINT; };
+    struct Step {
+        int cursor;
+        int row; // where its bar is
+    };
+    const Step steps[] = {
+        {0, 0},
+        {last_row, last_row},
+        {last_row + 1, last_row},        // one past the bottom: the list moves by one
+        {MAIN_ITEMS - 1, last_row},      // the last item at the bottom
+        {MAIN_ITEMS - 2, last_row - 1},  // going back up, the list stays
+        {MAIN_ITEMS - MAIN_ITEMS_SHOWN, 0},
+        {MAIN_ITEMS - MAIN_ITEMS_SHOWN - 1, 0}, // until the cursor passes the top
+        {0, 0},
+    };
+    for (const Step& step : steps) {
+        draw(PAGE_MAIN, step.cursor);
+        EXPECT_TRUE(bar_on_row(step.row)) << "cursor " << step.cursor;
+        for (int row = 0; row <= last_row; ++row) {
+            if (row != step.row) {
+                EXPECT_FALSE(bar_on_row(row)) << "cursor " << step.cursor << " row " << row;
+            }
+        }
+    }
+    draw(PAGE_MAIN, 0);
+    EXPECT_TRUE(thumb_at(29));
+    EXPECT_FALSE(thumb_at(226));
+    draw(PAGE_MAIN, MAIN_ITEMS - 1);
+    EXPECT_FALSE(thumb_at(29));
+    EXPECT_TRUE(thumb_at(226));
+    menu_open();
+    draw(PAGE_MAIN, 0);
+    EXPECT_TRUE(thumb_at(29));
 }
 
 TEST_F(MenuDrawing, OtherPagesLayout)
@@ -602,12 +776,14 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     };
     const int k0 = (432 - 240) / 2, c0 = (432 - 176) / 2, h0 = (432 - 256) / 2;
     const Case cases[] = {
-        // Nineteen lines 9 rows apart below the title, none of them empty.
+        // Twenty-three lines 9 rows apart below the title, none of them empty,
+        // the longest thirty characters.
         {PAGE_KEYBOARD, 0,
-         {{k0 - 8, 20, PANEL}, {k0 + 247, 217, PANEL}, {k0 + 248, 217, DIMMED}, {k0 - 8, 19, DIMMED},
-          {k0 - 8, 218, DIMMED}, {k0, 28, TITLE}, {k0, 36, PANEL}, {k0, 40, SELECTED}, {k0, 40 + 9 * 14, SELECTED},
-          {k0, 40 + 9 * 15, SELECTED}, {k0, 40 + 9 * 16, SELECTED}, {k0, 40 + 9 * 17, SELECTED},
-          {k0 + 8 * 29, 40 + 9 * 17, SELECTED}, {k0 + 8 * 30, 40 + 9 * 17, PANEL}, {k0, 40 + 9 * 18, SELECTED}}},
+         {{k0 - 8, 4, PANEL}, {k0 + 247, 235, PANEL}, {k0 + 248, 235, DIMMED}, {k0 - 8, 3, DIMMED},
+          {k0 - 8, 236, DIMMED}, {k0, 10, TITLE}, {k0, 18, PANEL}, {k0, 20, SELECTED}, {k0, 20 + 9 * 14, SELECTED},
+          {k0, 20 + 9 * 19, SELECTED}, {k0, 20 + 9 * 20, SELECTED}, {k0, 20 + 9 * 21, SELECTED},
+          {k0 + 8 * 29, 20 + 9 * 20, SELECTED}, {k0 + 8 * 30, 20 + 9 * 20, PANEL}, {k0, 20 + 9 * 22, SELECTED},
+          {k0, 20 + 9 * 23, PANEL}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},
@@ -655,6 +831,9 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
     for (int i = 0; i < CHEAT_ITEMS; ++i)
         for (int level : {LEVEL_SELECT_OFF, 0, LEVEL_COUNT - 1})
             states.push_back({"cheats", PAGE_CHEATS, i, false, level});
+    for (int i = 0; i < KEY_SETUP_ITEMS; ++i)
+        for (bool waiting : {false, true})
+            states.push_back({"keys", PAGE_KEYS, i, waiting && i < KEY_ACTIONS, LEVEL_SELECT_OFF});
     const uint32_t text_colours[] = {TITLE, SELECTED, ITEM, HINT, COLOUR_WARNING};
     auto is_text = [&](uint32_t c) {
         return std::find(std::begin(text_colours), std::end(text_colours), c) != std::end(text_colours);
@@ -670,13 +849,17 @@ TEST_F(MenuDrawing, EveryPageKeepsItsTextInsideItsPanelAndThePicture)
                 if (named && st.page != PAGE_SETUP)
                     continue;
                 menu_state.waiting_for_button = st.waiting;
+                menu_state.waiting_for_key = st.waiting;
+                menu_state.keys_column = st.cursor % 2;
                 menu_state.level_select = st.level_select;
                 menu_state.setup_cursor = st.cursor;
+                menu_state.keys_cursor = st.cursor;
                 draw(st.page, st.cursor);
                 int left = 0, top = 0, right = 0, bottom = 0; // the panel, inclusive
                 switch (st.page) {
                 case PAGE_MAIN: left = (width - 208) / 2 - 10, top = 11, right = left + 227, bottom = 229; break;
-                case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
+                case PAGE_KEYBOARD: left = (width - 240) / 2 - 8, top = 4, right = left + 255, bottom = 235; break;
+                case PAGE_KEYS: left = (width - 240) / 2 - 8, top = 20, right = left + 255, bottom = 217; break;
                 case PAGE_RESET:
                 case PAGE_QUIT: left = (width - 176) / 2 - 8, top = 92, right = left + 191, bottom = 139; break;
                 case PAGE_SETUP: left = 4, top = 2, right = width - 5, bottom = 237; break;
@@ -790,31 +973,122 @@ protected:
         wide_frame.width = 432;
     }
 
-    // The main page's lines as drawn, trailing blanks left out.
+    // The main page's lines as drawn, trailing blanks left out: the page's
+    // first screenful with the cursor on the first item, then the rest with
+    // the cursor on the last.
     std::vector<std::string> main_page_lines()
     {
-        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
-        menu_state.page = PAGE_MAIN;
-        menu_state.main_cursor = 0;
-        draw_menu();
-        const int x0 = (432 - 208) / 2 + 8;
         std::vector<std::string> lines;
-        for (int i = 0; i < MAIN_ITEMS; ++i) {
-            const uint32_t* row = wide_frame.pixels + (30 + 9 * i) * 432;
-            std::string line;
-            for (int cell = 0; cell < 24; ++cell) {
-                int code = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const uint32_t c = row[x0 + 8 * cell + bit];
-                    code = code << 1 | (c != PANEL && c != BAR);
-                }
-                line += code ? char(code) : ' ';
-            }
-            lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        for (int cursor : {0, MAIN_ITEMS - 1}) {
+            std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+            menu_state.page = PAGE_MAIN;
+            menu_state.main_cursor = cursor;
+            draw_menu();
+            const int first_row = cursor == 0 ? 0 : MAIN_ITEMS_SHOWN - (MAIN_ITEMS - int(lines.size()));
+            for (int row = first_row; row < MAIN_ITEMS_SHOWN && int(lines.size()) < MAIN_ITEMS; ++row)
+                lines.push_back(line_at(30 + 9 * row, (432 - 208) / 2 + 8, 24));
         }
         return lines;
     }
+
+    // The lines as the reader reads them: a character the font lacks is drawn
+    // from its built-in tile, whose top row the reader takes for the code.
+    static std::vector<std::string> as_read(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : lines) {
+            std::string read;
+            for (char ch : line) {
+                const uint8_t* tile = font_offset(ch) < 0 ? builtin_glyph(ch) : nullptr;
+                const int code = tile ? tile[0] | tile[8] : 0;
+                read += tile ? (code ? char(code) : ' ') : ch;
+            }
+            out.push_back(read.substr(0, read.find_last_not_of(' ') + 1));
+        }
+        return out;
+    }
+
+    // The text of `cells` cells from (x0, y), trailing blanks left out.
+    std::string line_at(int y, int x0, int cells)
+    {
+        const uint32_t* row = wide_frame.pixels + y * 432;
+        std::string line;
+        for (int cell = 0; cell < cells; ++cell) {
+            int code = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const uint32_t c = row[x0 + 8 * cell + bit];
+                code = code << 1 | (c != PANEL && c != BAR);
+            }
+            line += code ? char(code) : ' ';
+        }
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    }
 };
+
+// The keyboard controls page names every key, the bound ones as they are bound.
+TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
+{
+    auto controls_lines = [&] {
+        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), BEHIND);
+        menu_state.page = PAGE_KEYBOARD;
+        draw_menu();
+        std::vector<std::string> lines;
+        for (int k = 0; k < 23; ++k)
+            lines.push_back(line_at(20 + 9 * k, (432 - 240) / 2, 30));
+        return lines;
+    };
+    const std::vector<std::string> defaults = {
+        "Move          arrows",
+        "Jump          X Space",
+        "Pick up       Z Ctrl",
+        "Start         Enter",
+        "Select        Backspace RShift",
+        "Menu          Esc",
+        "Quick save    F5",
+        "Quick load    F9",
+        "Slot          1 to 9",
+        "Fast forward  Tab (hold)",
+        "Fast on/off   F",
+        "Rewind        R (hold)",
+        "Volume  - =   Mute  M",
+        "Fullscreen    F11",
+        "Screen        F1",
+        "Upscale       F2",
+        "TV effect     F3",
+        "Debug overlay F4",
+        "Pause  P     One frame  .",
+        "Movie  F7    Show input F8",
+        "Controllers   Controller setup",
+        "Keys          Keyboard setup",
+        "Press any key",
+    };
+    EXPECT_EQ(controls_lines(), as_read(defaults));
+
+    settings.key_up = SDL_SCANCODE_W;
+    settings.key_down = SDL_SCANCODE_S;
+    settings.key_left = SDL_SCANCODE_A;
+    settings.key_right = SDL_SCANCODE_D;
+    settings.key_jump = SDL_SCANCODE_K;
+    settings.key_start = 0;
+    settings.key_rewind2 = SDL_SCANCODE_Q;
+    settings.key_fast_toggle = 0;
+    settings.key_select = SDL_SCANCODE_CAPSLOCK;
+    const std::vector<std::string> bound = controls_lines();
+    EXPECT_EQ(bound[0], "Move          W S A D");
+    EXPECT_EQ(bound[1], "Jump          K Space");
+    EXPECT_EQ(bound[3], "Start         none");
+    EXPECT_EQ(bound[4], "Select        Caps Lock RShift");
+    EXPECT_EQ(bound[10], as_read({"Fast on/off   none"})[0]);
+    EXPECT_EQ(bound[11], as_read({"Rewind        R Q (hold)"})[0]);
+    // Keys that would run past the page's edge are left to the set-up page.
+    settings.key_down = SDL_SCANCODE_DOWN;
+    settings.key_select = SDL_SCANCODE_PRINTSCREEN;
+    EXPECT_EQ(controls_lines()[0], "Move          W Down A D");
+    settings.key_left = SDL_SCANCODE_LEFT;
+    settings.key_right = SDL_SCANCODE_RIGHT;
+    EXPECT_EQ(controls_lines()[0], "Move          Keyboard setup");
+    EXPECT_EQ(controls_lines()[4], "Select        Keyboard setup");
+}
 
 TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
 {
@@ -822,7 +1096,8 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead  0", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Run-ahead  0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
+        "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
@@ -864,6 +1139,10 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
     EXPECT_EQ(more[5], "Upscale     Scale6x");
     EXPECT_EQ(more[7], "Colours     Warm");
     EXPECT_EQ(more[8], "TV effect   Scanlines");
+
+    settings.volume = 70;
+    settings.muted = 1;
+    EXPECT_EQ(main_page_lines()[12], "Volume      70 muted");
 }
 
 // ---- the ways in and out -------------------------------------------------------

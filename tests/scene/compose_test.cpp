@@ -9,9 +9,11 @@
 #include "frontend/state/settings.h"
 #include "present/palette.h"
 #include "game/frame_runner.h"
-#include "render/compose.h"
+#include "game/machine.h"
 #include "render/picture_hold.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
+#include "scene/compose.h"
 #include "tests/support/rom_builder.h"
 #include "tests/support/saved_render_state.h"
 
@@ -335,7 +337,7 @@ TEST_F(ComposeTest, HeldPictureLeavesOutWhatWasDrawnOverIt)
         if (drawn_over)
             fill_rect(0, 0, 432, 240, MARK);
         // The next game frame: the same console picture with rendering off.
-        ++frame_counter;
+        ++machine.knowledge.frame_counter;
         c->show_bg = c->show_sprites = false;
         render_wide_frame(picture_choices(settings));
         EXPECT_TRUE(std::equal(composed.begin(), composed.end(), wide_frame.pixels)) << "drawn over " << drawn_over;

@@ -1,14 +1,11 @@
-// The per-frame composition of the wide picture: the view over the game
-// world, level mode, the finish of the other modes, and the darkness fallback
-// that ends every frame.
+// Where the wide picture looks into the game world, and what the renderer
+// keeps of it from frame to frame.
 #pragma once
 
 #include <cstdint>
 
-#include "render/picture_choices.h"
 #include "render/render_mode.h"
 
-// Renderer state kept between frames.
 struct WideView {
     int32_t view_x = 0; // world position of wide-frame pixel (0, 0)
     int32_t view_y = 0;
@@ -23,10 +20,3 @@ struct WideView {
 };
 
 extern WideView wide_view;
-
-// Composes the wide frame for the running Console as the player chose.
-void render_wide_frame(const PictureChoices& choices);
-
-// Blacks out a frame whose PPU picture is (nearly) all dark, or, on other
-// frames, the side bands of rows that are dark across the whole picture.
-void darkness_fallback(bool level_frame);

@@ -1,4 +1,4 @@
-#include "render/compose.h"
+#include "scene/compose.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,10 +12,12 @@
 #include "render/extras.h"
 #include "render/objects.h"
 #include "render/picture_hold.h"
+#include "render/render_mode.h"
 #include "render/wide_frame.h"
+#include "render/wide_view.h"
 #include "scene/extend.h"
-
-WideView wide_view;
+#include "scene/objects_beyond.h"
+#include "scene/sprite_free.h"
 
 namespace {
 
@@ -75,6 +77,23 @@ void render_level(const PictureChoices& choices)
     darkness_fallback(true);
 }
 
+// The side bands are the rebuilt room; the centre is the game's own picture,
+// with what lies beyond it continued into the bands.
+void finish_room(int centre)
+{
+    const int level = ram(RAM_LEVEL);
+    // Not shown here, but built all the same: the scenery it remembers goes
+    // on to the next frames, and the slider's overlay paints out from it.
+    build_sprite_free_picture();
+    draw_objects_beyond_picture(centre, objects_enter_from_the_sides(level));
+    paste_ppu_picture(centre, 8);
+    repair_seams();
+    if (level == LEVEL_CLOUD_ROOM)
+        continue_clouds_level_47(centre);
+    else if (level == LEVEL_SUNBURST_ROOM)
+        continue_sunburst_level_4b(centre);
+}
+
 void render_other(const PictureChoices& choices)
 {
     const int width = choices.width;
@@ -82,6 +101,8 @@ void render_other(const PictureChoices& choices)
     wide_view.room_background = false;
     wide_view.palette_from_ppu = true;
     const RenderMode mode = choose_other_mode(choices);
+    if (mode == RenderMode::room)
+        finish_room(centre);
     wide_view.mode = mode;
 
     if (env_switches.path_debug)
@@ -91,7 +112,7 @@ void render_other(const PictureChoices& choices)
         extend_scene(centre);
     else if (mode == RenderMode::world_map && choices.extras)
         draw_clouds();
-    level_5c_overlay(centre);
+    level_5c_overlay(centre, PictureColours{sprite_free.pixels});
     wide_view.palette_from_ppu = false;
     darkness_fallback(false);
 }

@@ -1,0 +1,30 @@
+// The level timer: counts the emulated frames from the one in which the game
+// enters a level from its world map to the one in which it is back on the map
+// (the level cleared, lost or quit), read from the game's own world-map flag
+// like the other per-frame trackers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The NES's frame rate, for showing a count of frames as a time.
+constexpr double NES_FRAMES_PER_SECOND = 60.0988;
+
+// How long the last split stays on screen after its level ends: two seconds.
+constexpr uint32_t SPLIT_HOLD_FRAMES = 120;
+
+struct LevelTimer {
+    int previous_flag = -1; // the world-map flag after the previous frame; -1 before the first
+    bool running = false;   // inside a level entered from the map
+    bool ended = false;     // a level ended in the last frame
+    bool has_split = false; // some level has ended since start-up
+    int level = 0;          // the level being timed, or the last one timed
+    uint32_t frames = 0;    // frames of the level being timed, or the last split
+    uint32_t since_end = 0; // frames since the last split, saturating
+};
+
+// One frame's step, from the world-map flag and the level number after it.
+void update_level_timer(LevelTimer& timer, uint8_t world_map_flag, uint8_t level);
+
+// A count of frames as m:ss.cc (minutes without a limit, hundredths rounded down).
+void format_level_time(uint32_t frames, char* text, size_t size);

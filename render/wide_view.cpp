@@ -1,0 +1,3 @@
+#include "render/wide_view.h"
+
+WideView wide_view;
