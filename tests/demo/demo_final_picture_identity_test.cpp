@@ -118,7 +118,7 @@ TEST_P(DemoFinalPicture, EveryLookIsAsBefore)
         // Each width from the same start, whatever ran before.
         forget_wide_picture();
         forget_scenery();
-        frame_counter = 0;
+        machine.knowledge.frame_counter = 0;
         enter(PICTURE_WIDTHS[w], 2);
         frames(20, BUTTON_RIGHT);
         pictures[w].assign(wide_frame.pixels, wide_frame.pixels + width() * WIDE_HEIGHT);
