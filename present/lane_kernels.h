@@ -30,15 +30,27 @@ inline void lane_steps(int x0, int x1, Step&& step)
     step(x1 - N);
 }
 
+// A step's pixels E with the neighbours both rules read, and which of them
+// have B = H or D = F: every output pixel of those is E.
+template <class L>
+struct Cross {
+    typename L::V b, d, e, f, h, flat;
+};
+
+template <class L>
+inline Cross<L> cross_at(const uint32_t* above, const uint32_t* row, const uint32_t* below, int x)
+{
+    Cross<L> c{L::load(above + x), L::load(row + x - 1), L::load(row + x), L::load(row + x + 1), L::load(below + x), {}};
+    c.flat = L::or_(L::eq(c.b, c.h), L::eq(c.d, c.f));
+    return c;
+}
+
 template <class L>
 void lane_scale2x_span(const uint32_t* above, const uint32_t* row, const uint32_t* below, uint32_t* top,
                        uint32_t* bottom, int x0, int x1)
 {
-    using V = typename L::V;
     lane_steps<L::N>(x0, x1, [=](int x) {
-        const V b = L::load(above + x), h = L::load(below + x);
-        const V d = L::load(row + x - 1), e = L::load(row + x), f = L::load(row + x + 1);
-        const V flat = L::or_(L::eq(b, h), L::eq(d, f));
+        const auto [b, d, e, f, h, flat] = cross_at<L>(above, row, below, x);
         if (L::all(flat)) {
             L::store2_same(top + 2 * x, e);
             L::store2_same(bottom + 2 * x, e);
@@ -59,9 +71,7 @@ void lane_scale3x_span(const uint32_t* above, const uint32_t* row, const uint32_
     const bool has_above = above != row, has_below = below != row;
     uint32_t *out0 = out[0], *out1 = out[1], *out2 = out[2];
     lane_steps<L::N>(x0, x1, [=](int x) {
-        const V b = L::load(above + x), h = L::load(below + x);
-        const V d = L::load(row + x - 1), e = L::load(row + x), f = L::load(row + x + 1);
-        const V flat = L::or_(L::eq(b, h), L::eq(d, f));
+        const auto [b, d, e, f, h, flat] = cross_at<L>(above, row, below, x);
         if (L::all(flat)) {
             L::store3_same(out0 + 3 * x, e);
             L::store3_same(out1 + 3 * x, e);
