@@ -84,9 +84,9 @@ void two_step_rows(const void* job, int first, int last, int worker)
 
 void crt_band(const void* blended, int first, int last, int) { crt_rows(static_cast<const uint32_t*>(blended), first, last); }
 
-// Waking the helper and waiting for it costs about as much as making a
-// Scale2x picture (at most 0.54 million pixels) on one thread, so that alone
-// is kept on the caller; every larger picture is shared.
+// Waking the helper and waiting for it cost about as much as a Scale2x
+// picture (at most 0.54 million pixels) takes on one thread, so pictures that
+// small (Scale2x at every width, Scale3x at 4:3) stay on the caller.
 constexpr long SHARED_FROM_PIXELS = 600000;
 
 void make_rows(RowBand band, const void* job, int rows, long pixels)
