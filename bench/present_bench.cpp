@@ -1,15 +1,27 @@
+// The final picture alone: every filter with every TV effect at every picture
+// width, from a wide frame with flat areas, edges and diagonals (so the
+// scalers take both of their paths). The rows of a picture may be shared with
+// a helper thread, whose CPU time Google Benchmark does not see: it is read
+// from the helper's own CPU clock and reported beside the calling thread's,
+// per picture, as helper_ms and cpu_ms (both threads together). At 16:9 and
+// 21:9 each is also measured on the calling thread alone (one_thread), and
+// beside them the time to fill a picture of each size with one colour, the
+// most that writing the picture can cost less.
 #include "frontend/state/settings.h"
 #include "present/final_picture.h"
+#include "present/row_split.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A picture with flat areas, edges and diagonals, so the scalers take both
-// of their paths.
 std::vector<uint32_t> test_frame(int width)
 {
     std::vector<uint32_t> frame(static_cast<size_t>(width) * 240);
@@ -22,29 +34,76 @@ std::vector<uint32_t> test_frame(int width)
     return frame;
 }
 
-void final_picture(benchmark::State& state, int aspect, int filter, int tv)
+int64_t own_cpu_nanoseconds()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+void final_picture(benchmark::State& state, int aspect, int32_t filter, int32_t tv, bool helper)
+{
+    allow_helper_thread(helper);
     const int w = picture_width_for(aspect);
     std::vector<uint32_t> frame = test_frame(w);
     int width = 0, height = 0;
-    build_final_picture(frame.data(), w, filter, tv, &width, &height);   // builds the CRT tables once
+    build_final_picture(frame.data(), w, filter, tv, &width, &height); // builds the CRT tables once
+    const int64_t own_before = own_cpu_nanoseconds(), helper_before = helper_cpu_nanoseconds();
     for (auto _ : state) {
         const uint32_t* p = build_final_picture(frame.data(), w, filter, tv, &width, &height);
         benchmark::DoNotOptimize(p);
         benchmark::ClobberMemory();
     }
+    const double own_ms = double(own_cpu_nanoseconds() - own_before) / 1e6;
+    const double helper_ms = double(helper_cpu_nanoseconds() - helper_before) / 1e6;
+    state.counters["helper_ms"] = benchmark::Counter(helper_ms, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(own_ms + helper_ms, benchmark::Counter::kAvgIterations);
     state.counters["pixels"] = static_cast<double>(width) * height;
+    allow_helper_thread(true);
 }
 
-} // namespace
+void picture_fill(benchmark::State& state)
+{
+    static std::vector<uint32_t> picture(6 * 560 * 6 * 240);
+    const auto pixels = static_cast<std::ptrdiff_t>(state.range(0));
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        std::fill(picture.begin(), picture.begin() + pixels, colour++);
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
 
-BENCHMARK_CAPTURE(final_picture, none_16_9, ASPECT_16_9, FILTER_NONE, TV_OFF)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale2x_16_9, ASPECT_16_9, FILTER_SCALE2X, TV_OFF)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale3x_16_9, ASPECT_16_9, FILTER_SCALE3X, TV_OFF)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale4x_16_9, ASPECT_16_9, FILTER_SCALE4X, TV_OFF)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale6x_16_9, ASPECT_16_9, FILTER_SCALE6X, TV_OFF)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale3x_scanlines_16_9, ASPECT_16_9, FILTER_SCALE3X, TV_SCANLINES)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, crt_16_9, ASPECT_16_9, FILTER_NONE, TV_CRT)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale2x_crt_16_9, ASPECT_16_9, FILTER_SCALE2X, TV_CRT)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(final_picture, scale6x_21_9, ASPECT_21_9, FILTER_SCALE6X, TV_OFF)->Unit(benchmark::kMillisecond);
+const char* const ASPECT_NAMES[ASPECT_COUNT] = {"4_3", "16_9", "16_10", "21_9"};
+const char* const FILTER_NAMES[FILTER_COUNT] = {"none", "scale2x", "scale3x", "scale4x", "scale6x"};
+const char* const TV_NAMES[TV_EFFECT_COUNT] = {"", "_scanlines", "_crt"};
+
+// final_picture[_one_thread]/<filter><effect>/<aspect> and
+// picture_fill/<pixels>, each the median of five runs.
+const bool registered = [] {
+    const auto median_of_five = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    for (int32_t aspect = 0; aspect < ASPECT_COUNT; aspect++)
+        for (bool helper : {true, false}) {
+            if (!helper && aspect != ASPECT_16_9 && aspect != ASPECT_21_9)
+                continue;
+            for (int32_t filter = 0; filter < FILTER_COUNT; filter++)
+                for (int32_t tv = 0; tv < TV_EFFECT_COUNT; tv++) {
+                    if (filter == FILTER_NONE && tv == TV_SCANLINES)
+                        continue; // the same picture as no effect
+                    const std::string name = std::string(helper ? "final_picture/" : "final_picture_one_thread/") +
+                                             FILTER_NAMES[filter] + TV_NAMES[tv] + "/" + ASPECT_NAMES[aspect];
+                    median_of_five(
+                        benchmark::RegisterBenchmark(name.c_str(), final_picture, aspect, filter, tv, helper));
+                }
+        }
+    for (int aspect : {ASPECT_16_9, ASPECT_21_9}) {
+        const long w = picture_width_for(aspect);
+        for (long pixels : {4 * w * 240, 9 * w * 240, 16 * w * 240, 36 * w * 240})
+            median_of_five(benchmark::RegisterBenchmark("picture_fill", picture_fill)->Arg(pixels));
+    }
+    return true;
+}();
+
+} // namespace

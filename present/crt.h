@@ -6,8 +6,17 @@
 
 constexpr int CRT_HEIGHT = 960;
 
-// Renders source (source_width x source_height, any upscale of a W x 240
-// picture) into the CRT picture of width 4 * picture_width and returns it.
-// The warp tables are kept and rebuilt only when the output width or the
-// source size changes; nothing is allocated.
-uint32_t* apply_crt(const uint32_t* source, int source_width, int source_height, int picture_width);
+// Makes the lookup ready for a CRT picture 4 * picture_width wide showing a
+// source_width x source_height picture (any upscale of a W x 240 one), and
+// returns the CRT picture. The lookup is kept and rebuilt only when one of
+// the three sizes changes; nothing is allocated.
+uint32_t* prepare_crt(int picture_width, int source_width, int source_height);
+
+// Source rows first..last-1 with each pixel mixed with its right neighbour,
+// from `from` into `to` (which may be `from`), both `width` wide: what the
+// CRT picture shows.
+void blend_for_crt(const uint32_t* from, uint32_t* to, int width, int first, int last);
+
+// Rows first..last-1 of the CRT picture from the blended source picture,
+// which must have 15 readable pixels past its end.
+void crt_rows(const uint32_t* blended, int first, int last);

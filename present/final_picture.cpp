@@ -1,6 +1,7 @@
 #include "present/final_picture.h"
 
 #include "present/crt.h"
+#include "present/row_split.h"
 #include "present/scaler.h"
 #include "present/scanlines.h"
 
@@ -8,11 +9,93 @@ namespace {
 
 constexpr int MAX_WIDTH = 560;
 constexpr int HEIGHT = 240;
+constexpr int CRT_SLACK = 16; // the CRT look reads up to 15 pixels past its source picture
 
-// A holds the first (or only) scaling step, at most Scale3x of the frame;
-// B holds the second step of scale4x and scale6x.
-uint32_t scale_a[3 * MAX_WIDTH * 3 * HEIGHT];
-uint32_t scale_b[6 * MAX_WIDTH * 6 * HEIGHT];
+// A holds the one-step filters' picture, or the frame blended for the CRT
+// look; B the two-step filters' picture.
+uint32_t scale_a[3 * MAX_WIDTH * 3 * HEIGHT + CRT_SLACK];
+uint32_t scale_b[6 * MAX_WIDTH * 6 * HEIGHT + CRT_SLACK];
+
+// scale4x and scale6x go through Scale2x of the frame. Its rows are made as
+// the second step needs them, each worker into four rows of its own (the two
+// of one source row and the two of the next), and never leave the cache.
+uint32_t first_step_rows[ROW_WORKERS][4][2 * MAX_WIDTH];
+
+struct Picture {
+    const uint32_t* frame;
+    int width; // of the frame
+    int32_t filter, tv_effect;
+    uint32_t* scaled; // the filter's picture
+    int scaled_width, scaled_height;
+};
+
+// What the TV effect does to rows of the filter's picture just made, while
+// they are in the cache: scanlines, or the CRT look's blending in place.
+void finish_rows(const Picture& p, int first, int last)
+{
+    if (p.tv_effect == TV_SCANLINES)
+        apply_scanlines(p.scaled, p.scaled_width, p.scaled_height, first, last);
+    else if (p.tv_effect == TV_CRT)
+        blend_for_crt(p.scaled, p.scaled, p.scaled_width, first, last);
+}
+
+// Frame rows first..last-1 through scale2x or scale3x.
+void one_step_rows(const void* job, int first, int last, int)
+{
+    const Picture& p = *static_cast<const Picture*>(job);
+    const int factor = p.filter == FILTER_SCALE2X ? 2 : 3;
+    const long stride = p.scaled_width;
+    for (int y = first; y < last; y++) {
+        const RowTriple r = rows_around(p.frame, p.width, HEIGHT, y);
+        uint32_t* const out[3] = {p.scaled + factor * y * stride, out[0] + stride, out[1] + stride};
+        if (factor == 2)
+            scale2x_row(r.above, r.row, r.below, p.width, out[0], out[1]);
+        else
+            scale3x_row(r.above, r.row, r.below, p.width, out);
+        finish_rows(p, factor * y, factor * (y + 1));
+    }
+}
+
+// Rows first..last-1 of Scale2x of the frame through the second step, Scale2x
+// for scale4x and Scale3x for scale6x.
+void two_step_rows(const void* job, int first, int last, int worker)
+{
+    const Picture& p = *static_cast<const Picture*>(job);
+    const int factor = p.filter == FILTER_SCALE4X ? 2 : 3;
+    const int mid_width = 2 * p.width, mid_height = 2 * HEIGHT;
+    uint32_t(&rows)[4][2 * MAX_WIDTH] = first_step_rows[worker];
+    const long stride = p.scaled_width;
+    int made = -1; // the last frame row whose two rows are in `rows`
+    for (int r = first; r < last; r++) {
+        const int lowest = r > 0 ? r - 1 : r, highest = r + 1 < mid_height ? r + 1 : r;
+        for (int s = made + 1 > lowest / 2 ? made + 1 : lowest / 2; s <= highest / 2; s++) {
+            const RowTriple t = rows_around(p.frame, p.width, HEIGHT, s);
+            scale2x_row(t.above, t.row, t.below, p.width, rows[2 * s & 3], rows[(2 * s + 1) & 3]);
+            made = s;
+        }
+        uint32_t* const out[3] = {p.scaled + factor * r * stride, out[0] + stride, out[1] + stride};
+        if (factor == 2)
+            scale2x_row(rows[lowest & 3], rows[r & 3], rows[highest & 3], mid_width, out[0], out[1]);
+        else
+            scale3x_row(rows[lowest & 3], rows[r & 3], rows[highest & 3], mid_width, out);
+        finish_rows(p, factor * r, factor * (r + 1));
+    }
+}
+
+void crt_band(const void* blended, int first, int last, int) { crt_rows(static_cast<const uint32_t*>(blended), first, last); }
+
+// Waking the helper and waiting for it cost about as much as a Scale2x
+// picture (at most 0.54 million pixels) takes on one thread, so pictures that
+// small (Scale2x at every width, Scale3x at 4:3) stay on the caller.
+constexpr long SHARED_FROM_PIXELS = 600000;
+
+void make_rows(RowBand band, const void* job, int rows, long pixels)
+{
+    if (pixels >= SHARED_FROM_PIXELS)
+        split_rows(band, job, rows);
+    else
+        band(job, 0, rows, 0);
+}
 
 } // namespace
 
@@ -20,39 +103,34 @@ uint32_t* build_final_picture(uint32_t* frame, int picture_width, int32_t filter
                               int* height)
 {
     const int w = picture_width;
-    uint32_t* scaled = nullptr;
-    int pw = w, ph = HEIGHT;
+    Picture p{frame, w, filter, tv_effect, nullptr, w, HEIGHT};
     switch (filter) {
-    case FILTER_SCALE2X:
-        Scale2x(frame, w, HEIGHT, scale_a);
-        scaled = scale_a, pw = 2 * w, ph = 2 * HEIGHT;
-        break;
-    case FILTER_SCALE3X:
-        Scale3x(frame, w, HEIGHT, scale_a);
-        scaled = scale_a, pw = 3 * w, ph = 3 * HEIGHT;
-        break;
-    case FILTER_SCALE4X:
-        Scale2x(frame, w, HEIGHT, scale_a);
-        Scale2x(scale_a, 2 * w, 2 * HEIGHT, scale_b);
-        scaled = scale_b, pw = 4 * w, ph = 4 * HEIGHT;
-        break;
-    case FILTER_SCALE6X:
-        Scale2x(frame, w, HEIGHT, scale_a);
-        Scale3x(scale_a, 2 * w, 2 * HEIGHT, scale_b);
-        scaled = scale_b, pw = 6 * w, ph = 6 * HEIGHT;
-        break;
-    default:
-        break;
+    case FILTER_SCALE2X: p.scaled = scale_a, p.scaled_width = 2 * w, p.scaled_height = 2 * HEIGHT; break;
+    case FILTER_SCALE3X: p.scaled = scale_a, p.scaled_width = 3 * w, p.scaled_height = 3 * HEIGHT; break;
+    case FILTER_SCALE4X: p.scaled = scale_b, p.scaled_width = 4 * w, p.scaled_height = 4 * HEIGHT; break;
+    case FILTER_SCALE6X: p.scaled = scale_b, p.scaled_width = 6 * w, p.scaled_height = 6 * HEIGHT; break;
+    default: break;
     }
+    const long pixels = static_cast<long>(p.scaled_width) * p.scaled_height;
+    if (p.scaled == scale_a)
+        make_rows(one_step_rows, &p, HEIGHT, pixels);
+    else if (p.scaled == scale_b)
+        make_rows(two_step_rows, &p, 2 * HEIGHT, pixels);
 
-    uint32_t* picture = scaled ? scaled : frame;
+    uint32_t* picture = p.scaled ? p.scaled : frame;
+    *width = p.scaled_width;
+    *height = p.scaled_height;
     if (tv_effect == TV_CRT) {
-        picture = apply_crt(picture, pw, ph, w);
-        pw = 4 * w, ph = CRT_HEIGHT;
-    } else if (tv_effect == TV_SCANLINES && scaled) {
-        apply_scanlines(scaled, pw, ph);
+        if (!p.scaled) {
+            // Too little to be worth waking the helper for.
+            blend_for_crt(frame, scale_a, w, 0, HEIGHT);
+            picture = scale_a;
+        }
+        uint32_t* crt = prepare_crt(w, p.scaled_width, p.scaled_height);
+        make_rows(crt_band, picture, CRT_HEIGHT, 4L * w * CRT_HEIGHT);
+        picture = crt;
+        *width = 4 * w;
+        *height = CRT_HEIGHT;
     }
-    *width = pw;
-    *height = ph;
     return picture;
 }

@@ -1,13 +1,13 @@
 #include "present/scanlines.h"
 
-void apply_scanlines(uint32_t* pixels, int width, int height)
+#include "present/picture_kernels.h"
+
+void apply_scanlines(uint32_t* pixels, int width, int height, int first, int last)
 {
     const int m = height / 240;
     if (m < 2)
         return;
-    for (int y = m - 1; y < height; y += m) {
-        uint32_t* row = pixels + static_cast<long>(y) * width;
-        for (int x = 0; x < width; x++)
-            row[x] = (row[x] >> 1) & 0x7F7F7F;
-    }
+    const PictureKernels& k = picture_kernels();
+    for (int y = first + (m - 1 - first % m); y < last; y += m)
+        k.halve_row(pixels + static_cast<long>(y) * width, width);
 }

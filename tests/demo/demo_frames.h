@@ -35,6 +35,7 @@ struct DemoFrames : ::testing::Test {
     // Work RAM after the frame before the last one run: the objects as the
     // game's sprites show them in the last picture.
     uint8_t previous_ram[sizeof Console::ram] = {};
+    int32_t colours = COLOURS_BRIGHT; // the colour mode start() powers on with
 
     void TearDown() override
     {
@@ -63,6 +64,7 @@ struct DemoFrames : ::testing::Test {
         ASSERT_TRUE(game && load(game, rom.data, rom.length));
         settings = Settings{};
         settings.picture_width = width;
+        settings.colours = colours;
         rebuild_palette(settings.colours);
         install_console(machine, game);
     }
