@@ -9,7 +9,12 @@
 
 #include "present/picture_kernels.h"
 
+// Clang does not carry a target pragma into lambdas; its attribute form does.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 
 #include "present/lane_kernels.h"
 
@@ -134,5 +139,9 @@ void crt_shade_rows(const uint32_t* blended, const CrtLookup& lookup, uint32_t* 
 
 extern const PictureKernels avx2_kernels = {lane_scale2x_span<Avx2>, lane_scale3x_span<Avx2>, Avx2::N,
                                             lane_halve_row<Avx2>,    lane_crt_blend_row<Avx2>, crt_shade_rows};
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #endif
