@@ -3,11 +3,15 @@
 // displayed frame as a headless run makes it (emulate with audio, compose the
 // wide picture, build the final picture with Scale2x at 16:9). Both run a
 // fixed number of frames from the same start, so every build measures the
-// same stretch of the game. The last measures run-ahead's cost per displayed
-// frame.
+// same stretch of the game. BM_DisplayedFrameRunAhead measures run-ahead's
+// cost per displayed frame, and BM_DisplayedFrame a whole displayed frame with
+// every filter and TV effect.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "audio/apu.h"
+#include "bench/both_threads_cpu.h"
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
 #include "frontend/state/run_ahead.h"
@@ -64,7 +68,8 @@ void BM_HeadlessFrame(benchmark::State& state)
         machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
-                                                             settings.scanlines, &width, &height));
+                                                             settings.scanlines, shown_in_chosen_window(settings),
+                                                             &width, &height));
     }
     report(state);
 }
@@ -85,7 +90,8 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
         render_wide_frame(picture_choices(settings));
         end_run_ahead();
         benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
-                                                             settings.scanlines, &width, &height));
+                                                             settings.scanlines, shown_in_chosen_window(settings),
+                                                             &width, &height));
     }
     report(state);
 }
@@ -97,5 +103,51 @@ BENCHMARK(BM_DisplayedFrameRunAhead)
     ->Arg(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// One displayed frame as the window makes it, the final picture shown in the
+// default window (three times the frame): run-ahead 0 or 2, composing, and
+// the filter and TV effect; cpu_ms adds the final picture's helper thread.
+void BM_DisplayedFrame(benchmark::State& state, int ahead, int32_t aspect, int32_t filter, int32_t tv)
+{
+    if (!enter_level(state))
+        return;
+    settings.aspect = aspect;
+    settings.picture_width = picture_width_for(aspect);
+    settings.filter = filter;
+    settings.scanlines = tv;
+    const ShownSize shown = shown_in_chosen_window(settings);
+    int width = 0, height = 0;
+    const BothThreadsCpu before = both_threads_cpu_now();
+    for (auto _ : state) {
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
+        run_ahead(ahead, console->pad1_buttons);
+        render_wide_frame(picture_choices(settings));
+        end_run_ahead();
+        benchmark::DoNotOptimize(
+            build_final_picture(wide_frame.pixels, wide_frame.width, filter, tv, shown, &width, &height));
+    }
+    report_both_threads_cpu(state, before);
+    report(state);
+}
+
+// BM_DisplayedFrame/ahead<N>/<filter><effect>/<aspect>, medians of five.
+const bool displayed_frames_registered = [] {
+    const char* const filters[FILTER_COUNT] = {"none", "scale2x", "scale3x", "scale4x", "scale6x"};
+    const char* const effects[TV_EFFECT_COUNT] = {"", "_scanlines", "_crt"};
+    for (int ahead : {0, 2})
+        for (int32_t aspect : {ASPECT_16_9, ASPECT_21_9})
+            for (int32_t filter = 0; filter < FILTER_COUNT; filter++)
+                for (int32_t tv = 0; tv < TV_EFFECT_COUNT; tv++) {
+                    const std::string name = "BM_DisplayedFrame/ahead" + std::to_string(ahead) + "/" +
+                                             filters[filter] + effects[tv] + (aspect == ASPECT_16_9 ? "/16_9" : "/21_9");
+                    benchmark::RegisterBenchmark(name.c_str(), BM_DisplayedFrame, ahead, aspect, filter, tv)
+                        ->Unit(benchmark::kMicrosecond)
+                        ->Iterations(MEASURED_FRAMES / 2)
+                        ->Repetitions(5)
+                        ->ReportAggregatesOnly(true);
+                }
+    return true;
+}();
 
 } // namespace

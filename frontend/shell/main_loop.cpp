@@ -112,9 +112,14 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
+    // The TV effects are laid for the size the picture is shown at.
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    const SDL_Rect place = picture_in_window(out_w, out_h);
+    const ShownSize shown{place.w, place.h};
     int width = 0, height = 0;
     if (screenshot) {
-        const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
+        const uint32_t* shot = build_shown_picture(shown, width, height, SDL_GetTicks());
         save_screenshot(shot, width, height);
     }
     if (movie_mode() == MovieMode::recording)
@@ -124,7 +129,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     if (menu_is_open())
         draw_menu();
     draw_toast(SDL_GetTicks(), menu_toast_top());
-    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    const uint32_t* picture = build_shown_picture(shown, width, height, SDL_GetTicks());
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
         if (t.texture)
@@ -137,9 +142,6 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     }
     SDL_UpdateTexture(t.texture, nullptr, picture, width * 4);
 
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const SDL_Rect place = picture_in_window(out_w, out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
