@@ -75,6 +75,20 @@ void BM_HeadlessFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES);
 
+// One game frame, `ahead` frames run ahead of it, and the picture composed
+// from those and made final as the settings and `shown` say.
+const uint32_t* displayed_frame(int ahead, ShownSize shown)
+{
+    run_game_frame(machine, Cheats{});
+    machine.audio.apu.sample_count = 0;
+    run_ahead(ahead, console->pad1_buttons);
+    render_wide_frame(picture_choices(settings));
+    end_run_ahead();
+    int width = 0, height = 0;
+    return build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, shown, &width,
+                               &height);
+}
+
 // The same displayed frame with run-ahead 0, 1 and 2: the hidden frames, the
 // snapshot before them and putting it back after the picture is composed.
 void BM_DisplayedFrameRunAhead(benchmark::State& state)
@@ -82,17 +96,9 @@ void BM_DisplayedFrameRunAhead(benchmark::State& state)
     if (!enter_level(state))
         return;
     const int ahead = int(state.range(0));
-    int width = 0, height = 0;
-    for (auto _ : state) {
-        run_game_frame(machine, Cheats{});
-        machine.audio.apu.sample_count = 0;
-        run_ahead(ahead, console->pad1_buttons);
-        render_wide_frame(picture_choices(settings));
-        end_run_ahead();
-        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
-                                                             settings.scanlines, shown_in_chosen_window(settings),
-                                                             &width, &height));
-    }
+    const ShownSize shown = shown_in_chosen_window(settings);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(displayed_frame(ahead, shown));
     report(state);
 }
 BENCHMARK(BM_DisplayedFrameRunAhead)
@@ -116,17 +122,9 @@ void BM_DisplayedFrame(benchmark::State& state, int ahead, int32_t aspect, int32
     settings.filter = filter;
     settings.scanlines = tv;
     const ShownSize shown = shown_in_chosen_window(settings);
-    int width = 0, height = 0;
     const BothThreadsCpu before = both_threads_cpu_now();
-    for (auto _ : state) {
-        run_game_frame(machine, Cheats{});
-        machine.audio.apu.sample_count = 0;
-        run_ahead(ahead, console->pad1_buttons);
-        render_wide_frame(picture_choices(settings));
-        end_run_ahead();
-        benchmark::DoNotOptimize(
-            build_final_picture(wide_frame.pixels, wide_frame.width, filter, tv, shown, &width, &height));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(displayed_frame(ahead, shown));
     report_both_threads_cpu(state, before);
     report(state);
 }

@@ -25,7 +25,7 @@ void lay_scanlines(const uint32_t* source, int width, int source_height, uint32_
                    int last)
 {
     const PictureKernels& k = picture_kernels();
-    const bool darken = shown_height >= 2 * 240;
+    const bool darken = scanlines_fit(shown_height);
     const long stride = width;
     for (int r = first_shown_row(first, source_height, shown_height); r < shown_height; r++) {
         const int s = source_row(r, source_height, shown_height);

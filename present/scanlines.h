@@ -6,11 +6,14 @@
 
 #include "present/shown_size.h"
 
+// Whether a picture shown_height rows tall has room for scanlines: two window
+// rows or more to every game line.
+inline bool scanlines_fit(int shown_height) { return shown_height >= 2 * 240; }
+
 // Makes the shown rows of a picture `width` wide and source_height (a whole
 // multiple of 240) rows tall, shown shown_height rows tall: of the shown rows
 // whose nearest source row lies in first..last-1, each is that source row,
-// halved when it is the last shown row of its game line. Below two shown rows
-// per game line there is no room for a dark row, and none is darkened. out may
-// be source when the two heights are the same.
+// halved when it is the last shown row of its game line, when the scanlines
+// fit. out may be source when the two heights are the same.
 void lay_scanlines(const uint32_t* source, int width, int source_height, uint32_t* out, int shown_height, int first,
                    int last);

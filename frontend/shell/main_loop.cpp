@@ -26,6 +26,7 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
+#include "present/scanlines.h"
 #include "render/wide_frame.h"
 #include "scene/compose.h"
 
@@ -98,6 +99,17 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
+// Scanlines in a window too small for them are said, not silently left out:
+// once each time they stop fitting, after the toast that names the effect.
+void tell_if_scanlines_do_not_fit(ShownSize shown)
+{
+    static bool told = false;
+    const bool unfit = settings.scanlines == TV_SCANLINES && !scanlines_fit(shown.height);
+    if (unfit && !told)
+        show_toast("Window too small for scanlines", SDL_GetTicks());
+    told = unfit;
+}
+
 // The picture of the game runs ahead as `view` says; the marks of the
 // states that last go over it, then the menu and the toast. A screenshot is
 // the picture before the marks go on it: F12 acts only with the menu closed.
@@ -117,6 +129,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
     const SDL_Rect place = picture_in_window(out_w, out_h);
     const ShownSize shown{place.w, place.h};
+    tell_if_scanlines_do_not_fit(shown);
     int width = 0, height = 0;
     if (screenshot) {
         const uint32_t* shot = build_shown_picture(shown, width, height, SDL_GetTicks());
