@@ -26,8 +26,12 @@ uint32_t scale_b[6 * MAX_WIDTH * 6 * HEIGHT + CRT_SLACK];
 uint32_t first_step_rows[ROW_WORKERS][4][2 * MAX_WIDTH];
 
 // The picture with scanlines when it is shown at another height than the
-// filter makes: grown to the largest size asked for, never shrunk.
+// filter makes: grown to the largest size asked for, never shrunk. The
+// filter's picture is then never written whole: each worker makes the rows
+// of one source row into rows of its own and lays them from there while they
+// are in the cache.
 std::vector<uint32_t> lined_picture;
+uint32_t lined_from_rows[ROW_WORKERS][3 * 6 * MAX_WIDTH];
 
 struct Picture {
     const uint32_t* frame;
@@ -39,30 +43,39 @@ struct Picture {
     int shown_height;
 };
 
-// What the TV effect does to rows of the filter's picture just made, while
-// they are in the cache: scanlines, or the CRT look's blending in place.
-void finish_rows(const Picture& p, int first, int last)
+// Where rows first.. of the filter's picture are made: in the picture, or
+// with scanlines laid into another picture, in the worker's own rows.
+uint32_t* rows_at(const Picture& p, int first, int worker)
+{
+    const bool apart = p.tv_effect == TV_SCANLINES && p.lined != p.scaled;
+    return apart ? lined_from_rows[worker] : p.scaled + static_cast<long>(first) * p.scaled_width;
+}
+
+// What the TV effect does to rows first..last-1 of the filter's picture just
+// made at `rows`, while they are in the cache: scanlines, or the CRT look's
+// blending in place.
+void finish_rows(const Picture& p, uint32_t* rows, int first, int last)
 {
     if (p.tv_effect == TV_SCANLINES)
-        lay_scanlines(p.scaled, p.scaled_width, p.scaled_height, p.lined, p.shown_height, first, last);
+        lay_scanlines(rows, p.scaled_width, p.scaled_height, first, last, p.lined, p.shown_height);
     else if (p.tv_effect == TV_CRT)
-        blend_for_crt(p.scaled, p.scaled, p.scaled_width, first, last);
+        blend_for_crt(rows, rows, p.scaled_width, 0, last - first);
 }
 
 // Frame rows first..last-1 through scale2x or scale3x.
-void one_step_rows(const void* job, int first, int last, int)
+void one_step_rows(const void* job, int first, int last, int worker)
 {
     const Picture& p = *static_cast<const Picture*>(job);
     const int factor = p.filter == FILTER_SCALE2X ? 2 : 3;
     const long stride = p.scaled_width;
     for (int y = first; y < last; y++) {
         const RowTriple r = rows_around(p.frame, p.width, HEIGHT, y);
-        uint32_t* const out[3] = {p.scaled + factor * y * stride, out[0] + stride, out[1] + stride};
+        uint32_t* const out[3] = {rows_at(p, factor * y, worker), out[0] + stride, out[1] + stride};
         if (factor == 2)
             scale2x_row(r.above, r.row, r.below, p.width, out[0], out[1]);
         else
             scale3x_row(r.above, r.row, r.below, p.width, out);
-        finish_rows(p, factor * y, factor * (y + 1));
+        finish_rows(p, out[0], factor * y, factor * (y + 1));
     }
 }
 
@@ -83,12 +96,12 @@ void two_step_rows(const void* job, int first, int last, int worker)
             scale2x_row(t.above, t.row, t.below, p.width, rows[2 * s & 3], rows[(2 * s + 1) & 3]);
             made = s;
         }
-        uint32_t* const out[3] = {p.scaled + factor * r * stride, out[0] + stride, out[1] + stride};
+        uint32_t* const out[3] = {rows_at(p, factor * r, worker), out[0] + stride, out[1] + stride};
         if (factor == 2)
             scale2x_row(rows[lowest & 3], rows[r & 3], rows[highest & 3], mid_width, out[0], out[1]);
         else
             scale3x_row(rows[lowest & 3], rows[r & 3], rows[highest & 3], mid_width, out);
-        finish_rows(p, factor * r, factor * (r + 1));
+        finish_rows(p, out[0], factor * r, factor * (r + 1));
     }
 }
 
@@ -96,7 +109,7 @@ void two_step_rows(const void* job, int first, int last, int worker)
 void frame_scanlines(const void* job, int first, int last, int)
 {
     const Picture& p = *static_cast<const Picture*>(job);
-    lay_scanlines(p.frame, p.width, HEIGHT, p.lined, p.shown_height, first, last);
+    lay_scanlines(p.frame + static_cast<long>(first) * p.width, p.width, HEIGHT, first, last, p.lined, p.shown_height);
 }
 
 void crt_band(const void* blended, int first, int last, int) { crt_rows(static_cast<const uint32_t*>(blended), first, last); }

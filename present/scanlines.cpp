@@ -21,8 +21,8 @@ int first_shown_row(int source, int source_height, int shown_height)
 
 } // namespace
 
-void lay_scanlines(const uint32_t* source, int width, int source_height, uint32_t* out, int shown_height, int first,
-                   int last)
+void lay_scanlines(const uint32_t* rows, int width, int source_height, int first, int last, uint32_t* out,
+                   int shown_height)
 {
     const PictureKernels& k = picture_kernels();
     const bool darken = scanlines_fit(shown_height);
@@ -31,7 +31,7 @@ void lay_scanlines(const uint32_t* source, int width, int source_height, uint32_
         const int s = source_row(r, source_height, shown_height);
         if (s >= last)
             break;
-        const uint32_t* from = source + s * stride;
+        const uint32_t* from = rows + (s - first) * stride;
         uint32_t* to = out + r * stride;
         const bool dark = darken && (r + 1 == shown_height || shown_line(r + 1, shown_height) != shown_line(r, shown_height));
         if (dark)
