@@ -156,6 +156,7 @@ SlotLoad load_slot(int n)
         apu_resync(machine.audio, console->cycles);
     }
     apply_audio_settings(settings);
+    note_state_jump(machine.knowledge.level_timer);
     return SlotLoad::loaded;
 }
 
@@ -201,6 +202,7 @@ void rewind_step()
     }
     apu_resync(machine.audio, console->cycles);
     ring.toggle = 0;
+    note_state_jump(machine.knowledge.level_timer);
 }
 
 int rewind_count() { return ring.count; }
