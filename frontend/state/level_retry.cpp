@@ -53,8 +53,7 @@ void retry_current_level()
     const char* note = end_movie_before_load();
     retry_level();
     char text[64];
-    const int length = std::snprintf(text, sizeof text, "Level %d again", machine.knowledge.level_timer.level);
-    if (note && length > 0 && size_t(length) < sizeof text)
-        std::snprintf(text + length, sizeof text - size_t(length), " - %s", note);
+    std::snprintf(text, sizeof text, "Level %d again%s%s", machine.knowledge.level_timer.level, note ? " - " : "",
+                  note ? note : "");
     show_toast(text, SDL_GetTicks());
 }

@@ -2,22 +2,23 @@
 // run as the window runs it: the running machine, frame by frame.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/console.h"
 #include "core/process_state.h"
 #include "frontend/shell/console_start.h"
-#include "frontend/shell/rom_file.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
+#include "frontend/ui/toast.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
+#include "tests/frontend/running_cartridge.h"
 #include "tests/frontend/state_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -37,40 +38,26 @@ struct Attempt {
     LevelTimer timer;
 };
 
-class LevelRetry : public ::testing::Test {
+class LevelRetry : public RunningCartridge {
 protected:
-    std::filesystem::path dir;
+    std::vector<uint8_t> cartridge() const override
+    {
+        const std::string file = read_text(PMB_DEMO_ROM);
+        return {file.begin(), file.end()};
+    }
 
     void SetUp() override
     {
-        saved_console_ = console;
-        saved_rom_ = rom_image;
-        saved_settings_ = settings;
         saved_knowledge_ = machine.knowledge;
-        console = nullptr;
-        rom_image = RomImage{};
-        settings = Settings{};
         machine.knowledge = FrameKnowledge{};
-        dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        set_folder(settings.base_path, (dir.string() + "/").c_str());
-        set_folder(settings.config_path, (dir.string() + "/").c_str());
-        RomImage demo;
-        ASSERT_EQ(read_rom_file(PMB_DEMO_ROM, demo), RomCheck::ok);
-        ASSERT_EQ(check_rom(demo), RomCheck::ok);
-        ASSERT_TRUE(start_cartridge(demo, -1));
+        RunningCartridge::SetUp();
     }
 
     void TearDown() override
     {
         cheats = Cheats{};
-        empty_ring();
         forget_level_entry();
-        destroy(console);
-        install_console(machine, nullptr);
-        std::free(rom_image.data);
-        console = saved_console_;
-        rom_image = saved_rom_;
-        settings = saved_settings_;
+        RunningCartridge::TearDown();
         machine.knowledge = saved_knowledge_;
     }
 
@@ -114,9 +101,6 @@ protected:
     }
 
 private:
-    Console* saved_console_ = nullptr;
-    RomImage saved_rom_;
-    Settings saved_settings_;
     FrameKnowledge saved_knowledge_;
 };
 
@@ -167,6 +151,21 @@ TEST_F(LevelRetry, ANewConsoleForgetsTheEntryAndRetryThenChangesNothing)
     const std::vector<uint8_t> before = console_record(console);
     EXPECT_FALSE(retry_level());
     EXPECT_EQ(console_record(console), before);
+}
+
+// The entry's past is in no movie: a recording ends before the retry, as
+// before a slot load, and the toast says both.
+TEST_F(LevelRetry, ARecordingEndsBeforeTheRetry)
+{
+    ASSERT_TRUE(to_entry());
+    run(20, BUTTON_RIGHT);
+    start_recording(nullptr, false);
+    ASSERT_EQ(movie_mode(), MovieMode::recording);
+    run(20, BUTTON_RIGHT);
+    retry_current_level();
+    EXPECT_EQ(movie_mode(), MovieMode::off);
+    EXPECT_EQ(machine.knowledge.level_timer.frames, 0u);
+    EXPECT_EQ(std::string(current_toast()).rfind("Level 2 again - Movie saved", 0), 0u) << current_toast();
 }
 
 // Each help marks the run it is used in; each case starts again from the
