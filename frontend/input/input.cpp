@@ -91,7 +91,8 @@ const Hotkey HOTKEYS[] = {
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
     {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
     {SDLK_F12, [](SDL_Keycode, EffectFlags& e) { e.screenshot_requested = true; }},
-    {SDLK_HOME, [](SDL_Keycode, EffectFlags&) { retry_current_level(); }},
+    // The entry's past is in no movie either.
+    {SDLK_HOME, [](SDL_Keycode, EffectFlags&) { retry_current_level(end_movie_before_load()); }},
     {SDLK_END, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::slow_motion, +1, e); }},
     {SDLK_p, [](SDL_Keycode, EffectFlags& e) { e.pause_toggled = !e.pause_toggled; }},
     {SDLK_PERIOD, [](SDL_Keycode, EffectFlags& e) { ++e.frame_advances; }},

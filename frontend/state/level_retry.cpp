@@ -6,7 +6,6 @@
 
 #include "core/ppu.h"
 #include "core/process_state.h"
-#include "frontend/state/movie.h"
 #include "frontend/state/settings.h"
 #include "frontend/ui/toast.h"
 #include "game/frame_snapshot.h"
@@ -44,16 +43,12 @@ bool retry_level()
 
 void forget_level_entry() { kept = false; }
 
-void retry_current_level()
+void retry_current_level(const char* note)
 {
-    if (!kept) {
-        show_toast("No level to retry yet", SDL_GetTicks());
-        return;
-    }
-    const char* note = end_movie_before_load();
-    retry_level();
     char text[64];
-    std::snprintf(text, sizeof text, "Level %d again%s%s", machine.knowledge.level_timer.level, note ? " - " : "",
-                  note ? note : "");
-    show_toast(text, SDL_GetTicks());
+    if (retry_level())
+        std::snprintf(text, sizeof text, "Level %d again", machine.knowledge.level_timer.level);
+    else
+        std::snprintf(text, sizeof text, "No level to retry yet");
+    show_noted_toast(text, note, SDL_GetTicks());
 }

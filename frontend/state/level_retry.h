@@ -20,8 +20,8 @@ bool retry_level();
 // the kept entry belongs to the old one.
 void forget_level_entry();
 
-// The retry key and the menu's "Retry level": a playing or recording movie
-// ends first, as for a slot load, since the entry's past is in no movie;
-// then the retry, with its toast ("Level 2 again", or "No level to retry
-// yet").
-void retry_current_level();
+// The retry key and the menu's "Retry level", with its toast ("Level 2
+// again", or "No level to retry yet"); `note`, when given, follows it: a
+// movie ended first, as for a slot load, since the entry's past is in no
+// movie (end_movie_before_load).
+void retry_current_level(const char* note);

@@ -54,10 +54,8 @@ uint8_t* ring_entry(int i) { return ring.storage + size_t(i) * CONSOLE_SIZE; }
 void toast_slot(const char* format, const char* note = nullptr)
 {
     char text[64];
-    int length = snprintf(text, sizeof text, format, int(settings.slot));
-    if (note && length > 0 && size_t(length) < sizeof text)
-        snprintf(text + length, sizeof text - size_t(length), " - %s", note);
-    show_toast(text, SDL_GetTicks());
+    snprintf(text, sizeof text, format, int(settings.slot));
+    show_noted_toast(text, note, SDL_GetTicks());
 }
 
 void take_snapshot()

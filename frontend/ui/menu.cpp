@@ -267,7 +267,7 @@ const MainItem MAIN_PAGE[] = {
      .act =
          [](EffectFlags&) {
              close_menu();
-             retry_current_level();
+             retry_current_level(end_movie_before_load());
          }},
     {.label = "Slow motion ", .setting = &Settings::slow_motion, .tells = true},
     {.label = "Focus pause ", .setting = &Settings::focus_pause},

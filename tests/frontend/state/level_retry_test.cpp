@@ -153,8 +153,8 @@ TEST_F(LevelRetry, ANewConsoleForgetsTheEntryAndRetryThenChangesNothing)
     EXPECT_EQ(console_record(console), before);
 }
 
-// The entry's past is in no movie: a recording ends before the retry, as
-// before a slot load, and the toast says both.
+// The entry's past is in no movie: the key and the menu end a recording
+// before the retry, as before a slot load, and the toast says both.
 TEST_F(LevelRetry, ARecordingEndsBeforeTheRetry)
 {
     ASSERT_TRUE(to_entry());
@@ -162,7 +162,7 @@ TEST_F(LevelRetry, ARecordingEndsBeforeTheRetry)
     start_recording(nullptr, false);
     ASSERT_EQ(movie_mode(), MovieMode::recording);
     run(20, BUTTON_RIGHT);
-    retry_current_level();
+    retry_current_level(end_movie_before_load());
     EXPECT_EQ(movie_mode(), MovieMode::off);
     EXPECT_EQ(machine.knowledge.level_timer.frames, 0u);
     EXPECT_EQ(std::string(current_toast()).rfind("Level 2 again - Movie saved", 0), 0u) << current_toast();
