@@ -381,7 +381,7 @@ void edge_room_tiles() {
         const int course = y / 8, along = (x + (course % 2) * 16) % 32, up = y % 8;
         if (up == 7 || along == 31) return 3;
         if (up == 0 || along == 0) return 1;
-        return hash(uint32_t(along), uint32_t(y)) % 9 == 0 ? 3 : 2;
+        return hash(uint32_t(along), uint32_t(up)) % 9 == 0 ? 3 : 2;
     });
     auto tree = [](int x, int y) {
         auto crown = [](float px, float py) {
@@ -394,7 +394,7 @@ void edge_room_tiles() {
             const bool edge = !crown(px - 1, py) || !crown(px, py - 1) || !crown(px, py + 1);
             return edge ? 3 : (hash(uint32_t(x), uint32_t(y) + 40) % 6 == 0 ? 1 : 2);
         }
-        if (y >= 28 && x >= 12) return x == 12 || (x + y) % 5 == 0 ? 3 : 1;
+        if (y >= 28 && x >= 12) return x == 14 && y % 3 ? 2 : 3;
         return 0;
     };
     for (int m = 0; m < 3; m++)
