@@ -8,6 +8,7 @@
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/open_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/clip_recording.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -89,6 +90,7 @@ const Hotkey HOTKEYS[] = {
     {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
     {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
+    {SDLK_F10, [](SDL_Keycode, EffectFlags&) { toggle_clip_recording(); }},
     {SDLK_F12, [](SDL_Keycode, EffectFlags& e) { e.screenshot_requested = true; }},
     {SDLK_p, [](SDL_Keycode, EffectFlags& e) { e.pause_toggled = !e.pause_toggled; }},
     {SDLK_PERIOD, [](SDL_Keycode, EffectFlags& e) { ++e.frame_advances; }},

@@ -9,12 +9,14 @@
 #include "frontend/shell/game_pause.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/clip_recording.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/screenshot.h"
 #include "frontend/state/settings.h"
+#include "frontend/ui/clip_dot.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
@@ -78,6 +80,8 @@ void run_frames(int frames, bool fast_forward)
 {
     for (int i = 0; i < frames; ++i) {
         run_counted_frame();
+        if (clip_recording())
+            keep_clip_frame(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count);
         queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, fast_forward);
     }
 }
@@ -99,8 +103,10 @@ void rewind(int steps)
 }
 
 // The picture of the game runs ahead as `view` says; the marks of the
-// states that last go over it, then the menu and the toast. A screenshot is
-// the picture before the marks go on it: F12 acts only with the menu closed.
+// states that last go over it, then the menu and the toast. Screenshots and
+// clips take the picture before the marks go on it: F12 acts only with the
+// menu closed, and a clip gets pictures only of frames that ran. When no mark
+// goes on, the picture they took is the one shown.
 void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display, bool screenshot)
 {
     run_ahead(view.frames, view.buttons);
@@ -112,19 +118,27 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
+    const uint32_t now = SDL_GetTicks();
+    const bool movie_mark = movie_mode() == MovieMode::recording;
+    const bool marked = movie_mark || mode == LoopMode::stepping || menu_is_open() || toast_shown(now);
     int width = 0, height = 0;
-    if (screenshot) {
-        const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
-        save_screenshot(shot, width, height);
+    const uint32_t* taken = nullptr;
+    if (screenshot || clip_recording()) {
+        taken = build_shown_picture(width, height, now);
+        if (screenshot)
+            save_screenshot(taken, width, height);
+        offer_shown_picture(taken, width, height);
     }
-    if (movie_mode() == MovieMode::recording)
+    if (movie_mark)
         draw_recording_mark(recorded_frames());
     if (mode == LoopMode::stepping)
         draw_paused_label();
     if (menu_is_open())
         draw_menu();
-    draw_toast(SDL_GetTicks(), menu_toast_top());
-    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    draw_toast(now, menu_toast_top());
+    // A screenshot's toast is new since `marked` was known.
+    const uint32_t* picture =
+        taken && !marked && !screenshot ? taken : build_shown_picture(width, height, now);
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
         if (t.texture)
@@ -143,6 +157,8 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
+    if (clip_recording())
+        draw_clip_dot(renderer, out_h);
     draw_touch_overlay(renderer, touch_layout(out_w, out_h, place, settings.picture_width));
     SDL_RenderPresent(renderer);
 }
@@ -175,6 +191,7 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
+        tend_clip_recording();
         take_pause_requests(pause, effects, settings.focus_pause != 0);
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
@@ -220,6 +237,7 @@ void main_loop()
         present(texture, mode, ahead, input_display, screenshot);
         shown = still;
     }
+    end_clip_recording();
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);
 }

@@ -96,6 +96,7 @@ const ControlsLine CONTROLS_LINES[] = {
     {"Debug overlay F4  Timer F6"},
     {"Pause  P     One frame  ."},
     {"Movie  F7    Show input F8"},
+    {"Video clip    F10"},
     {"Controllers   Controller setup"},
     {"Keys          Keyboard setup"},
     {"Press any key"},

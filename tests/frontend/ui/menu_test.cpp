@@ -1037,7 +1037,7 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         menu_state.page = PAGE_KEYBOARD;
         draw_menu();
         std::vector<std::string> lines;
-        for (int k = 0; k < 23; ++k)
+        for (int k = 0; k < 24; ++k)
             lines.push_back(line_at(20 + 9 * k, (432 - 240) / 2, 30));
         return lines;
     };
@@ -1062,6 +1062,7 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         "Debug overlay F4  Timer F6",
         "Pause  P     One frame  .",
         "Movie  F7    Show input F8",
+        "Video clip    F10",
         "Controllers   Controller setup",
         "Keys          Keyboard setup",
         "Press any key",
