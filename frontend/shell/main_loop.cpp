@@ -123,7 +123,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     const bool marked = movie_mark || mode == LoopMode::stepping || menu_is_open() || toast_shown(now);
     int width = 0, height = 0;
     const uint32_t* taken = nullptr;
-    if (screenshot || clip_recording()) {
+    if (screenshot || clip_wants_picture()) {
         taken = build_shown_picture(width, height, now);
         if (screenshot)
             save_screenshot(taken, width, height);

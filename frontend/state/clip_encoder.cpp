@@ -36,7 +36,8 @@ struct ClipEncoder {
     std::vector<Slot> slots; // made at the first picture, never grown
 
     std::mutex lock;
-    std::condition_variable wake;
+    std::condition_variable wake; // a picture queued, or the end
+    std::condition_variable room; // a slot freed
     size_t first = 0, queued = 0; // under `lock`
     bool finishing = false;       // under `lock`
 
@@ -57,6 +58,11 @@ bool encode_slot(VideoFile* video, const Slot& s)
     return ok;
 }
 
+std::string written_error(const std::string& path)
+{
+    return "Couldn't write the video " + path + ": check the free space and that the folder can be written.";
+}
+
 void encode_clip(ClipEncoder* c)
 {
     VideoFile* video = nullptr;
@@ -75,17 +81,18 @@ void encode_clip(ClipEncoder* c)
         }
         if (!c->failed && !encode_slot(video, s)) {
             c->failed = true;
-            c->result.error = "Couldn't write the clip " + c->path + ": check that its disk has room.";
+            c->result.error = written_error(c->path);
         }
         held.lock();
         c->first = (c->first + 1) % c->slots.size();
         --c->queued;
+        c->room.notify_one();
     }
     if (video) {
         c->result.frames = video_frames(video);
         c->result.saved = close_video(video) && !c->failed;
         if (!c->result.saved && c->result.error.empty())
-            c->result.error = "Couldn't finish the clip " + c->path + ": check that its disk has room.";
+            c->result.error = written_error(c->path);
     }
     c->closed = true;
 }
@@ -101,7 +108,7 @@ ClipEncoder* start_clip_encoder(const std::string& path)
 }
 
 ClipOffer offer_clip_picture(ClipEncoder* c, const uint32_t* picture, int width, int height, int frames,
-                             const int16_t* samples, int count)
+                             const int16_t* samples, int count, WhenFull when_full)
 {
     if (c->slots.empty()) {
         c->width = width;
@@ -117,8 +124,10 @@ ClipOffer offer_clip_picture(ClipEncoder* c, const uint32_t* picture, int width,
         return ClipOffer::other_size;
     size_t free_slot = 0;
     {
-        std::lock_guard<std::mutex> held(c->lock);
-        if (c->queued == c->slots.size())
+        std::unique_lock<std::mutex> held(c->lock);
+        if (when_full == WhenFull::wait)
+            c->room.wait(held, [c] { return c->queued < c->slots.size(); });
+        else if (c->queued == c->slots.size())
             return ClipOffer::missed;
         free_slot = (c->first + c->queued) % c->slots.size();
     }

@@ -1,7 +1,8 @@
-// A video clip of the window's pictures, encoded on a thread of its own so
-// that the game never waits for the encoder. Pictures wait in a short queue
-// of buffers made once; when the queue is full a picture is refused, never
-// waited for, and the caller carries its frames and sound to the next one.
+// A video of the pictures shown, encoded on a thread of its own while the
+// game runs on. Pictures wait in a short queue of buffers made once. The
+// window never waits: when the queue is full a picture is refused and the
+// caller carries its frames and sound to the next one. A headless run,
+// which must keep every picture, waits for room instead.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,14 @@ enum class ClipOffer {
     other_size, // not the size of the clip's first picture; nothing was kept
 };
 
+enum class WhenFull { refuse, wait };
+
 // Hands over one picture (0x00RRGGBB, width x height, both even) that stands
 // for `frames` frames of the game, with their sound: `count` interleaved
-// left/right values at 48 kHz. Copies what it keeps and never waits.
+// left/right values at 48 kHz. Copies what it keeps; when the queue is full
+// it refuses the picture or waits for room, as `when_full` says.
 ClipOffer offer_clip_picture(ClipEncoder* clip, const uint32_t* picture, int width, int height, int frames,
-                             const int16_t* samples, int count);
+                             const int16_t* samples, int count, WhenFull when_full);
 
 // True once the file could not be opened or written; the clip keeps nothing then.
 bool clip_failed(const ClipEncoder* clip);

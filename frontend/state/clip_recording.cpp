@@ -83,6 +83,8 @@ void toggle_clip_recording()
 
 bool clip_recording() { return recording.encoder != nullptr; }
 
+bool clip_wants_picture() { return recording.encoder && recording.frames > 0; }
+
 void keep_clip_frame(const int16_t* samples, int count)
 {
     const size_t at = recording.sound.size();
@@ -94,12 +96,12 @@ void keep_clip_frame(const int16_t* samples, int count)
 
 void offer_shown_picture(const uint32_t* picture, int width, int height)
 {
-    if (!recording.encoder || recording.frames == 0)
+    if (!clip_wants_picture())
         return;
     const int fresh = recording.fresh;
     recording.fresh = 0;
     switch (offer_clip_picture(recording.encoder, picture, width, height, recording.frames, recording.sound.data(),
-                               int(recording.sound.size()))) {
+                               int(recording.sound.size()), WhenFull::refuse)) {
     case ClipOffer::taken:
         recording.frames = 0;
         recording.sound.clear();

@@ -13,6 +13,10 @@ void toggle_clip_recording();
 // hands it the sound of every frame and every picture shown.
 bool clip_recording();
 
+// True while frames ran since the last picture a clip took: this pass's
+// picture is wanted.
+bool clip_wants_picture();
+
 // One frame's sound as the device is given it, before the master volume;
 // the frame waits for the next picture.
 void keep_clip_frame(const int16_t* samples, int count);

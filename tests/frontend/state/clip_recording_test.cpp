@@ -161,9 +161,11 @@ TEST_F(ClipRecording, AClipThatCannotBeWrittenIsSaidAndLeavesNothing)
         std::ofstream(dir / "not-a-folder") << "x";
         set_pictures_folder((dir / "not-a-folder" / "clips").string() + "/");
         toggle_clip_recording();
-        for (int n = 0; n < 5; ++n)
+        // The encoder's failure reaches the game's side without a clock:
+        // the passes go on until the clip has ended itself.
+        for (int n = 0; clip_recording() && n < 100000; ++n)
             pass(1, 64, 48, n);
-        toggle_clip_recording();
+        EXPECT_FALSE(clip_recording());
         end_clip_recording();
         EXPECT_EQ(std::string(current_toast()).rfind("Couldn't save clip - check ", 0), 0u) << current_toast();
         EXPECT_EQ(names_in(dir), std::set<std::string>{"not-a-folder"});
@@ -175,11 +177,8 @@ TEST_F(ClipRecording, AClipThatCannotBeWrittenIsSaidAndLeavesNothing)
         {
             limit_file_size(50000);
             toggle_clip_recording();
-            int n = 0;
-            // The encoder's failure reaches the game's side without a clock:
-            // the passes go on until the clip has ended itself.
-            while (clip_recording() && n < 100000)
-                pass(1, 64, 48, n++);
+            for (int n = 0; clip_recording() && n < 100000; ++n)
+                pass(1, 64, 48, n);
             end_clip_recording();
             fprintf(stderr, "ended: %d toast: %s\n", clip_recording() ? 0 : 1, current_toast());
             _exit(0);
