@@ -1,5 +1,7 @@
 #include "frontend/shell/main_loop.h"
 
+#include <cstdio>
+
 #include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
@@ -25,6 +27,7 @@
 #include "frontend/ui/state_marks.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
@@ -50,6 +53,21 @@ struct StillPicture {
         return menu_open && o.menu_open && toast == o.toast && blink == o.blink;
     }
 };
+
+// For PMB_PACEDBG: the frames run at normal speed, and those among them that
+// were never shown because a slow pass made the next one run two or more.
+struct PaceCount {
+    long long frames = 0, unshown = 0;
+};
+
+void count_pace(PaceCount& count, LoopMode mode, int steps)
+{
+    if (mode != LoopMode::running)
+        return;
+    count.frames += steps;
+    if (steps > 1)
+        count.unshown += steps - 1;
+}
 
 // A toast or a blink is seen within this many milliseconds of its change.
 constexpr uint32_t STILL_WAIT_MS = 10;
@@ -177,6 +195,7 @@ void main_loop()
 
     StillPicture shown;
     AheadView ahead;
+    PaceCount pace;
 
     for (bool running = true; running;) {
         SDL_Event event;
@@ -218,6 +237,7 @@ void main_loop()
         }
         PaceStep step = pace_frames(lag, elapsed, period, mode, advances, fast_forward_frames(settings.fast_forward));
         lag = step.lag;
+        count_pace(pace, mode, step.steps);
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
         else
@@ -238,6 +258,8 @@ void main_loop()
         shown = still;
     }
     end_clip_recording();
+    if (env_switches.pace_debug)
+        fprintf(stderr, "pace: %lld frames run, %lld never shown\n", pace.frames, pace.unshown);
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);
 }

@@ -780,14 +780,14 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     };
     const int k0 = (432 - 240) / 2, c0 = (432 - 176) / 2, h0 = (432 - 256) / 2;
     const Case cases[] = {
-        // Twenty-three lines 9 rows apart below the title, none of them empty,
-        // the longest thirty characters.
+        // Twenty-four lines 9 rows apart below the title, none of them empty,
+        // the longest thirty characters, the last ending on the panel's last row.
         {PAGE_KEYBOARD, 0,
          {{k0 - 8, 4, PANEL}, {k0 + 247, 235, PANEL}, {k0 + 248, 235, DIMMED}, {k0 - 8, 3, DIMMED},
           {k0 - 8, 236, DIMMED}, {k0, 10, TITLE}, {k0, 18, PANEL}, {k0, 20, SELECTED}, {k0, 20 + 9 * 14, SELECTED},
           {k0, 20 + 9 * 19, SELECTED}, {k0, 20 + 9 * 20, SELECTED}, {k0, 20 + 9 * 21, SELECTED},
-          {k0 + 8 * 29, 20 + 9 * 20, SELECTED}, {k0 + 8 * 30, 20 + 9 * 20, PANEL}, {k0, 20 + 9 * 22, SELECTED},
-          {k0, 20 + 9 * 23, PANEL}}},
+          {k0 + 8 * 29, 20 + 9 * 21, SELECTED}, {k0 + 8 * 30, 20 + 9 * 21, PANEL}, {k0, 20 + 9 * 22, SELECTED},
+          {k0, 20 + 9 * 23, SELECTED}, {k0, 20 + 9 * 23 + 8, PANEL}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},
