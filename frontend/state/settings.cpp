@@ -222,14 +222,14 @@ void take_path_line(const char* key, const std::string& path)
     if (!storable_path(path.c_str()))
         return;
     if (std::strcmp(key, FOLDER_KEY) == 0) {
-        std::strcpy(settings.last_folder, path.c_str());
+        store_path(settings.last_folder, path.c_str());
         return;
     }
-    for (char* entry : settings.recent) {
+    for (auto& entry : settings.recent) {
         if (std::strcmp(entry, path.c_str()) == 0)
             return;
         if (!entry[0]) {
-            std::strcpy(entry, path.c_str());
+            store_path(entry, path.c_str());
             return;
         }
     }
@@ -247,6 +247,8 @@ bool storable_path(const char* path)
             return false;
     return true;
 }
+
+void store_path(char (&place)[PATH_TEXT_SIZE], const char* path) { std::strncpy(place, path, PATH_TEXT_SIZE); }
 
 bool runs_headless(int argc, const char* const* argv)
 {

@@ -160,6 +160,11 @@ bool runs_headless(int argc, const char* const* argv);
 // shorter than PATH_TEXT_SIZE and without control characters.
 bool storable_path(const char* path);
 
+// Copies a storable path into one of the record's path places with the rest
+// of the place zeroed, so that a shorter path written over a longer one leaves
+// nothing of it behind and records holding the same paths are the same bytes.
+void store_path(char (&place)[PATH_TEXT_SIZE], const char* path);
+
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot" or "--video": headless runs start from the
 // built-in defaults.
