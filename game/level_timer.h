@@ -21,10 +21,14 @@ struct LevelTimer {
     int level = 0;          // the level being timed, or the last one timed
     uint32_t frames = 0;    // frames of the level being timed, or the last split
     uint32_t since_end = 0; // frames since the last split, saturating
+    bool assisted = false;
 };
 
 // One frame's step, from the world-map flag and the level number after it.
 void update_level_timer(LevelTimer& timer, uint8_t world_map_flag, uint8_t level);
+
+// A count of frames in hundredths of a second, rounded down: what the time shows.
+uint64_t level_time_hundredths(uint32_t frames);
 
 // A count of frames as m:ss.cc (minutes without a limit, hundredths rounded down).
 void format_level_time(uint32_t frames, char* text, size_t size);

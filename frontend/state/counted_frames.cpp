@@ -1,6 +1,8 @@
 #include "frontend/state/counted_frames.h"
 
 #include "frontend/shell/console_start.h"
+#include "frontend/state/ghost.h"
+#include "frontend/state/level_attempt.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "game/frame_runner.h"
@@ -8,10 +10,15 @@
 
 void run_counted_frame()
 {
+    const LevelTimer& timer = machine.knowledge.level_timer;
+    ghost_before_frame(timer);
     movie_before_frame();
+    attempt_before_frame(timer);
     run_game_frame(machine, cheats);
     note_frame();
     movie_after_frame();
+    attempt_after_frame(timer);
+    ghost_after_frame(timer);
 }
 
 void rewind_counted(int steps)

@@ -4,7 +4,8 @@
 #pragma once
 
 // One emulated frame: a playing movie's buttons and rules put in place, the
-// frame run, the rewind ring fed, and a recording told of it.
+// frame run, the rewind ring fed, a recording told of it, the level's run
+// timed for its best and the ghost stepped beside it.
 void run_counted_frame();
 
 // `steps` snapshots back in the rewind ring; a recording loses the frames

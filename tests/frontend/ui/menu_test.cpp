@@ -1100,7 +1100,7 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Resume", "Save state", "Load state", "Slot        1 empty", "Screen      16x9", "Upscale     Scale2x",
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
-        "Run-ahead   0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
+        "Run-ahead   0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off", "Ghost       off",
         "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
