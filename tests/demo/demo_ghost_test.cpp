@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,12 +47,13 @@ struct DemoGhost : DemoFrames {
     }
 
     // Powered on afresh, as the window starts, bests kept in the test's folder.
-    void power_on(bool ghost_on, bool keep = true)
+    // The bests in a folder of their own for each `bests` name.
+    void power_on(bool ghost_on, bool keep = true, int width = 432, const std::string& bests = "")
     {
         forget_ghost(ghost); // its Console reads the image start() replaces
-        start(432);
+        start(width);
         machine.knowledge = FrameKnowledge{};
-        set_folder(settings.base_path, (dir.string() + "/").c_str());
+        set_folder(settings.base_path, (dir / bests).string().c_str());
         settings.ghost = ghost_on;
         keep_personal_bests(keep);
     }
@@ -146,26 +149,40 @@ TEST_F(DemoGhost, AFasterRunWithoutAssistanceBecomesTheBestWithItsMovie)
 TEST_F(DemoGhost, AGhostLiesOverThePlayerReplayingTheSameRunAndChangesNothingElse)
 {
     constexpr int BEST_WALK = 100, SLOWER_WALK = 140;
-    power_on(false);
-    play_level(BEST_WALK);
-    const uint32_t frames = best_on_file().frames;
-    ASSERT_GT(frames, 0u);
-
     const struct {
         const char* what;
         int walk;
         bool ghost_on;
+        int width, best_width;
     } cases[] = {
-        {"Ghost off", BEST_WALK, false},
-        {"the same run", BEST_WALK, true},
-        {"a slower run", SLOWER_WALK, true},
+        {"Ghost off", BEST_WALK, false, 432, 432},
+        {"the same run", BEST_WALK, true, 432, 432},
+        {"the same run at 4:3", BEST_WALK, true, 256, 256},
+        {"the same run at 21:9", BEST_WALK, true, 560, 560},
+        {"a slower run", SLOWER_WALK, true, 432, 432},
+        // The ghost's frames run with its own spawn distance in the ROM image,
+        // the player's with theirs.
+        {"a best made at 16:9 raced at 21:9", BEST_WALK, true, 560, 432},
     };
+    // Each best and each run alone is made once, for the cases that share it.
+    std::map<int, uint32_t> best_frames;
+    std::map<std::pair<int, int>, std::vector<Seen>> runs_alone;
     for (const auto& k : cases) {
-        std::vector<Seen> alone;
-        power_on(false, false);
-        play_level(k.walk, [&](const Seen& s) { alone.push_back(s); }, false);
+        const std::string bests = "bests-" + std::to_string(k.best_width);
+        if (!best_frames.count(k.best_width)) {
+            power_on(false, true, k.best_width, bests);
+            play_level(BEST_WALK);
+            best_frames[k.best_width] = best_on_file().frames;
+        }
+        const uint32_t frames = best_frames[k.best_width];
+        ASSERT_GT(frames, 0u) << k.what;
+        std::vector<Seen>& alone = runs_alone[{k.walk, k.width}];
+        if (alone.empty()) {
+            power_on(false, false, k.width);
+            play_level(k.walk, [&](const Seen& s) { alone.push_back(s); }, false);
+        }
 
-        power_on(k.ghost_on);
+        power_on(k.ghost_on, true, k.width, bests);
         size_t n = 0;
         uint32_t ghost_frames = 0, apart = 0, hero_frames = 0, pictures_differ = 0;
         play_level(k.walk, [&](const Seen& s) {
@@ -191,12 +208,14 @@ TEST_F(DemoGhost, AGhostLiesOverThePlayerReplayingTheSameRunAndChangesNothingEls
         if (!k.ghost_on) {
             EXPECT_EQ(ghost_frames, 0u) << k.what;
             EXPECT_EQ(pictures_differ, 0u) << k.what << ": the picture is the game's alone";
-        } else if (k.walk == BEST_WALK) {
+        } else if (k.walk == BEST_WALK && k.width == k.best_width) {
             EXPECT_EQ(ghost_frames, frames - 1) << k.what << ": from the frame after the entry to the level's end";
             EXPECT_GT(hero_frames, frames / 2) << k.what << ": the hero is in the picture";
             EXPECT_EQ(apart, 0u) << k.what;
             // Half of a colour and half of the same colour is that colour.
             EXPECT_EQ(pictures_differ, 0u) << k.what;
+        } else if (k.width != k.best_width) {
+            EXPECT_EQ(ghost_frames, frames - 1) << k.what;
         } else {
             // Its run ends first: its last frame is back on the map, not drawn.
             EXPECT_EQ(ghost_frames, frames - 1) << k.what << ": the best's whole run, ahead of the player";
