@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/ppu.h"
-#include "frontend/state/ghost.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/machine.h"
@@ -42,8 +41,6 @@ bool start_cartridge(const RomImage& image, int warp_level)
         rom_image = old;
         return false;
     }
-    // The ghost's Console reads the old image.
-    forget_ghost(ghost);
     std::free(old.data);
     empty_ring();
     if (warp_level >= 0 && !apply_warp_patch(rom_image.prg, rom_image.prg_size, warp_level))

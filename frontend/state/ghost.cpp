@@ -20,6 +20,13 @@ namespace {
 
 void stop(Ghost& g) { g.running = false; }
 
+// The image its Console points into is still the running one: the same
+// block, and the same cartridge in it.
+bool on_running_cartridge(const Ghost& g)
+{
+    return g.rom.data == rom_image.data && g.rom.length == rom_image.length && g.rom.mark == rom_image.mark;
+}
+
 // The movie's events due before its next frame; false at a reset, which
 // leaves the level the ghost was racing in.
 bool play_events(Ghost& g)
@@ -42,6 +49,8 @@ bool start_ghost(Ghost& g, Movie&& movie)
     stop(g);
     if (movie.state.size() != MOVIE_STATE_SIZE || movie.cartridge != rom_image.mark || movie.buttons.empty())
         return false;
+    if (!on_running_cartridge(g))
+        forget_ghost(g);
     if (!g.machine.console) {
         Console* c = create();
         if (!c || !load(c, rom_image.data, rom_image.length)) {
@@ -49,6 +58,7 @@ bool start_ghost(Ghost& g, Movie&& movie)
             return false;
         }
         install_console(g.machine, c);
+        g.rom = rom_image;
     }
     g.movie = std::move(movie);
     g.rules = g.movie.rules;
@@ -63,6 +73,10 @@ void step_ghost(Ghost& g)
 {
     if (!g.running)
         return;
+    if (!on_running_cartridge(g)) {
+        forget_ghost(g);
+        return;
+    }
     Console* c = g.machine.console;
     if (!play_events(g)) {
         stop(g);
@@ -91,6 +105,7 @@ void forget_ghost(Ghost& g)
     Console* c = g.machine.console;
     install_console(g.machine, nullptr);
     destroy(c);
+    g.rom = RomImage{};
     g.movie = Movie{};
 }
 
@@ -121,6 +136,8 @@ void ghost_after_frame(const LevelTimer& timer)
 
 void draw_ghost()
 {
+    if (ghost.running && !on_running_cartridge(ghost))
+        forget_ghost(ghost);
     if (ghost.running && settings.ghost)
         draw_ghost_hero(ghost.machine.console);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/process_state.h"
 #include "frontend/state/movie_file.h"
 #include "game/level_timer.h"
 #include "game/machine.h"
@@ -20,6 +21,7 @@ struct Ghost {
     size_t next_event = 0;
     uint32_t played = 0; // frames of the movie run
     bool running = false;
+    RomImage rom;        // the ROM image its Console was loaded from
 };
 
 extern Ghost ghost;
@@ -34,8 +36,9 @@ bool start_ghost(Ghost& g, Movie&& movie);
 // frame, or at a game reset in it, the ghost's run has ended and it stops.
 void step_ghost(Ghost& g);
 
-// Stops the ghost and lets its Console go, as the cartridge it runs on is
-// about to go.
+// Stops the ghost and lets its Console go. A ghost whose cartridge is no
+// longer the running one (another was opened) is forgotten before its
+// Console is read again, as that reads the cartridge's old image.
 void forget_ghost(Ghost& g);
 
 // Around each frame that counts, with the player's timer: at a level's frame 0
