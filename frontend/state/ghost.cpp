@@ -9,6 +9,7 @@
 #include "frontend/state/movie.h"
 #include "frontend/state/personal_bests.h"
 #include "frontend/state/settings.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/memory_map.h"
 #include "game/quibs_cheat.h"
@@ -22,6 +23,9 @@ void stop(Ghost& g) { g.running = false; }
 
 // The image its Console points into is still the running one: the same
 // block, and the same cartridge in it.
+// "Ghost" on, or a movie named for it by PMB_GHOST, whatever the setting.
+bool ghost_wanted() { return settings.ghost || env_switches.ghost; }
+
 bool on_running_cartridge(const Ghost& g)
 {
     return g.rom.data == rom_image.data && g.rom.length == rom_image.length && g.rom.mark == rom_image.mark;
@@ -114,9 +118,9 @@ void ghost_before_frame(const LevelTimer& timer)
     if (!timer.running || timer.frames != 0)
         return;
     stop(ghost);
-    if (!settings.ghost)
+    if (!ghost_wanted())
         return;
-    const std::string path = best_movie_path(rom_image.mark, timer.level);
+    const std::string path = env_switches.ghost ? *env_switches.ghost : best_movie_path(rom_image.mark, timer.level);
     Movie movie;
     std::string error;
     if (read_movie(path.c_str(), movie, error))
@@ -127,7 +131,7 @@ void ghost_after_frame(const LevelTimer& timer)
 {
     if (!ghost.running)
         return;
-    if (!settings.ghost || !timer.running || timer.frames != ghost.played + 1) {
+    if (!ghost_wanted() || !timer.running || timer.frames != ghost.played + 1) {
         stop(ghost);
         return;
     }
@@ -138,6 +142,6 @@ void draw_ghost()
 {
     if (ghost.running && !on_running_cartridge(ghost))
         forget_ghost(ghost);
-    if (ghost.running && settings.ghost)
+    if (ghost.running && ghost_wanted())
         draw_ghost_hero(ghost.machine.console);
 }

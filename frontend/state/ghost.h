@@ -42,7 +42,8 @@ void step_ghost(Ghost& g);
 void forget_ghost(Ghost& g);
 
 // Around each frame that counts, with the player's timer: at a level's frame 0
-// the best run on it starts (with "Ghost" on and a best on file); after each
+// the best run on it starts (with "Ghost" on and a best on file), or the
+// movie PMB_GHOST names, whatever the setting; after each
 // frame the ghost takes its frame with the player's, or stops when the two
 // are no longer in step (the level ended, a state from elsewhere).
 void ghost_before_frame(const LevelTimer& timer);

@@ -19,6 +19,8 @@
 #include "render/ghost_hero.h"
 #include "render/wide_view.h"
 #include "tests/demo/demo_frames.h"
+#include "tests/demo/demo_play.h"
+#include "tests/support/bmp_reader.h"
 #include "tests/support/fnv1a.h"
 #include "tests/support/run_program.h"
 
@@ -223,6 +225,49 @@ TEST_F(DemoGhost, AGhostLiesOverThePlayerReplayingTheSameRunAndChangesNothingEls
             EXPECT_GT(pictures_differ, 0u) << k.what << ": the ghost is seen";
         }
     }
+}
+
+// Headless, PMB_GHOST names the movie a ghost replays from each level's entry:
+// the wide picture shows it, the console's own picture is the same, and a
+// movie that is none, or starts at power-on, stops the run before it starts.
+TEST(DemoGhostHeadless, PmbGhostDrawsAGhostFromAMovie)
+{
+    const std::filesystem::path dir = make_temp_dir("demo-ghost-headless");
+    const std::string states = "PMB_STATEDIR=" + dir.string() + "/";
+    // A movie from the world map: into the level and off to the right.
+    ASSERT_EQ(play(dir, TO_MAP, {}, {states, "PMB_SAVE=1"}).exit_code, 0);
+    const ProgramRun recorded = play(dir, "4 A\n40\n120 R\n", {"--record", "ghost.pmv"}, {states, "PMB_LOAD=1"});
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
+    ASSERT_EQ(play(dir, TO_MAP, {"--record", "from-power-on.pmv"}).exit_code, 0);
+
+    // The player enters the level and stands while the ghost walks on.
+    const std::string script = std::string(TO_LEVEL) + "60\n";
+    const ProgramRun plain = play(dir, script);
+    const Picture without = read_bmp(dir / "shot.bmp"), nes_without = read_bmp(dir / "shot.bmp.nes.bmp");
+    const ProgramRun ghosted = play(dir, script, {}, {"PMB_GHOST=ghost.pmv"});
+    const Picture with = read_bmp(dir / "shot.bmp"), nes_with = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    ASSERT_EQ(ghosted.exit_code, 0) << ghosted.err;
+    ASSERT_GT(with.width, 0);
+    EXPECT_EQ(plain.out, ghosted.out) << "the same game";
+    EXPECT_EQ(nes_with.pixels, nes_without.pixels) << "the console's own picture is the game's alone";
+    EXPECT_NE(with.pixels, without.pixels) << "the ghost is drawn";
+
+    const struct {
+        const char* movie;
+        const char* said;
+    } refused[] = {
+        {"missing.pmv", "PMB_GHOST: Couldn't read the movie missing.pmv"},
+        {"script.txt", "PMB_GHOST: script.txt, line 1"},
+        {"from-power-on.pmv", "starts at power-on"},
+    };
+    for (const auto& r : refused) {
+        const ProgramRun run = play(dir, script, {}, {std::string("PMB_GHOST=") + r.movie});
+        EXPECT_EQ(run.exit_code, 1) << r.movie;
+        EXPECT_TRUE(has(run.err, r.said)) << r.movie << ": " << run.err;
+        EXPECT_FALSE(has(run.out, "saved")) << r.movie << ": refused before the run";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 #endif
