@@ -62,6 +62,7 @@ bool start_ghost(Ghost& g, Movie&& movie)
             return false;
         }
         install_console(g.machine, c);
+        g.machine.audio.heard = false;
         g.rom = rom_image;
     }
     g.movie = std::move(movie);
@@ -95,8 +96,6 @@ void step_ghost(Ghost& g)
     ppu_set_no_flicker(c, g.rules.no_flicker);
     c->pad1_buttons = g.movie.buttons[g.played];
     run_game_frame(g.machine, Cheats{g.rules.infinite_lives, g.rules.infinite_health});
-    // Its sound is never heard.
-    g.machine.audio.apu.sample_count = 0;
     if (rom_differs)
         apply_rom_rules(own);
     if (++g.played == g.movie.buttons.size())
