@@ -440,6 +440,7 @@ bool play_movie(const char* path, std::string& error, int* refused_at)
     } else {
         put_movie_state(machine, player.movie.state);
         apply_audio_settings(settings);
+        note_state_jump(machine.knowledge.level_timer);
     }
     result = MovieResult::none;
     mode = MovieMode::playing;
