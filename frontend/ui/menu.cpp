@@ -263,6 +263,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Ghost       ", .setting = &Settings::ghost},
     {.label = "Retry level",
      .act =
          [](EffectFlags&) {
@@ -270,7 +271,6 @@ const MainItem MAIN_PAGE[] = {
              retry_current_level(end_movie_before_load());
          }},
     {.label = "Slow motion ", .setting = &Settings::slow_motion, .tells = true},
-    {.label = "Ghost       ", .setting = &Settings::ghost},
     {.label = "Focus pause ", .setting = &Settings::focus_pause},
     {.label = "Open cartridge", .act = start_files},
     {.label = "Recent", .act = start_recent},

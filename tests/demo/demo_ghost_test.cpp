@@ -12,6 +12,7 @@
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/ghost.h"
 #include "frontend/state/level_attempt.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/personal_bests.h"
 #include "frontend/state/save_state.h"
@@ -225,6 +226,40 @@ TEST_F(DemoGhost, AGhostLiesOverThePlayerReplayingTheSameRunAndChangesNothingEls
             EXPECT_GT(pictures_differ, 0u) << k.what << ": the ghost is seen";
         }
     }
+}
+
+// A retry goes back to the level's entry: the run starts over there, and so
+// does the ghost, in step with it again; a best made after the retry is the
+// retried run, its movie from the entry.
+TEST_F(DemoGhost, ARetryStartsTheRunAndTheGhostOverAtTheEntry)
+{
+    power_on(false);
+    play_level(100);
+    const uint32_t first = best_on_file().frames;
+
+    power_on(true);
+    int retries = 0;
+    uint32_t played_after_retry = 0;
+    bool in_step = true;
+    play_level(60, [&](const Seen&) {
+        if (timer().running && timer().frames == 50 && retries == 0) {
+            ASSERT_TRUE(retry_level());
+            ++retries;
+        } else if (retries == 1 && timer().running) {
+            if (played_after_retry == 0)
+                played_after_retry = ghost.played;
+            in_step = in_step && ghost.running && ghost.played == timer().frames;
+        }
+    });
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(played_after_retry, 1u) << "the ghost's first frame again, with the player's";
+    EXPECT_TRUE(in_step);
+    const PersonalBest best = best_on_file();
+    EXPECT_LT(best.frames, first) << "the retried run, shorter, is the best";
+    Movie movie;
+    std::string error;
+    ASSERT_TRUE(read_movie(best_movie_path(rom_image.mark, timer().level).c_str(), movie, error)) << error;
+    EXPECT_EQ(movie.buttons.size(), best.frames) << "from the entry the retry went back to";
 }
 
 // Headless, PMB_GHOST names the movie a ghost replays from each level's entry:
