@@ -120,7 +120,7 @@ void add_shown_frame(bool rewind, RunOutputs& out)
     if (rewind)
         draw_hold_marker(true);
     int width = 0, height = 0;
-    const uint32_t* picture = build_shown_picture(width, height, 0);
+    const uint32_t* picture = build_shown_picture(shown_in_chosen_window(settings), width, height, 0);
     if (!out.video) {
         out.video = start_clip_encoder(out.options.video_path);
         out.video_start = std::chrono::steady_clock::now();
@@ -444,7 +444,7 @@ int run_headless(const StartOptions& options)
     if (!options.screenshot_path)
         return run_kept() ? 0 : 1;
     int width = 0, height = 0;
-    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    const uint32_t* picture = build_shown_picture(shown_in_chosen_window(settings), width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
     const std::string companion = companion_path(options.screenshot_path);
     bool saved = said_if_unwritten(names_png(options.screenshot_path)

@@ -161,6 +161,13 @@ WindowSize chosen_window_size(const Settings& s)
     return window_size_for(s.picture_width, s.window_scale < 1 ? 1 : s.window_scale, s.pixel_shape);
 }
 
+ShownSize shown_in_chosen_window(const Settings& s)
+{
+    const WindowSize window = chosen_window_size(s);
+    const SDL_Rect place = picture_placement(int(window.width), int(window.height), s.picture_width, picture_fit(s));
+    return {place.w, place.h};
+}
+
 int32_t heard_volume(const Settings& s) { return s.muted ? 0 : s.volume; }
 
 void apply_audio_settings(const Settings& s)

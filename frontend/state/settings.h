@@ -153,6 +153,10 @@ PictureChoices picture_choices(const Settings& s);
 Fit picture_fit(const Settings& s);
 WindowSize chosen_window_size(const Settings& s);
 
+// The size the picture is shown at in a window of the chosen size: what the
+// TV effects are laid for where there is no window (headless runs).
+ShownSize shown_in_chosen_window(const Settings& s);
+
 // The master volume the sound is played at: nothing while muted.
 int32_t heard_volume(const Settings& s);
 
