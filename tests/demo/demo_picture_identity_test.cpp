@@ -32,7 +32,7 @@ struct Scene {
 };
 
 const Scene SCENES[] = {
-    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf4901a053627860, 0xbea8056efeaac69, 0x415996122adcc832}}, // title_and_map
+    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0x69dcef0966075e0b, 0x25f30b8cac09712d, 0x10f06badbe2e39c1}}, // title_and_map
     {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x310bff3f5664cf3c, 0xdc0405ead0a45ccf, 0x8f66b203742b943c}}, // scrolling_level
     {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x8d743f0e0aceb44a, 0xb106628b656be97a, 0x74636472143cc40b}}, // room
     {DEMO_SCENES[3], {0xd500d7b735230274, 0x5a5ef088c201262c, 0x5bd7a03cd7fceb50, 0x65f6ff3222877b6d}}, // room_with_a_flag
