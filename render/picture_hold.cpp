@@ -90,7 +90,7 @@ bool hold_across_scene_change(const CompositionKind& kind)
         return false;
     std::memcpy(wide_frame.pixels, hold.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
     if (kind.mode != RenderMode::level)
-        paste_ppu_picture(centre_offset(hold.width), 8);
+        paste_ppu_picture_as_drawn(centre_offset(hold.width));
     return true;
 }
 

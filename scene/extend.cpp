@@ -788,7 +788,7 @@ void extend_scene(int c)
     sky_and_stars(scenery, c);
     draw_objects_beyond_picture(c, false);
 
-    paste_ppu_picture(c, 8);
+    paste_ppu_picture_as_drawn(c);
 
     repair_seams();
     if (level == LEVEL_NIGHT)
