@@ -21,9 +21,6 @@ struct SceneKey {
 // that moves on changes far more.
 constexpr int SCENE_HOLD_CHANGED_PIXELS = 512;
 
-// Palette entries below this are the background's; the sprites' start at 17.
-constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
-
 struct Hold {
     bool kept = false;     // a composed picture is kept
     CompositionKind kind;  // of the kept picture

@@ -47,9 +47,6 @@ struct SceneryMemory {
 };
 SceneryMemory scenery;
 
-// Palette entries below this are the background's; the sprites' start at 17.
-constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
-
 // Eight pixels' flag bytes (0 or 1) at once, so that the few pixels a sprite
 // covers are found without testing every one.
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/console_side.h"
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "scene/side_band.h"
@@ -286,6 +287,30 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
     wide_frame.pixels[OBJECT_Y * wide_frame.width + c + 253] = 0;
     repair_seams();
     EXPECT_EQ(at(c + 253, OBJECT_Y), 0u);
+}
+
+TEST_F(BeyondTest, OnTheSeamTheConsolesSpritesInFrontStayInFront)
+{
+    const int c = centre();
+    for (int x = 236; x <= 254; x += 2) {
+        place(SLOT, x);
+        step();
+    }
+    // The object straddles the seam at columns 252..259; the console draws
+    // a flag's sprite pixels over columns 252..253 of it, and shows the
+    // background where the rest of the object's half in the picture lies.
+    constexpr uint8_t FLAG = 45;
+    uint8_t* entries = console_side(console).palette_entries;
+    for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
+        for (int x = 252; x < 254; ++x) {
+            index(x, y) = FLAG;
+            entries[y * 256 + x] = 0x11;
+        }
+    paste_ppu_picture(c, 8);
+    repair_seams();
+    for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
+        for (int x = 252; x < 260; ++x)
+            ASSERT_EQ(at(c + x, y), colour(x < 254 ? FLAG : SPRITE_INDEX)) << x << "," << y;
 }
 
 TEST_F(BeyondTest, ScreenModeDrawsTheObjectBehindThePastedPicture)
