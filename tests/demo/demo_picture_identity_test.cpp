@@ -40,7 +40,7 @@ const Scene SCENES[] = {
     {DEMO_SCENES[5], {0x9d33b1deb44a2e1d, 0x9f4e5754eede9fbf, 0x938f1e22e399b357, 0xfdc52ca796d4724f}}, // entries_room
     {DEMO_SCENES[6], {0x69e62e759f43e09, 0x2663483b0cd559df, 0x8e64c7ff3d15a243, 0x22497bb71266bd3f}}, // lava
     {DEMO_SCENES[7], {0x147059ac06797099, 0xb5d268ded5ef96b, 0xcf3f13b5f6a802ec, 0xecd06eb6a8122fd4}}, // star_sky
-    {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0x2aa141833519f574, 0x227d8c7d49366604, 0x79a0067bc6292008}}, // arena
+    {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xb6ec34c6ea888368, 0x33402e30353d213c, 0xe381ba504358460c}}, // arena
     {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbc3b92721e77a3c4, 0x91516876e61b782c, 0xed603d8ae5bfa418}}, // bright_room
     {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x3dc38751d088f92c, 0x675cdffb7867a210, 0xb6f73173389268f0}}, // night_scene
     {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x31f4174533b4b664, 0x23c09a627b7b3b34, 0x549e8c647d9b0340}}, // one_colour_screens
