@@ -74,11 +74,14 @@ void apply_effects(EffectFlags& effects)
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
+// Slowed frames are not heard either: a frame's sound played once per two
+// or four periods would leave a gap after each, a click.
 void run_frames(int frames, bool fast_forward)
 {
+    const bool unheard = fast_forward || settings.slow_motion != SPEED_FULL;
     for (int i = 0; i < frames; ++i) {
-        run_counted_frame();
-        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, fast_forward);
+        run_counted_frame(fast_forward);
+        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, unheard);
     }
 }
 
@@ -199,7 +202,11 @@ void main_loop()
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode, advances, fast_forward_frames(settings.fast_forward));
+        // Slow motion stretches the period of normal play only: fast forward and
+        // rewind keep their own speeds.
+        const uint64_t game_period = mode == LoopMode::running ? period * periods_per_frame(settings.slow_motion) : period;
+        PaceStep step =
+            pace_frames(lag, elapsed, game_period, mode, advances, fast_forward_frames(settings.fast_forward));
         lag = step.lag;
         if (mode == LoopMode::rewinding)
             rewind(step.steps);

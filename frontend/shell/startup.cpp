@@ -80,6 +80,7 @@ const std::string& usage_text()
         "      F fast-forward on/off, 1-9 choose the save slot, - and = volume, M mute;\n"
         "      the game's keys, rewind and fast forward change on the menu's Keyboard setup page\n"
         "      F6 level timer, F12 screenshot (a PNG in the pictures folder);\n"
+        "      Home retry the level from the frame it was entered, End slow motion (1/2, 1/4 speed, off);\n"
         "      the game also pauses while the window has lost the focus (Focus pause on the menu)\n"
         "  --mute   --wav out.wav (headless: also record the audio)\n"
         "  --warp N   entering any level on the world map takes you to level N (0-92)\n"

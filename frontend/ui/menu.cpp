@@ -16,6 +16,7 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -94,6 +95,7 @@ const ControlsLine CONTROLS_LINES[] = {
     {"Upscale       F2"},
     {"TV effect     F3"},
     {"Debug overlay F4  Timer F6"},
+    {"Retry level Home  Slow End"},
     {"Pause  P     One frame  ."},
     {"Movie  F7    Show input F8"},
     {"Controllers   Controller setup"},
@@ -261,6 +263,13 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Retry level",
+     .act =
+         [](EffectFlags&) {
+             close_menu();
+             retry_current_level(end_movie_before_load());
+         }},
+    {.label = "Slow motion ", .setting = &Settings::slow_motion, .tells = true},
     {.label = "Focus pause ", .setting = &Settings::focus_pause},
     {.label = "Open cartridge", .act = start_files},
     {.label = "Recent", .act = start_recent},
@@ -326,7 +335,7 @@ bool step_item(const MainItem& item, int step, bool enter, EffectFlags& effects)
         item.changed(effects);
     if (item.tells)
         tell(item);
-    return save_settings();
+    return !setting_row(item.setting).key || save_settings();
 }
 
 void main_key(SDL_Keycode key, EffectFlags& effects)
