@@ -113,7 +113,9 @@ int glide_displacement(SlotMemory& m)
 bool inside_picture(int dx) { return dx - 8 >= 0 && dx - 8 <= 239; }
 
 // Where a drawn object's tiles lie against the pasted picture (wide columns
-// c + 8 .. c + 255): whether any of them lies over it, and whether all do.
+// c + 8 .. c + 255, and c .. c + 7 where the game draws its first eight
+// columns): whether any of them lies over it, and whether all do over the
+// part always pasted.
 struct Overlap {
     bool any, all;
 };
@@ -124,7 +126,8 @@ Overlap picture_overlap(const Seam& e, int c)
     const int n = layout_tiles(console, e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot, tiles);
     Overlap o{false, true};
     for (int i = 0; i < n; ++i) {
-        o.any |= tiles[i].x + 8 > c + 8 && tiles[i].x < c + FRAME_WIDTH;
+        // The game's first eight columns are pasted where it draws them.
+        o.any |= tiles[i].x + 8 > c && tiles[i].x < c + FRAME_WIDTH;
         o.all &= tiles[i].x >= c + 8 && tiles[i].x + 8 <= c + FRAME_WIDTH;
     }
     return o;
@@ -235,7 +238,7 @@ void repair_seams()
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = wide_frame.pixels + y * wide_frame.width + c;
         const uint8_t* entry = entries + y * FRAME_WIDTH;
-        for (const int first : {8, FRAME_WIDTH - OBJECT_REACH})
+        for (const int first : {0, FRAME_WIDTH - OBJECT_REACH})
             for (int x = first; x < first + OBJECT_REACH; ++x)
                 if (entry[x] >= FIRST_SPRITE_ENTRY)
                     row[x] = ppu_pixel_colour(x, y);

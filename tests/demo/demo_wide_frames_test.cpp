@@ -114,7 +114,9 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
                 for (int x = 0; x < band; ++x) {
                     const bool object = objects[size_t(y) * w + x] != 0;
                     objects_drawn += object;
-                    stray += !object && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
+                    // The console's first eight columns show its own picture where it draws them.
+                    const bool console_own = x >= centre() && wide(x, y) == nes(x - centre(), y);
+                    stray += !object && !console_own && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
                 }
             if (stray > worst) {
                 worst = stray;

@@ -59,6 +59,15 @@ struct BeyondTest : SceneTest {
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), colour(BACKDROP));
         draw_objects_beyond_picture(centre(), glide_in);
     }
+    // Steps the object right to picture column 254: one frame ago it was at
+    // 252, so the step has it straddling the right seam at columns 252..259.
+    void walk_onto_the_right_seam()
+    {
+        for (int x = 236; x <= 254; x += 2) {
+            place(SLOT, x);
+            step();
+        }
+    }
     // The leftmost wide-frame column of row `y` showing the object, -1 if none.
     int drawn_at(int y = OBJECT_Y + 3) const
     {
@@ -261,11 +270,7 @@ TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
 TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
 {
     const int c = centre();
-    for (int x = 236; x <= 254; x += 2) {
-        place(SLOT, x);
-        step();
-    }
-    // The object was at 252 one frame ago: columns 252..259 straddle the seam.
+    walk_onto_the_right_seam();
     // Scenery next to it in the picture, and a painted-out picture that
     // differs from it everywhere: the seam takes nothing from the latter.
     constexpr uint8_t SCENERY = 50;
@@ -292,13 +297,10 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
 TEST_F(BeyondTest, OnTheSeamTheConsolesSpritesInFrontStayInFront)
 {
     const int c = centre();
-    for (int x = 236; x <= 254; x += 2) {
-        place(SLOT, x);
-        step();
-    }
-    // The object straddles the seam at columns 252..259; the console draws
-    // a flag's sprite pixels over columns 252..253 of it, and shows the
-    // background where the rest of the object's half in the picture lies.
+    walk_onto_the_right_seam();
+    // The console draws a flag's sprite pixels over columns 252..253 of the
+    // object, and shows the background where the rest of its half in the
+    // picture lies.
     constexpr uint8_t FLAG = 45;
     uint8_t* entries = console_side(console).palette_entries;
     for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
