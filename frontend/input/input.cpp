@@ -8,6 +8,7 @@
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/open_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/clip_recording.h"
 #include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
@@ -90,6 +91,7 @@ const Hotkey HOTKEYS[] = {
     {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
     {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
+    {SDLK_F10, [](SDL_Keycode, EffectFlags&) { toggle_clip_recording(); }},
     {SDLK_F12, [](SDL_Keycode, EffectFlags& e) { e.screenshot_requested = true; }},
     // The entry's past is in no movie either.
     {SDLK_HOME, [](SDL_Keycode, EffectFlags&) { retry_current_level(end_movie_before_load()); }},

@@ -45,6 +45,9 @@ const Scene SCENES[] = {
     {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x3dc38751d088f92c, 0x675cdffb7867a210, 0xb6f73173389268f0}}, // night_scene
     {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x31f4174533b4b664, 0x23c09a627b7b3b34, 0x549e8c647d9b0340}}, // one_colour_screens
     {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x981051ec79294d68, 0x6bf94cb4dc0e2e50, 0x73f2f2d94cc30ff4}}, // slider
+    {DEMO_SCENES[13], {0x591a1404224332dd, 0xbe5f4008ca2e51b5, 0xc4be01d5efc4d901, 0x4aa146b07e9ff93c}}, // pattern_room
+    {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x6183c4f01365dd88, 0x2481c7a726a477cc, 0x25257d80ca231c21}}, // tree_and_pillar_room
+    {DEMO_SCENES[15], {0xf21823e640b29935, 0xeb20cb8edfe6d9ad, 0xb5a081ed40c58ac9, 0x349f50622e2ab1cc}}, // cloud_sea_room
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }

@@ -819,14 +819,14 @@ TEST_F(MenuDrawing, OtherPagesLayout)
     };
     const int k0 = (432 - 240) / 2, c0 = (432 - 176) / 2, h0 = (432 - 256) / 2;
     const Case cases[] = {
-        // Twenty-four lines 9 rows apart below the title, none of them empty,
-        // the longest thirty characters, the last one ending inside the panel.
+        // Twenty-three lines 9 rows apart below the title, none of them empty,
+        // the longest thirty characters.
         {PAGE_KEYBOARD, 0,
          {{k0 - 8, 4, PANEL}, {k0 + 247, 235, PANEL}, {k0 + 248, 235, DIMMED}, {k0 - 8, 3, DIMMED},
           {k0 - 8, 236, DIMMED}, {k0, 10, TITLE}, {k0, 18, PANEL}, {k0, 20, SELECTED}, {k0, 20 + 9 * 14, SELECTED},
-          {k0, 20 + 9 * 20, SELECTED}, {k0, 20 + 9 * 21, SELECTED}, {k0, 20 + 9 * 22, SELECTED},
-          {k0 + 8 * 29, 20 + 9 * 21, SELECTED}, {k0 + 8 * 30, 20 + 9 * 21, PANEL}, {k0, 20 + 9 * 23, SELECTED},
-          {k0, 20 + 9 * 23 + 8, PANEL}}},
+          {k0, 20 + 9 * 19, SELECTED}, {k0, 20 + 9 * 20, SELECTED}, {k0, 20 + 9 * 21, SELECTED},
+          {k0 + 8 * 29, 20 + 9 * 20, SELECTED}, {k0 + 8 * 30, 20 + 9 * 20, PANEL}, {k0, 20 + 9 * 22, SELECTED},
+          {k0, 20 + 9 * 23, PANEL}}},
         {PAGE_RESET, 0,
          {{c0 - 8, 92, PANEL}, {c0 + 183, 139, PANEL}, {c0 + 183, 140, DIMMED}, {c0 + 32, 100, TITLE},
           {c0 + 31, 100, PANEL}, {c0 + 16, 120, SELECTED}}},
@@ -1076,7 +1076,7 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         menu_state.page = PAGE_KEYBOARD;
         draw_menu();
         std::vector<std::string> lines;
-        for (int k = 0; k < 24; ++k)
+        for (int k = 0; k < 23; ++k)
             lines.push_back(line_at(20 + 9 * k, (432 - 240) / 2, 30));
         return lines;
     };
@@ -1095,9 +1095,8 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         "Rewind        R (hold)",
         "Volume  - =   Mute  M",
         "Fullscreen F11 Screenshot F12",
-        "Screen        F1",
-        "Upscale       F2",
-        "TV effect     F3",
+        "Screen F1     Upscale F2",
+        "TV effect F3  Video clip F10",
         "Debug overlay F4  Timer F6",
         "Retry level Home  Slow End",
         "Pause  P     One frame  .",
