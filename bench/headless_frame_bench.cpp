@@ -4,12 +4,17 @@
 // wide picture, build the final picture with Scale2x at 16:9). Both run a
 // fixed number of frames from the same start, so every build measures the
 // same stretch of the game. The last measures run-ahead's cost per displayed
-// frame.
+// frame, and the ghost's: a second machine replaying a run beside the game,
+// its hero drawn over the picture.
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 #include "audio/apu.h"
 #include "bench/demo_cartridge.h"
 #include "core/process_state.h"
+#include "frontend/state/ghost.h"
+#include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/settings.h"
 #include "game/frame_runner.h"
@@ -95,6 +100,49 @@ BENCHMARK(BM_DisplayedFrameRunAhead)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The displayed frame at 16:9 without (0) and with (1) a ghost: its machine
+// replays the player's own walk from the same state, so its hero is drawn
+// over the player's in every frame.
+void BM_DisplayedFrameGhost(benchmark::State& state)
+{
+    if (!enter_level(state))
+        return;
+    const bool with_ghost = state.range(0) != 0;
+    if (with_ghost) {
+        Movie movie;
+        movie.cartridge = rom_image.mark;
+        movie.rules = current_rules();
+        take_movie_state(movie.state);
+        movie.buttons.assign(MEASURED_FRAMES + 1, BUTTON_RIGHT);
+        settings.ghost = 1;
+        if (!start_ghost(ghost, std::move(movie))) {
+            state.SkipWithError("the ghost did not start");
+            return;
+        }
+    }
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        run_game_frame(machine, Cheats{});
+        machine.audio.apu.sample_count = 0;
+        step_ghost(ghost);
+        render_wide_frame(picture_choices(settings));
+        draw_ghost();
+        benchmark::DoNotOptimize(build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter,
+                                                             settings.scanlines, &width, &height));
+    }
+    if (with_ghost && !ghost.running)
+        state.SkipWithError("the ghost's run ended early");
+    forget_ghost(ghost);
+    report(state);
+}
+BENCHMARK(BM_DisplayedFrameGhost)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(MEASURED_FRAMES)
+    ->Arg(0)
+    ->Arg(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -39,9 +39,11 @@ void note_state_jump(LevelTimer& t)
     t.previous_flag = -1;
 }
 
+uint64_t level_time_hundredths(uint32_t frames) { return uint64_t(double(frames) * 100.0 / NES_FRAMES_PER_SECOND); }
+
 void format_level_time(uint32_t frames, char* text, size_t size)
 {
-    const uint64_t hundredths = uint64_t(double(frames) * 100.0 / NES_FRAMES_PER_SECOND);
+    const uint64_t hundredths = level_time_hundredths(frames);
     std::snprintf(text, size, "%u:%02u.%02u", unsigned(hundredths / 6000), unsigned(hundredths / 100 % 60),
                   unsigned(hundredths % 100));
 }

@@ -42,5 +42,8 @@ void mark_assisted(LevelTimer& timer);
 // entry, since the game never went from its map into that level.
 void note_state_jump(LevelTimer& timer);
 
+// A count of frames in hundredths of a second, rounded down: what the time shows.
+uint64_t level_time_hundredths(uint32_t frames);
+
 // A count of frames as m:ss.cc (minutes without a limit, hundredths rounded down).
 void format_level_time(uint32_t frames, char* text, size_t size);

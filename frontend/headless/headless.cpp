@@ -26,6 +26,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/clip_encoder.h"
 #include "frontend/state/counted_frames.h"
+#include "frontend/state/ghost.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -102,6 +103,7 @@ void compose_shown_frame(bool rewinding, bool nes_frame)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             nes_frame_pixels[i] = current_palette[console->index_frame[i] & 63];
     end_run_ahead();
+    draw_ghost();
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -267,6 +269,15 @@ std::string reasons_not_to_start(const StartOptions& options, const EnvSwitches&
         if (fault != ReadFault::none)
             lines += "Couldn't read the script " + std::string(options.script_path) + ": " + read_fault_text(fault) +
                      ".\n";
+    }
+    if (switches.ghost) {
+        Movie movie;
+        std::string error;
+        if (!read_movie(switches.ghost->c_str(), movie, error))
+            lines += "PMB_GHOST: " + error + ".\n";
+        else if (movie.state.empty())
+            lines += "PMB_GHOST: " + *switches.ghost +
+                     " starts at power-on; a ghost replays a movie that starts in a level, such as a best's.\n";
     }
     return lines;
 }

@@ -13,6 +13,8 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/clip_recording.h"
 #include "frontend/state/counted_frames.h"
+#include "frontend/state/ghost.h"
+#include "frontend/state/level_attempt.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -133,6 +135,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     run_ahead(view.frames, view.buttons);
     render_wide_frame(picture_choices(settings));
     end_run_ahead();
+    draw_ghost();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
@@ -188,6 +191,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
 
 void main_loop()
 {
+    keep_personal_bests(true);
     const uint64_t period = frame_period(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     uint64_t lag = 0;

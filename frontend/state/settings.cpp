@@ -66,6 +66,7 @@ constexpr SettingRow ROWS[] = {
     {"extras", &Settings::extras, 0, 1, OutOfRange::flag, ON_OFF},
     {"runahead", &Settings::runahead, 0, RUNAHEAD_MAX, OutOfRange::defaulted, nullptr},
     {"timer", &Settings::timer, 0, 1, OutOfRange::flag, ON_OFF},
+    {"ghost", &Settings::ghost, 0, 1, OutOfRange::flag, ON_OFF},
     {"pixelshape", &Settings::pixel_shape, 0, PIXEL_SHAPE_COUNT - 1, OutOfRange::defaulted, PIXEL_SHAPE_NAMES},
     {"integerscale", &Settings::integer_scale, 0, 1, OutOfRange::flag, ON_OFF},
     {"windowsize", &Settings::window_scale, 1, WINDOW_SCALE_MAX, OutOfRange::clamped, WINDOW_SCALE_NAMES},

@@ -58,6 +58,7 @@ struct Settings {
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown
     int32_t timer = 0;    // the level timer in the picture's corner
+    int32_t ghost = 0;    // the best run on a level replayed beside the player's
     int32_t pixel_shape = PIXELS_SQUARE;
     int32_t integer_scale = 0;
     // The window is this many times the picture's size; the command line may
