@@ -59,9 +59,12 @@ void judge(const LevelTimer& timer)
     // A replayed movie is no run of the player's own.
     const bool assisted = timer.assisted || movie_mode() == MovieMode::playing;
     std::string text = split_text(timer.frames, best, assisted);
+    if (!assisted && timer.life_lost)
+        text += "  life lost";
     // The run is a best only when its movie holds it whole, from the entry.
     const bool whole = attempt.movie.buttons.size() == timer.frames;
-    if (!assisted && whole && (best == 0 || timer.frames < best) && !keep_best(timer, bests, path)) {
+    if (!assisted && !timer.life_lost && whole && (best == 0 || timer.frames < best) &&
+        !keep_best(timer, bests, path)) {
         std::fprintf(stderr, "Couldn't save the best time to %s: check that the folder can be written.\n",
                      path.c_str());
         text += "  not saved";
