@@ -43,6 +43,9 @@ inline const uint8_t* ppu_palette_entry_frame(const Console* console)
     return console_side(console).palette_entries;
 }
 
+// Palette entries below this are the background's; the sprites' start at 17.
+constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
+
 // Flicker removal, as `ConsoleSide::no_flicker` explains; off in a new Console.
 void ppu_set_no_flicker(Console* console, bool on);
 bool ppu_no_flicker(const Console* console);

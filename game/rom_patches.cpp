@@ -1,5 +1,7 @@
 #include "game/rom_patches.h"
 
+#include <algorithm>
+
 #include "game/memory_map.h"
 
 namespace {
@@ -57,8 +59,16 @@ bool apply_spawn_patch(uint8_t* prg, size_t prg_size, int picture_width)
     if (end[-int(ROM_SPAWN_POINT)] != OP_ADC_IMMEDIATE || end[-int(ROM_SPAWN_SBC)] != OP_SBC_IMMEDIATE ||
         end[-int(ROM_SPAWN_SECOND_ADC)] != OP_ADC_IMMEDIATE)
         return false;
-    int k = picture_width < 258 ? 0 : ((picture_width / 2) - 113) / 16;
-    end[-int(ROM_SPAWN_POINT) + 1] = uint8_t(20 + k);
-    end[-int(ROM_SPAWN_SBC) + 1] = uint8_t(4 + k);
+    // The game brings objects to life this many map columns (16 pixels)
+    // right of its screen's left column, and this many left of it.
+    constexpr int REACH_RIGHT = 20, REACH_LEFT = 4;
+    // Both reaches grow by k columns. At a map's left end the wide view is
+    // held there, so the whole widening lies right of the game's screen
+    // (and at the right end, left of it): an object must come to life a
+    // column beyond the picture's width from the screen's left column, its
+    // sprite reaching half a column back towards the picture.
+    const int k = std::max(0, (picture_width + 2 * 16 - 1) / 16 - REACH_RIGHT);
+    end[-int(ROM_SPAWN_POINT) + 1] = uint8_t(REACH_RIGHT + k);
+    end[-int(ROM_SPAWN_SBC) + 1] = uint8_t(REACH_LEFT + k);
     return true;
 }

@@ -21,9 +21,6 @@ struct SceneKey {
 // that moves on changes far more.
 constexpr int SCENE_HOLD_CHANGED_PIXELS = 512;
 
-// Palette entries below this are the background's; the sprites' start at 17.
-constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
-
 struct Hold {
     bool kept = false;     // a composed picture is kept
     CompositionKind kind;  // of the kept picture
@@ -90,7 +87,7 @@ bool hold_across_scene_change(const CompositionKind& kind)
         return false;
     std::memcpy(wide_frame.pixels, hold.pixels, sizeof(uint32_t) * size_t(hold.width) * WIDE_HEIGHT);
     if (kind.mode != RenderMode::level)
-        paste_ppu_picture(centre_offset(hold.width), 8);
+        paste_ppu_picture_as_drawn(centre_offset(hold.width));
     return true;
 }
 

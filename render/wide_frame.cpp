@@ -94,6 +94,40 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour)
                   colour);
 }
 
+namespace {
+
+constexpr int TILE_ROWS = 8;
+
+// Whether the first `columns` columns of the 8 rows from `rows` on are all
+// the colour of the first pixel.
+bool one_colour(const uint32_t (&rows)[TILE_ROWS][FRAME_WIDTH], int columns)
+{
+    for (const auto& row : rows)
+        for (int x = 0; x < columns; ++x)
+            if (row[x] != rows[0][0])
+                return false;
+    return true;
+}
+
+} // namespace
+
+void paste_ppu_picture_as_drawn(int centre)
+{
+    // The game draws its first eight columns unless the PPU blanks them or
+    // the game fills them with a blank tile (hiding the scrolling seam): an
+    // 8 x 8 block of one colour beside one that is not all that colour.
+    uint32_t rows[TILE_ROWS][FRAME_WIDTH];
+    for (int top = 0; top < WIDE_HEIGHT; top += TILE_ROWS) {
+        for (int i = 0; i < TILE_ROWS; ++i)
+            ppu_row_colours(top + i, 0, rows[i]);
+        const bool drawn = console->show_bg_left && (!one_colour(rows, 8) || one_colour(rows, 16));
+        const int first = drawn ? 0 : 8;
+        for (int i = 0; i < TILE_ROWS; ++i)
+            std::copy(rows[i] + first, rows[i] + FRAME_WIDTH,
+                      wide_frame.pixels + (top + i) * wide_frame.width + centre + first);
+    }
+}
+
 void paste_ppu_picture(int centre, int first_column)
 {
     for (int y = 0; y < WIDE_HEIGHT; ++y)

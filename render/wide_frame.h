@@ -68,3 +68,8 @@ void fill_rect(int left, int top, int right, int bottom, uint32_t colour);
 
 // Copies PPU columns first_column..255 to wide-frame columns centre + x, all rows.
 void paste_ppu_picture(int centre, int first_column);
+
+// The same for the picture as the game shows it around side bands: columns
+// 8..255 on every row, and columns 0..7 on the rows where the game draws
+// them. Where it blanks them they are left to the band.
+void paste_ppu_picture_as_drawn(int centre);

@@ -34,6 +34,10 @@ constexpr int MATCHING_PIXELS = 48;      // of 64
 constexpr int BRIGHT_LUMA = 2001;
 constexpr int DARK_LUMA = 100;
 constexpr int MIN_LINE_ROWS = 24;
+// A row of scenery cut by the screen edge is completed as its mirror image
+// over at most this many cells: half the screen, the widest a building or a
+// wood can be and still be one thing the edge cut, not the map's frame.
+constexpr int MIRROR_CELLS = 16;
 
 enum Shade : uint8_t { OTHER = 0, DARK = 1, BRIGHT = 2 };
 
@@ -375,6 +379,9 @@ int edge_cell_period(Side side, int r)
     return 0;
 }
 
+// Side column i of cell row r is taken by continued scenery.
+void occupy(Side side, int r, int i) { map.occupied[int(side)][r][occupancy_column(side, i)] = 1; }
+
 void continue_periodic_row(Side side, int r, int p)
 {
     int n = 16;
@@ -392,16 +399,17 @@ void continue_periodic_row(Side side, int r, int p)
     for (int i = 0; i < map.side_columns; ++i) {
         const int c = side == Side::left ? unit - 1 - i % unit : COLUMNS - unit + i % unit;
         draw_cell(map.tile[r][c], map.pal[r][c], side_column_x(side, i), 8 * r);
-        map.occupied[int(side)][r][occupancy_column(side, i)] = 1;
+        occupy(side, r, i);
     }
 }
 
 // Mirrors the row's cells up to the first grass or path outwards; along the
 // map's top edge the same cells also go upside down above the analysed rows.
+// The cells drawn are taken, so that no scattered scenery lands on them.
 void mirror_row(Side side, int r, bool top_run, int key)
 {
-    int run = 8;
-    for (int d = 0; d < 8; ++d) {
+    int run = MIRROR_CELLS;
+    for (int d = 0; d < MIRROR_CELLS; ++d) {
         const int c = edge_column(side, d);
         if (map.grass_like[r][c] || is_path(c, r)) {
             run = d;
@@ -413,12 +421,28 @@ void mirror_row(Side side, int r, bool top_run, int key)
         const int c = edge_column(side, i);
         const int x = side_column_x(side, i);
         draw_cell(map.tile[r][c], map.pal[r][c], x, 8 * r, TILE_FLIP_H);
+        occupy(side, r, i);
         if (r < 20 && top_run) {
             if (map.pal[r][c] != map.grass_pal && key >= 0)
                 draw_cell(key / 4, key & 3, x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
             else
                 draw_cell(map.tile[r][c], map.pal[r][c], x, 152 - 8 * r, TILE_FLIP_H | TILE_FLIP_V);
+            occupy(side, 19 - r, i);
         }
+    }
+}
+
+// A road that crosses the screen edge (the edge cell and the one inward are
+// path) without a period of its own runs on with its edge cell to the side's
+// outer edge.
+void continue_path(Side side, int r)
+{
+    if (!is_path(edge_column(side, 1), r))
+        return;
+    const int c = edge_column(side, 0);
+    for (int i = 0; i < map.side_columns; ++i) {
+        draw_cell(map.tile[r][c], map.pal[r][c], side_column_x(side, i), 8 * r);
+        occupy(side, r, i);
     }
 }
 
@@ -437,7 +461,9 @@ void continue_rows()
                 continue;
             if (const int p = edge_cell_period(side, r))
                 continue_periodic_row(side, r, p);
-            else if (!is_path(edge, r))
+            else if (is_path(edge, r))
+                continue_path(side, r);
+            else
                 mirror_row(side, r, top_run, key);
         }
     }
@@ -477,7 +503,7 @@ void continue_edge_regions()
                     } else {
                         draw_grass(x, 8 * y);
                     }
-                    map.occupied[int(side)][y][occupancy_column(side, i)] = 1;
+                    occupy(side, y, i);
                 }
             }
         }
@@ -643,10 +669,10 @@ bool render_world_map()
     std::memset(map.edge_object, 0, sizeof map.edge_object);
     if (map.level == LEVEL_FIRST && map.blob_count > 0)
         mark_edge_objects();
-    if (map.level != LEVEL_FIRST) {
-        continue_rows();
-        continue_edge_regions();
-    }
+    // Every map's roads, buildings and woods run on across its edge; on the
+    // first map the small scenery it covers at the edge stays covered.
+    continue_rows();
+    continue_edge_regions();
     if (map.centre >= 16 && map.blob_count > 0)
         scatter_blobs();
     paste_ppu_picture(map.centre, 0);

@@ -19,6 +19,7 @@
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "scene/sprite_free.h"
+#include "scene/status_rows.h"
 
 namespace {
 
@@ -86,8 +87,9 @@ void finish_room(int centre)
     // Not shown here, but built all the same: the scenery it remembers goes
     // on to the next frames, and the slider's overlay paints out from it.
     build_sprite_free_picture();
+    continue_status_rows(centre);
     draw_objects_beyond_picture(centre, objects_enter_from_the_sides(level));
-    paste_ppu_picture(centre, 8);
+    paste_ppu_picture_as_drawn(centre);
     repair_seams();
     if (level == LEVEL_CLOUD_ROOM)
         continue_clouds_level_47(centre);

@@ -554,9 +554,6 @@ struct BandHold {
 
 BandHold band_hold;
 
-// Palette entries below this are the background's; the sprites' start at 17.
-constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
-
 bool band_scene_is_kept_one()
 {
     return band_hold.level == console->ram[RAM_LEVEL] && band_hold.world_map == console->ram[RAM_WORLD_MAP_FLAG] &&
@@ -788,7 +785,7 @@ void extend_scene(int c)
     sky_and_stars(scenery, c);
     draw_objects_beyond_picture(c, false);
 
-    paste_ppu_picture(c, 8);
+    paste_ppu_picture_as_drawn(c);
 
     repair_seams();
     if (level == LEVEL_NIGHT)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ppu.h"
 #include "core/process_state.h"
 #include "game/camera.h"
 #include "game/game_memory.h"
@@ -54,6 +55,7 @@ struct Seam {
 BeyondState state;
 Seam seams[OBJECT_SLOTS];
 int seam_count = 0;
+int seam_centre = 0; // of the picture the seam list was made for
 
 uint8_t ram(uint16_t address) { return read_work_ram(console, address); }
 uint8_t slot_ram(uint16_t table, int slot) { return ram(uint16_t(table + slot)); }
@@ -111,7 +113,9 @@ int glide_displacement(SlotMemory& m)
 bool inside_picture(int dx) { return dx - 8 >= 0 && dx - 8 <= 239; }
 
 // Where a drawn object's tiles lie against the pasted picture (wide columns
-// c + 8 .. c + 255): whether any of them lies over it, and whether all do.
+// c + 8 .. c + 255, and c .. c + 7 where the game draws its first eight
+// columns): whether any of them lies over it, and whether all do over the
+// part always pasted.
 struct Overlap {
     bool any, all;
 };
@@ -122,7 +126,8 @@ Overlap picture_overlap(const Seam& e, int c)
     const int n = layout_tiles(console, e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot, tiles);
     Overlap o{false, true};
     for (int i = 0; i < n; ++i) {
-        o.any |= tiles[i].x + 8 > c + 8 && tiles[i].x < c + FRAME_WIDTH;
+        // The game's first eight columns are pasted where it draws them.
+        o.any |= tiles[i].x + 8 > c && tiles[i].x < c + FRAME_WIDTH;
         o.all &= tiles[i].x >= c + 8 && tiles[i].x + 8 <= c + FRAME_WIDTH;
     }
     return o;
@@ -185,6 +190,7 @@ void track_slot(int s, int cx, int c, bool glide_in)
 void draw_objects_beyond_picture(int c, bool glide_in)
 {
     seam_count = 0;
+    seam_centre = c;
     ++state.frame;
     const int level = console->ram[RAM_LEVEL];
     if (level != state.level) {
@@ -218,7 +224,25 @@ void repair_seams()
         const Seam& e = seams[i];
         draw_object(e.type, e.frame, e.x, e.y, e.flip_h, e.flip_v, e.slot);
     }
+    if (seam_count == 0)
+        return;
     seam_count = 0;
+    // Inside the picture the console's own sprites keep their place in
+    // depth: where it shows a sprite pixel (the object's own, or one it draws
+    // in front of it, such as a flag) that pixel stays; the object fills in
+    // only where the console shows background. An object reaches at most
+    // this far into the picture from a seam.
+    constexpr int OBJECT_REACH = 64;
+    const uint8_t* entries = ppu_palette_entry_frame(console);
+    const int c = seam_centre;
+    for (int y = 0; y < WIDE_HEIGHT; ++y) {
+        uint32_t* row = wide_frame.pixels + y * wide_frame.width + c;
+        const uint8_t* entry = entries + y * FRAME_WIDTH;
+        for (const int first : {0, FRAME_WIDTH - OBJECT_REACH})
+            for (int x = first; x < first + OBJECT_REACH; ++x)
+                if (entry[x] >= FIRST_SPRITE_ENTRY)
+                    row[x] = ppu_pixel_colour(x, y);
+    }
 }
 
 namespace {

@@ -47,9 +47,6 @@ struct SceneryMemory {
 };
 SceneryMemory scenery;
 
-// Palette entries below this are the background's; the sprites' start at 17.
-constexpr uint8_t FIRST_SPRITE_ENTRY = 16;
-
 // Eight pixels' flag bytes (0 or 1) at once, so that the few pixels a sprite
 // covers are found without testing every one.
 constexpr uint64_t LOW_BITS = 0x0101010101010101ull;
@@ -185,8 +182,8 @@ void paint_out_row(int y)
     uint32_t* out = sprite_free.pixels + y * FRAME_WIDTH;
     // Around a sprite the picture shows scenery; under it, the scenery seen
     // there before, where there is some. Eight pixels at a time (nothing
-    // outside the span is masked); the rest only reads unmasked pixels,
-    // which this leaves.
+    // outside the span is masked); the rest reads only scenery pixels, which
+    // this leaves or sets.
     uint64_t unknown = 0;
     for (int x = span.first & ~7; x <= span.last; x += 8) {
         const uint64_t in_box = eight_bytes(masked + x), seen = eight_bytes(known + x);
@@ -197,17 +194,20 @@ void paint_out_row(int y)
     if (!unknown)
         return;
     const bool repeats = repeats_every_16(out, masked);
-    // Nearest unmasked column >= 8 to the left; no column before the span is masked.
+    // What is not known under a sprite is taken from the scenery nearest to
+    // it in the row: pixels outside the boxes, and those inside them that
+    // show or remember scenery. So a walker over a bush leaves bush there,
+    // not the sky beyond the bush in the shape of the walker.
+    const auto scenery_at = [&](int x) { return !masked[x] || known[x]; };
+    // Nearest scenery column >= 8 to the left; no column before the span is masked.
     int left = span.first > FIRST_SOURCE_COLUMN ? span.first - 1 : -1;
-    int right = -1; // first unmasked column after the current masked run
+    int right = -1; // first scenery column after the current run of unknown pixels
     for (int x = span.first; x <= span.last; ++x) {
-        if (!masked[x]) {
+        if (scenery_at(x)) {
             if (x >= FIRST_SOURCE_COLUMN)
                 left = x;
             continue;
         }
-        if (known[x])
-            continue;
         if (repeats) {
             const int source = repeat_source(masked, x);
             if (source >= 0) {
@@ -217,7 +217,7 @@ void paint_out_row(int y)
         }
         if (right <= x) {
             right = x + 1;
-            while (right < FRAME_WIDTH && masked[right])
+            while (right < FRAME_WIDTH && !scenery_at(right))
                 ++right;
         }
         if (left >= 0 && right < FRAME_WIDTH)

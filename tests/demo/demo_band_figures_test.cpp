@@ -27,6 +27,9 @@ std::vector<DemoScene> band_scenes()
     scenes.push_back({"leaving_a_room", 3, FROM_THE_MAP, to_level_then({{90, BUTTON_LEFT}, {4, BUTTON_UP}, {60, 0}}), 1});
     // To the far end of the level and out of it.
     scenes.push_back({"leaving_the_star_level", 0x11, FROM_THE_MAP, to_level_then({{300, BUTTON_RIGHT}, {60, 0}}), 1});
+    // Select leaves a level for the map wherever the player stands.
+    scenes.push_back({"leaving_the_main_level", 2, FROM_THE_MAP, to_level_then({{40, BUTTON_RIGHT}, {4, BUTTON_SELECT}, {60, 0}}), 1});
+    scenes.push_back({"leaving_the_lava_level", 0x10, FROM_THE_MAP, to_level_then({{40, BUTTON_RIGHT}, {4, BUTTON_SELECT}, {60, 0}}), 1});
     return scenes;
 }
 

@@ -110,8 +110,8 @@ TEST_F(DemoCartridge, HeaderPatchPointsAndGraphicsAreWhereThePlayerLooks)
     EXPECT_EQ((image[6] >> 4) | (image[7] & 0xF0), 4);
 
     EXPECT_TRUE(apply_spawn_patch(prg(), PRG_SIZE, 432));
-    EXPECT_EQ(prg()[PRG_SIZE - 4560], 26);
-    EXPECT_EQ(prg()[PRG_SIZE - 4551], 10);
+    EXPECT_EQ(prg()[PRG_SIZE - 4560], 28);
+    EXPECT_EQ(prg()[PRG_SIZE - 4551], 12);
     EXPECT_TRUE(apply_warp_patch(prg(), PRG_SIZE, 5));
     remove_warp_patch(prg(), PRG_SIZE);
     EXPECT_EQ(prg()[ROM_WARP_POINT], 0xBD);

@@ -32,22 +32,22 @@ struct Scene {
 };
 
 const Scene SCENES[] = {
-    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf4901a053627860, 0xbea8056efeaac69, 0x415996122adcc832}}, // title_and_map
-    {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x310bff3f5664cf3c, 0xdc0405ead0a45ccf, 0x8f66b203742b943c}}, // scrolling_level
-    {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x8d743f0e0aceb44a, 0xb106628b656be97a, 0x74636472143cc40b}}, // room
-    {DEMO_SCENES[3], {0xd500d7b735230274, 0x5a5ef088c201262c, 0x5bd7a03cd7fceb50, 0x65f6ff3222877b6d}}, // room_with_a_flag
-    {DEMO_SCENES[4], {0xc1df7776b3781555, 0x2a53e8f2fb32cea5, 0x5b1ad9110a069959, 0x1fe7bbd76e3cb7a4}}, // exits_room
-    {DEMO_SCENES[5], {0x9d33b1deb44a2e1d, 0xc11d8900961b7d7d, 0xfe595dbd82ca4b19, 0xb1653ddde31a79b0}}, // entries_room
-    {DEMO_SCENES[6], {0x69e62e759f43e09, 0xf5d05825fa0ce15a, 0x63d37f990ee77f52, 0x89d0af0b599eecdb}}, // lava
-    {DEMO_SCENES[7], {0x147059ac06797099, 0xd07c65963d06f42, 0x27bb8c22e03e0df1, 0xe36935464c76c930}}, // star_sky
-    {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xdf0c3020176e251d, 0x8c00d3edb4512db1, 0xeb3f69166529c834}}, // arena
-    {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbcf9b2ee6e441575, 0x33964bfdef821db1, 0x961ee29e554e06ec}}, // bright_room
-    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x39dd0c7550a2bce5, 0x977dddaddd798989, 0x286071dc06ea22f4}}, // night_scene
-    {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x501e5f6d6d4b7d1d, 0x1d4056060f339b31, 0x79d2f2d8ed5eb5d4}}, // one_colour_screens
-    {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x8b36096f0fe8479, 0xe7557394ea57a0d5, 0xfcf95fb73c888be8}}, // slider
-    {DEMO_SCENES[13], {0x591a1404224332dd, 0xbe5f4008ca2e51b5, 0xc4be01d5efc4d901, 0x4aa146b07e9ff93c}}, // pattern_room
-    {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x6183c4f01365dd88, 0x2481c7a726a477cc, 0x25257d80ca231c21}}, // tree_and_pillar_room
-    {DEMO_SCENES[15], {0xf21823e640b29935, 0xeb20cb8edfe6d9ad, 0xb5a081ed40c58ac9, 0x349f50622e2ab1cc}}, // cloud_sea_room
+    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf9fead2885f02673, 0xb829f12cba6ec2c5, 0x10f06badbe2e39c1}}, // title_and_map
+    {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x889323bc76154d94, 0x7b39022d9c33c57, 0x41ea2c573d84f27c}}, // scrolling_level
+    {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x4d37de5b0bacb98b, 0x8fa122e54fde0ff7, 0xbd597521c2882db7}}, // room
+    {DEMO_SCENES[3], {0xd500d7b735230274, 0xc321bbb7c65a854d, 0x9e9bb580c4c2aa0d, 0xda1d70c82a2a73f9}}, // room_with_a_flag
+    {DEMO_SCENES[4], {0xc1df7776b3781555, 0x50430e8908f880c4, 0x2c1794ed33459394, 0x94b77bf01bb4af8}}, // exits_room
+    {DEMO_SCENES[5], {0x9d33b1deb44a2e1d, 0x17ddead1ebb7c914, 0xdd1d454277ffad0c, 0x696ce10cf072e574}}, // entries_room
+    {DEMO_SCENES[6], {0x69e62e759f43e09, 0x2663483b0cd559df, 0x8e64c7ff3d15a243, 0x22497bb71266bd3f}}, // lava
+    {DEMO_SCENES[7], {0x147059ac06797099, 0xb5d268ded5ef96b, 0xcf3f13b5f6a802ec, 0xecd06eb6a8122fd4}}, // star_sky
+    {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xb6ec34c6ea888368, 0x33402e30353d213c, 0xe381ba504358460c}}, // arena
+    {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbc3b92721e77a3c4, 0x91516876e61b782c, 0xed603d8ae5bfa418}}, // bright_room
+    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x3dc38751d088f92c, 0x675cdffb7867a210, 0xb6f73173389268f0}}, // night_scene
+    {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x31f4174533b4b664, 0x23c09a627b7b3b34, 0x549e8c647d9b0340}}, // one_colour_screens
+    {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x981051ec79294d68, 0x6bf94cb4dc0e2e50, 0x73f2f2d94cc30ff4}}, // slider
+    {DEMO_SCENES[13], {0x591a1404224332dd, 0x745ee7b711cefc9c, 0x2175143adc7d8a34, 0x4e57934b429e3520}}, // pattern_room
+    {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x5b7a7f7f42e06831, 0xd59b498065b722e1, 0x15ca9774b42471ad}}, // tree_and_pillar_room
+    {DEMO_SCENES[15], {0xf21823e640b29935, 0x116ef57f9f11466c, 0x887d72631d771324, 0x4714bbada5797700}}, // cloud_sea_room
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }
@@ -98,10 +98,10 @@ constexpr uint16_t SCENE_BYTES[4] = {RAM_WORLD_MAP_FLAG, RAM_LEVEL, RAM_MAP_WIDT
 
 const Cartridge CARTRIDGES[] = {
     {"nestest", std::string(PMB_TESTROM_DIR) + "/nestest.nes", 90,
-     {0x6082adaee255e18d, 0xdd58d089b3d56685, 0xf4486e71fb8bad9d, 0x2d3f0916dbfc34d5}},
+     {0x6082adaee255e18d, 0x32961779147c3535, 0x43c1637410f3d59d, 0x2d3f0916dbfc34d5}},
 #ifdef PMB_BUSY_ROM
     {"busy", PMB_BUSY_ROM, 150,
-     {0x5a44e3fc6af2a332, 0xe50a1d6024c35001, 0x816214f99200af65, 0xf74d3c67d7dc6dbd}},
+     {0x5a44e3fc6af2a332, 0xffe443d46ad1e1bd, 0x5a6e411c5c9f951d, 0xb0f216ad98eeb085}},
 #endif
 };
 

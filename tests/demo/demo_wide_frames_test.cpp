@@ -114,7 +114,9 @@ TEST_F(DemoFrames, ArenaLeftBandShowsOnlyItsSceneryAndObjects)
                 for (int x = 0; x < band; ++x) {
                     const bool object = objects[size_t(y) * w + x] != 0;
                     objects_drawn += object;
-                    stray += !object && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
+                    // The console's first eight columns show its own picture where it draws them.
+                    const bool console_own = x >= centre() && wide(x, y) == nes(x - centre(), y);
+                    stray += !object && !console_own && !std::binary_search(scenery.begin(), scenery.end(), wide(x, y));
                 }
             if (stray > worst) {
                 worst = stray;
@@ -162,6 +164,40 @@ TEST_F(DemoFrames, WalkersEnteringARoomAreWholeAtTheSeamInEveryFrame)
         EXPECT_GT(frames_across[0], 30) << "walkers cross the left seam";
         EXPECT_GT(frames_across[1], 30) << "walkers cross the right seam";
     }
+}
+
+} // namespace
+
+namespace {
+
+// An object that comes into the game's object table beyond the game's own
+// screen appears in the wide picture at or beyond its outer edge, never
+// inside it: walking right through the scrolling levels at every width,
+// from the start, where the view is held at the map's left end and the
+// whole widening lies to the right.
+TEST_F(DemoFrames, ObjectsComingIntoTheLevelAppearAtThePicturesOuterEdge)
+{
+    for (const int level : {2, 0x10, 0x11})
+        for (const int w : {384, 432, 560}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", width " << w);
+            enter(w, level);
+            uint8_t types[OBJECT_SLOTS] = {};
+            for (int n = 0; n < 240; ++n) {
+                std::copy_n(game->ram + RAM_OBJ_LAYOUT, OBJECT_SLOTS, types);
+                frame(n % 30 < 16 ? BUTTON_RIGHT : BUTTON_RIGHT | BUTTON_A);
+                const int cx = int(wide_view.cam_x);
+                for (int s = 1; s < OBJECT_SLOTS; ++s) {
+                    if (types[s] || !ram(uint16_t(RAM_OBJ_LAYOUT + s)))
+                        continue;
+                    const int x = int16_t(ram(uint16_t(RAM_OBJ_X_HI + s)) << 8 | ram(uint16_t(RAM_OBJ_X_LO + s))) / 4;
+                    if (x - cx >= 0 && x - cx < FRAME_WIDTH)
+                        continue; // came in on the game's own screen: thrown, dropped
+                    const int drawn = x - int(wide_view.view_x);
+                    EXPECT_TRUE(drawn >= w || drawn <= 0) << "slot " << s << " came in at column " << drawn
+                                                          << ", frame " << n;
+                }
+            }
+        }
 }
 
 } // namespace

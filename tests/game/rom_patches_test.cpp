@@ -69,7 +69,7 @@ TEST(SpawnPatch, OperandsForEachPictureWidth)
         int width;
         uint8_t adc, sbc;
     };
-    const Case cases[] = {{256, 20, 4}, {384, 24, 8}, {432, 26, 10}, {560, 30, 14}, {257, 20, 4}};
+    const Case cases[] = {{256, 20, 4}, {384, 25, 9}, {432, 28, 12}, {560, 36, 20}, {257, 20, 4}};
     auto prg = game_prg();
     size_t end = prg.size();
     for (const Case& k : cases) {

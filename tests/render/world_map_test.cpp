@@ -161,8 +161,10 @@ TEST_F(WorldMapTest, EightyCellsOfOneTileMakeAWorldMapSeventyNineDoNot)
             set_cell(i % 32, 10 + i / 32, i < grass ? GRASS : FIRST_BUSY + i % 200, 0);
         EXPECT_EQ(render_world_map(), grass == 80);
         if (grass == 80) {
+            // The rows above the analysed ones are side grass; those below
+            // continue the busy cells at the edge.
             EXPECT_TRUE(shows(left_column_x(0), 0, GRASS, 0));
-            EXPECT_TRUE(shows(right_column_x(10), 232, GRASS, 0));
+            EXPECT_TRUE(shows(right_column_x(10), 0, GRASS, 0));
         } else {
             EXPECT_EQ(at(0, 0), MARK) << "a rejected screen leaves the frame to screen mode";
         }
@@ -335,6 +337,48 @@ TEST_F(WorldMapTest, RowsEndingInSceneryAreMirroredOutwards)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(shows(right_column_x(i), 128, FIRST_BUSY + 40 + 3 - i, 2, true)) << i;
     EXPECT_TRUE(shows(right_column_x(4), 128, GRASS, 0));
+}
+
+TEST_F(WorldMapTest, RoadsAndBuildingsCutByTheEdgeRunOnAcrossTheSide)
+{
+    // On the first map and on later ones: a road without a period of its own
+    // runs on to the side's outer edge; a building twelve cells wide is
+    // completed as its mirror, not cut off eight cells out.
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        reset();
+        cart->ram[0x077A] = uint8_t(level);
+        for (int r : {12, 13})
+            for (int c = 0; c < 8; ++c)
+                set_cell(c, r, FIRST_BUSY + 60 + c, 3); // no period within 8
+        for (int r : {20, 21})
+            for (int c = 0; c < 12; ++c)
+                set_cell(c, r, FIRST_BUSY + 80 + c, 1);
+        ASSERT_TRUE(render_world_map());
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_TRUE(shows(left_column_x(i), 8 * 12, FIRST_BUSY + 60, 3)) << "road, side column " << i;
+            EXPECT_TRUE(shows(left_column_x(i), 8 * 21, FIRST_BUSY + 80 + i, 1, true)) << "building, side column " << i;
+        }
+    }
+}
+
+TEST_F(WorldMapTest, ScatteredSceneryNeverCoversABuildingTheSideCompleted)
+{
+    // Blobs to scatter over both sides, and at either edge a building whose
+    // rows reach from row 11 to row 28: its mirrored cells stay as mirrored.
+    for (int b = 0; b < 4; ++b)
+        fill(10 + 4 * b, 14, 2, 2, FIRST_BUSY + 10 + b, 2);
+    for (int r = 11; r < 29; ++r)
+        for (int d = 0; d < 8; ++d) {
+            set_cell(d, r, FIRST_BUSY + 100 + d, 1);
+            set_cell(31 - d, r, FIRST_BUSY + 110 + d, 1);
+        }
+    ASSERT_TRUE(render_world_map());
+    for (int r = 12; r < 28; ++r)
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_TRUE(shows(left_column_x(i), 8 * r, FIRST_BUSY + 100 + i, 1, true)) << "left " << i << ", row " << r;
+            EXPECT_TRUE(shows(right_column_x(i), 8 * r, FIRST_BUSY + 110 + i, 1, true)) << "right " << i << ", row " << r;
+        }
 }
 
 TEST_F(WorldMapTest, LevelZeroMapCoversSmallSceneryAtTheEdgeWithGrass)

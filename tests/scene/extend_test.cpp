@@ -40,6 +40,46 @@ TEST_F(ExtendTest, BrickWallContinuesSeamlesslyIntoBothBands)
     }
 }
 
+TEST_F(ExtendTest, TheGamesFirstEightColumnsShowWhereItDrawsThem)
+{
+    // A frame of bricks 32 pixels wide at both edges around a ramp: where
+    // the game draws its first eight columns the frame is as wide on the left
+    // as on the right; where the PPU or the game blanks them, the band fills
+    // them.
+    auto brick = [](int x, int y) -> uint8_t { return y % 8 == 0 || (x + (y / 8) % 2 * 8) % 16 == 0 ? 10 : 20; };
+    struct Case {
+        const char* name;
+        bool shown_by_the_ppu;
+        bool blank_tiles;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"drawn", true, false, true},
+        {"blanked by the PPU", false, false, false},
+        {"blank tiles", true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cart->show_bg_left = k.shown_by_the_ppu;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 256; ++x)
+                index(x, y) = x < 32 || x >= 224 ? brick(x, y) : ramp(x);
+        if (k.blank_tiles)
+            fill(0, 0, 8, 240, BLACK);
+        extend_scene(centre());
+        int shown = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 8; ++x) {
+                shown += at(centre() + x, y) == picture(x, y);
+                EXPECT_NE(at(centre() + x, y), colour(BLACK)) << x << "," << y;
+            }
+        if (k.kept)
+            EXPECT_EQ(shown, 240 * 8);
+        else
+            EXPECT_LT(shown, 240 * 8);
+    }
+}
+
 TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/console_side.h"
 #include "scene/extend.h"
 #include "scene/objects_beyond.h"
 #include "scene/side_band.h"
@@ -57,6 +58,15 @@ struct BeyondTest : SceneTest {
     {
         std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), colour(BACKDROP));
         draw_objects_beyond_picture(centre(), glide_in);
+    }
+    // Steps the object right to picture column 254: one frame ago it was at
+    // 252, so the step has it straddling the right seam at columns 252..259.
+    void walk_onto_the_right_seam()
+    {
+        for (int x = 236; x <= 254; x += 2) {
+            place(SLOT, x);
+            step();
+        }
     }
     // The leftmost wide-frame column of row `y` showing the object, -1 if none.
     int drawn_at(int y = OBJECT_Y + 3) const
@@ -260,11 +270,7 @@ TEST_F(BeyondTest, ObjectsGlideInFromBeyondThePictureOnSomeLevels)
 TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
 {
     const int c = centre();
-    for (int x = 236; x <= 254; x += 2) {
-        place(SLOT, x);
-        step();
-    }
-    // The object was at 252 one frame ago: columns 252..259 straddle the seam.
+    walk_onto_the_right_seam();
     // Scenery next to it in the picture, and a painted-out picture that
     // differs from it everywhere: the seam takes nothing from the latter.
     constexpr uint8_t SCENERY = 50;
@@ -286,6 +292,27 @@ TEST_F(BeyondTest, ObjectOnTheSeamIsDrawnWholeAndNothingElseOfThePictureChanges)
     wide_frame.pixels[OBJECT_Y * wide_frame.width + c + 253] = 0;
     repair_seams();
     EXPECT_EQ(at(c + 253, OBJECT_Y), 0u);
+}
+
+TEST_F(BeyondTest, OnTheSeamTheConsolesSpritesInFrontStayInFront)
+{
+    const int c = centre();
+    walk_onto_the_right_seam();
+    // The console draws a flag's sprite pixels over columns 252..253 of the
+    // object, and shows the background where the rest of its half in the
+    // picture lies.
+    constexpr uint8_t FLAG = 45;
+    uint8_t* entries = console_side(console).palette_entries;
+    for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
+        for (int x = 252; x < 254; ++x) {
+            index(x, y) = FLAG;
+            entries[y * 256 + x] = 0x11;
+        }
+    paste_ppu_picture(c, 8);
+    repair_seams();
+    for (int y = OBJECT_Y; y < OBJECT_Y + 8; ++y)
+        for (int x = 252; x < 260; ++x)
+            ASSERT_EQ(at(c + x, y), colour(x < 254 ? FLAG : SPRITE_INDEX)) << x << "," << y;
 }
 
 TEST_F(BeyondTest, ScreenModeDrawsTheObjectBehindThePastedPicture)

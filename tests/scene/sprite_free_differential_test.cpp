@@ -95,13 +95,21 @@ bool repeats_every_16(int y)
     return equal * 100 >= compared * 97 && compared > 63;
 }
 
+// Unmasked pixels, and masked ones showing or remembering scenery.
+bool is_scenery(int i) { return !mask[i] || scenery.known[i]; }
+
+uint32_t scenery_colour(int i)
+{
+    if (!mask[i])
+        return picture[i];
+    return ppu_palette_entry_frame(console)[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
+}
+
 uint32_t pixel(int x, int y)
 {
     const int i = y * FRAME_WIDTH + x;
-    if (!mask[i])
-        return picture[i];
-    if (scenery.known[i])
-        return ppu_palette_entry_frame(console)[i] < FIRST_SPRITE_ENTRY ? picture[i] : scenery.colour[i];
+    if (is_scenery(i))
+        return scenery_colour(i);
     if (row_repeats[y])
         for (int n = 1; n <= MAX_REPEAT_STEPS; ++n) {
             const int left = x - REPEAT_PERIOD * n, right = x + REPEAT_PERIOD * n;
@@ -111,12 +119,12 @@ uint32_t pixel(int x, int y)
                 return picture[y * FRAME_WIDTH + right];
         }
     int left = x - 1, right = x + 1;
-    while (left >= FIRST_SOURCE_COLUMN && mask[y * FRAME_WIDTH + left])
+    while (left >= FIRST_SOURCE_COLUMN && !is_scenery(y * FRAME_WIDTH + left))
         --left;
-    while (right < FRAME_WIDTH && mask[y * FRAME_WIDTH + right])
+    while (right < FRAME_WIDTH && !is_scenery(y * FRAME_WIDTH + right))
         ++right;
     if (left >= FIRST_SOURCE_COLUMN && right < FRAME_WIDTH)
-        return picture[y * FRAME_WIDTH + (right - x < x - left ? right : left)];
+        return scenery_colour(y * FRAME_WIDTH + (right - x < x - left ? right : left));
     for (int row = y - 1; row >= 1; --row)
         if (!mask[row * FRAME_WIDTH + x])
             return out[row * FRAME_WIDTH + x];

@@ -174,10 +174,11 @@ TEST_F(SpriteFreeTest, KeepsTheSceneryAroundASpriteAndTheSceneryLastSeenUnderIt)
         }
     EXPECT_EQ(out(102, 53), under);
 
-    // In another scene nothing is known: the sprite is painted over.
+    // In another scene nothing is known: the sprite is painted over from
+    // the scenery nearest to it, inside its box where the box shows scenery.
     cart->ram[0x077A] = 9;
     build_sprite_free_picture();
-    EXPECT_EQ(out(102, 53), ppu(95, 53));
+    EXPECT_EQ(out(102, 53), ppu(99, 53));
 }
 
 } // namespace
