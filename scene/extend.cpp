@@ -17,6 +17,7 @@
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"
+#include "scene/row_continuation.h"
 #include "scene/side_band.h"
 #include "scene/sprite_free.h"
 
@@ -276,8 +277,13 @@ void fill_bands(const PictureColours& pic, int c)
         for (int s = 0; s < 2; ++s)
             mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
         for (int y = top; y < top + BAND_ROWS; ++y)
-            for (int s = 0; s < 2; ++s)
-                fill_band_row(pic, y, bands[s], periods[s], mirrors[s]);
+            for (int s = 0; s < 2; ++s) {
+                const RowContinuation row = read_row_edge(pic, y, bands[s].side);
+                if (row.period)
+                    continue_row(pic, y, bands[s], row);
+                else
+                    fill_band_row(pic, y, bands[s], periods[s], mirrors[s]);
+            }
     }
 }
 
@@ -506,7 +512,11 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
     const int step = band.outward();
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = frame_row(y);
-        if (y < detail) {
+        // A mirror would break a pattern's period where it folds back.
+        const RowContinuation pattern = read_row_edge(pic, y, band.side);
+        if (pattern.texture) {
+            continue_row(pic, y, band, pattern);
+        } else if (y < detail) {
             const uint32_t* edge = pic.row(y) + band.edge();
             uint32_t* out = row + band.column(0);
             bool have_light = false;
@@ -521,6 +531,10 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
                 }
                 out[k * step] = p;
             }
+        } else if (pattern.period) {
+            // Below the first detail: an object at the seam, completed once,
+            // with the scenery behind it carried on instead of its colours.
+            continue_row(pic, y, band, pattern);
         } else {
             ColourHistogram<16> h;
             const int outer = edge_strip(band.side, 4);
