@@ -295,6 +295,26 @@ void copy_band_row(const SideBand& band, int from, int to)
     std::copy_n(frame_row(from) + first, band.width, frame_row(to) + first);
 }
 
+// Columns at the far end of the strip a row is read over that tell a
+// platform, which ends before them, from scenery that runs on past them (a
+// status bar, the layers of a cloud sea or a rock face).
+constexpr int FAR_COLUMNS = 16;
+
+// Whether each of the bands first .. last - 1 shows its edge colour at the
+// far end of the strip too: it reaches across, it does not just touch the edge.
+bool reaches_across(const PictureColours& pic, const SideBand& band, int first, int last, const uint32_t* edge)
+{
+    const int x0 = band.left() ? 8 + ROW_STRIP - FAR_COLUMNS : 256 - ROW_STRIP;
+    for (int b = first; b < last; ++b) {
+        bool seen = false;
+        for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS && !seen; ++y)
+            seen = std::find(pic.row(y) + x0, pic.row(y) + x0 + FAR_COLUMNS, edge[b]) != pic.row(y) + x0 + FAR_COLUMNS;
+        if (!seen)
+            return false;
+    }
+    return true;
+}
+
 // Something that reaches the picture's edge for a few bands only (a
 // platform, a ledge) is not continued: the band above it carries on instead.
 void repair_intrusions(const PictureColours& pic, const SideBand& band)
@@ -316,7 +336,7 @@ void repair_intrusions(const PictureColours& pic, const SideBand& band)
         int j = 1;
         while (j <= 10 && b + j < BANDS && edge[b + j] != edge[b - 1])
             ++j;
-        if (j > 10 || b + j >= BANDS) {
+        if (j > 10 || b + j >= BANDS || reaches_across(pic, band, b, b + j, edge)) {
             ++b;
             continue;
         }

@@ -5,8 +5,9 @@
 namespace {
 
 // The longest repeat a pattern is continued with: a tile group of up to
-// eight tiles across.
-constexpr int MAX_PERIOD = 64;
+// eight tiles across, or two patterns laid over each other (a fence over
+// grass) whose periods meet only after twelve.
+constexpr int MAX_PERIOD = 96;
 // A row shows a pattern where this many pixels (or two periods, if that is
 // more) repeat: a shorter stretch of one colour or repeat can lie inside an
 // object, a pattern of the scenery runs on.
@@ -19,7 +20,7 @@ constexpr int MAX_OBJECT = 96;
 // is cut); fewer, and they are part of the object the seam cuts.
 constexpr int CLEAR_OF_THE_SEAM = 16;
 
-static_assert(MAX_OBJECT + PATTERN_RUN <= ROW_STRIP);
+static_assert(MAX_OBJECT + PATTERN_RUN <= ROW_STRIP && 2 * MAX_PERIOD <= ROW_STRIP);
 
 int pattern_run(int p) { return std::max(2 * p, PATTERN_RUN); }
 
