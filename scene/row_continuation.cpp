@@ -4,38 +4,75 @@
 
 namespace {
 
-// The longest repeat a pattern is continued with: a tile group of up to
-// eight tiles across, or two patterns laid over each other (a fence over
-// grass) whose periods meet only after twelve.
-constexpr int MAX_PERIOD = 96;
-// A row shows a pattern where this many pixels (or two periods, if that is
-// more) repeat: a shorter stretch of one colour or repeat can lie inside an
-// object, a pattern of the scenery runs on.
-constexpr int PATTERN_RUN = 64;
-// The widest object cut by a seam that is completed: what has no pattern
-// behind it within this many columns is scenery, not an object.
-constexpr int MAX_OBJECT = 96;
-// Pixels next to the seam that continue the pattern behind an object:
-// this many or more, and the object stands clear of the seam (nothing
-// is cut); fewer, and they are part of the object the seam cuts.
-constexpr int CLEAR_OF_THE_SEAM = 16;
+// Limits, in the row's own units, of what is read as a pattern and as an object.
+struct PatternLimits {
+    int max_period; // the longest repeat continued
+    int run;        // a pattern repeats over this many units, or two periods if more
+    int max_object; // the widest object the edge cuts that is completed
+    int clear;      // units next to the edge that continue the pattern behind
+                    // an object: this many, and the object stands clear of the edge
+};
 
-static_assert(MAX_OBJECT + PATTERN_RUN <= ROW_STRIP && 2 * MAX_PERIOD <= ROW_STRIP);
+int wrap_index(int i, int p) { return (i % p + p) % p; }
 
-int pattern_run(int p) { return std::max(2 * p, PATTERN_RUN); }
-
-// Whether the pixels from s[start] on repeat with period p over a pattern run.
-bool repeats_from(const uint32_t* s, int start, int p)
+// s[0 .. n) is the row from the edge inward.
+PatternContinuation read_pattern(const uint32_t* s, int n, const PatternLimits& limits)
 {
-    const int n = pattern_run(p) - p;
-    return std::equal(s + start, s + start + n, s + start + p);
+    const auto run = [&](int p) { return std::max(2 * p, limits.run); };
+    const auto repeats_from = [&](int start, int p) {
+        return start + run(p) <= n && std::equal(s + start, s + start + run(p) - p, s + start + p);
+    };
+    for (int p = 1; p <= limits.max_period; ++p)
+        if (repeats_from(0, p))
+            return {p, 0, 0, true};
+
+    PatternContinuation behind;
+    for (int start = 1; start <= limits.max_object && !behind.period; ++start)
+        for (int p = 1; p <= limits.max_period; ++p)
+            if (repeats_from(start, p)) {
+                behind = {p, 0, start, false};
+                break;
+            }
+    if (!behind.period)
+        return behind;
+    int clear = 0;
+    while (clear < behind.behind && s[clear] == s[behind.behind + wrap_index(clear - behind.behind, behind.period)])
+        ++clear;
+    if (clear < limits.clear)
+        behind.object = behind.behind;
+    return behind;
 }
 
-int wrap(int i, int p) { return (i % p + p) % p; }
+// The unit of the row, counted from the edge inward, that step k beyond the
+// edge (k = 0 next to it) shows: the object's mirror half first, then the
+// pattern behind it in its own phase.
+int continued_index(const PatternContinuation& c, int k)
+{
+    return k < c.object ? k : c.behind + wrap_index(-(k + 1) - c.behind, c.period);
+}
+
+
+constexpr PatternLimits PIXEL_ROW = {
+    // The longest repeat: a tile group of up to eight tiles across, or two
+    // patterns laid over each other (a fence over grass) whose periods meet
+    // only after twelve.
+    96,
+    // A shorter stretch of one colour or repeat can lie inside an object; a
+    // pattern of the scenery runs on for this many pixels.
+    64,
+    // What has no pattern behind it within this many columns is scenery,
+    // not an object cut by the seam.
+    96,
+    // Fewer pixels than this next to the seam that continue the pattern
+    // behind are part of the object the seam cuts.
+    16,
+};
+
+static_assert(PIXEL_ROW.max_object + PIXEL_ROW.run <= ROW_STRIP && 2 * PIXEL_ROW.max_period <= ROW_STRIP);
 
 } // namespace
 
-RowContinuation read_row_edge(const PictureColours& pic, int y, Side side)
+PatternContinuation read_row_edge(const PictureColours& pic, int y, Side side)
 {
     uint32_t s[ROW_STRIP]; // from the seam inward
     const uint32_t* row = pic.row(y);
@@ -43,41 +80,13 @@ RowContinuation read_row_edge(const PictureColours& pic, int y, Side side)
         std::copy_n(row + 8, ROW_STRIP, s);
     else
         std::reverse_copy(row + 256 - ROW_STRIP, row + 256, s);
-
-    // A pattern right from the seam: its shortest period.
-    for (int p = 1; p <= MAX_PERIOD; ++p)
-        if (repeats_from(s, 0, p))
-            return {p, 0, 0, true};
-
-    // Something stands at the seam: the nearest pattern behind it.
-    RowContinuation behind;
-    for (int start = 1; start <= MAX_OBJECT && !behind.period; ++start)
-        for (int p = 1; p <= MAX_PERIOD && start + pattern_run(p) <= ROW_STRIP; ++p)
-            if (repeats_from(s, start, p)) {
-                behind = {p, 0, start, false};
-                break;
-            }
-    if (!behind.period)
-        return behind;
-    // The pattern reaching the seam too: what stands there stands clear of
-    // it. Otherwise the seam cuts it, and it is completed by its mirror half.
-    int clear = 0;
-    while (clear < behind.behind && s[clear] == s[behind.behind + wrap(clear - behind.behind, behind.period)])
-        ++clear;
-    if (clear < CLEAR_OF_THE_SEAM)
-        behind.object = behind.behind;
-    return behind;
+    return read_pattern(s, ROW_STRIP, PIXEL_ROW);
 }
 
-void continue_row(const PictureColours& pic, int y, const SideBand& band, RowContinuation row)
+void continue_row(const PictureColours& pic, int y, const SideBand& band, const PatternContinuation& row)
 {
     uint32_t* out = wide_frame.pixels + y * wide_frame.width;
     const uint32_t* source = pic.row(y);
-    const int p = row.period, b = row.behind;
-    for (int k = 0; k < band.width; ++k) {
-        // Column step k lies k + 1 columns beyond the seam; the pattern
-        // repeats into it with its own phase.
-        const int i = k < row.object ? k : b + wrap(-(k + 1) - b, p);
-        out[band.column(k)] = source[band.inward(i)];
-    }
+    for (int k = 0; k < band.width; ++k)
+        out[band.column(k)] = source[band.inward(continued_index(row, k))];
 }

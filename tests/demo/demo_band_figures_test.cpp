@@ -33,8 +33,9 @@ std::vector<DemoScene> band_scenes()
 struct DemoBands : DemoFrames, ::testing::WithParamInterface<DemoScene> {};
 
 // No frame in which the bands change much while the console's picture
-// hardly does; the texture and object figures are printed beside it.
-TEST_P(DemoBands, DoNotFlicker)
+// hardly does, no row that loses the texture beside it and no band that
+// repeats an object the picture shows once; the figures are printed too.
+TEST_P(DemoBands, HoldTexturesAndSingleObjects)
 {
     const DemoScene& scene = GetParam();
     for (const int width : WIDTHS) {
@@ -56,6 +57,8 @@ TEST_P(DemoBands, DoNotFlicker)
         std::printf("%-22s %d: flicker frames %3d, lost texture rows (most) %3d, cloned blocks (most) %3d\n",
                     scene.name, width, watch.figures.flicker_frames, watch.figures.lost_texture_rows,
                     watch.figures.cloned_blocks);
+        EXPECT_LE(watch.figures.lost_texture_rows, LOST_TEXTURE_ROWS_ALLOWED) << "width " << width;
+        EXPECT_EQ(watch.figures.cloned_blocks, 0) << "width " << width;
         EXPECT_EQ(level(), scene.last_level) << "the run ends in its scene";
     }
 }

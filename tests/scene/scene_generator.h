@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ constexpr SceneFamily ALL_SCENE_FAMILIES[] = {
 };
 
 std::string family_name(SceneFamily family);
+// Failures name the family instead of printing its raw bytes.
+inline void PrintTo(SceneFamily family, std::ostream* out) { *out << family_name(family); }
 
 // A figure 16 pixels wide and 16 tall, drawn with two 8 x 16 sprites, that
 // walks along a row, turning back at the ends of its stretch.
