@@ -72,11 +72,11 @@ int synthesised_metatile(const EdgeSynthesis& edges, int row, int column, int ma
 }
 
 // A map row read as a pattern of metatiles (16 pixels each): repeats of up
-// to four metatiles (64 pixels), shown over four. No objects: a metatile
+// to four metatiles (64 pixels), shown twice and over four at least. No objects: a metatile
 // group at the edge that the pattern does not explain may as well be the
 // room's own frame (a wall of two different brick metatiles), which
 // carries on as the edge column.
-constexpr PatternLimits MAP_ROW = {4, 4, 0, 0};
+constexpr PatternLimits MAP_ROW = {4, 2, 4, 0, 0};
 constexpr int MAP_ROW_READ = 16; // metatiles read from the edge inward: one screen
 
 // The map column that a cell beyond the map's edge shows: the row's own

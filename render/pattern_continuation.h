@@ -20,7 +20,9 @@ struct PatternContinuation {
 // Limits, in the row's own units, of what is read as a pattern and as an object.
 struct PatternLimits {
     int max_period; // the longest repeat continued
-    int run;        // a pattern repeats over this many units, or two periods if more
+    int periods;    // a pattern shows this many periods (as far as the row
+                    // read reaches, and two at least)...
+    int run;        // ... or repeats over this many units, if more
     int max_object; // the widest object the edge cuts that is completed
     int clear;      // units next to the edge that continue the pattern behind
                     // an object: this many, and the object stands clear of the edge
@@ -32,7 +34,7 @@ inline int wrap_index(int i, int p) { return (i % p + p) % p; }
 template <class T>
 PatternContinuation read_pattern(const T* s, int n, const PatternLimits& limits)
 {
-    const auto run = [&](int p) { return std::max(2 * p, limits.run); };
+    const auto run = [&](int p) { return std::max(2 * p, std::min(n, std::max(limits.periods * p, limits.run))); };
     const auto repeats_from = [&](int start, int p) {
         return start + run(p) <= n && std::equal(s + start, s + start + run(p) - p, s + start + p);
     };

@@ -9,6 +9,10 @@ constexpr PatternLimits PIXEL_ROW = {
     // patterns laid over each other (a fence over grass) whose periods meet
     // only after twelve.
     96,
+    // Shown three times (or over the whole strip for the longest): sparse
+    // details, such as the figures of a status bar, that happen to lie one
+    // period apart twice are no pattern.
+    3,
     // A shorter stretch of one colour or repeat can lie inside an object; a
     // pattern of the scenery runs on for this many pixels.
     64,
@@ -20,7 +24,8 @@ constexpr PatternLimits PIXEL_ROW = {
     16,
 };
 
-static_assert(PIXEL_ROW.max_object + PIXEL_ROW.run <= ROW_STRIP && 2 * PIXEL_ROW.max_period <= ROW_STRIP);
+static_assert(PIXEL_ROW.max_object + PIXEL_ROW.run <= ROW_STRIP &&
+              2 * PIXEL_ROW.max_period <= ROW_STRIP);
 
 } // namespace
 
