@@ -88,7 +88,7 @@ int continued_map_column(int row, int column, int map_width)
     uint8_t s[MAP_ROW_READ];
     for (int m = 0; m < n; ++m)
         s[m] = map_byte(row, left ? m : map_width - 1 - m);
-    const PatternContinuation c = read_pattern(s, n, MAP_ROW);
+    const PatternContinuation c = read_pattern(s, n, MAP_ROW, [](int, int, int) { return true; });
     const int k = left ? -column - 1 : column - map_width; // steps beyond the edge
     const int m = c.period ? continued_index(c, k) : 0;
     return left ? m : map_width - 1 - m;

@@ -30,13 +30,16 @@ struct PatternLimits {
 
 inline int wrap_index(int i, int p) { return (i % p + p) % p; }
 
-// s[0 .. n) is the row from the edge inward.
-template <class T>
-PatternContinuation read_pattern(const T* s, int n, const PatternLimits& limits)
+// s[0 .. n) is the row from the edge inward. A repeat of period p over
+// s[start .. start + length) counts only if accept(start, p, length) says
+// so (a repeat of one row alone may be chance).
+template <class T, class Accept>
+PatternContinuation read_pattern(const T* s, int n, const PatternLimits& limits, Accept accept)
 {
     const auto run = [&](int p) { return std::max(2 * p, std::min(n, std::max(limits.periods * p, limits.run))); };
     const auto repeats_from = [&](int start, int p) {
-        return start + run(p) <= n && std::equal(s + start, s + start + run(p) - p, s + start + p);
+        return start + run(p) <= n && std::equal(s + start, s + start + run(p) - p, s + start + p) &&
+               accept(start, p, run(p));
     };
     for (int p = 1; p <= limits.max_period; ++p)
         if (repeats_from(0, p))

@@ -9,10 +9,10 @@ constexpr PatternLimits PIXEL_ROW = {
     // patterns laid over each other (a fence over grass) whose periods meet
     // only after twelve.
     96,
-    // Shown three times (or over the whole strip for the longest): sparse
-    // details, such as the figures of a status bar, that happen to lie one
-    // period apart twice are no pattern.
-    3,
+    // Shown twice at least; and the rows above and below must repeat it too
+    // (a pattern has a height): sparse details, such as the figures of a
+    // status bar, that happen to lie one period apart are no pattern.
+    2,
     // A shorter stretch of one colour or repeat can lie inside an object; a
     // pattern of the scenery runs on for this many pixels.
     64,
@@ -27,17 +27,36 @@ constexpr PatternLimits PIXEL_ROW = {
 static_assert(PIXEL_ROW.max_object + PIXEL_ROW.run <= ROW_STRIP &&
               2 * PIXEL_ROW.max_period <= ROW_STRIP);
 
-} // namespace
-
-PatternContinuation read_row_edge(const PictureColours& pic, int y, Side side)
+// Row y's strip from the seam inward.
+void read_strip(const PictureColours& pic, int y, Side side, uint32_t* s)
 {
-    uint32_t s[ROW_STRIP]; // from the seam inward
     const uint32_t* row = pic.row(y);
     if (side == Side::left)
         std::copy_n(row + 8, ROW_STRIP, s);
     else
         std::reverse_copy(row + 256 - ROW_STRIP, row + 256, s);
-    return read_pattern(s, ROW_STRIP, PIXEL_ROW);
+}
+
+} // namespace
+
+PatternContinuation read_row_edge(const PictureColours& pic, int y, Side side)
+{
+    uint32_t s[ROW_STRIP], above[ROW_STRIP], below[ROW_STRIP];
+    read_strip(pic, y, side, s);
+    if (y > 0)
+        read_strip(pic, y - 1, side, above);
+    if (y + 1 < FRAME_HEIGHT)
+        read_strip(pic, y + 1, side, below);
+    const auto repeats = [](const uint32_t* r, int start, int p, int length) {
+        return std::equal(r + start, r + start + length - p, r + start + p);
+    };
+    // One colour is a pattern of any height; a longer repeat needs the rows
+    // on both sides to repeat with it (a row of one colour does).
+    const auto has_height = [&](int start, int p, int length) {
+        return p == 1 || ((y == 0 || repeats(above, start, p, length)) &&
+                          (y + 1 == FRAME_HEIGHT || repeats(below, start, p, length)));
+    };
+    return read_pattern(s, ROW_STRIP, PIXEL_ROW, has_height);
 }
 
 void continue_row(const PictureColours& pic, int y, const SideBand& band, const PatternContinuation& row)
