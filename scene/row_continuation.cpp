@@ -50,11 +50,12 @@ PatternContinuation read_row_edge(const PictureColours& pic, int y, Side side)
     const auto repeats = [](const uint32_t* r, int start, int p, int length) {
         return std::equal(r + start, r + start + length - p, r + start + p);
     };
-    // One colour is a pattern of any height; a longer repeat needs the rows
-    // on both sides to repeat with it (a row of one colour does).
+    // The rows on both sides repeat with it too (a row of one colour
+    // repeats with any period): one row of mortar over a stretch of bricks
+    // is part of the wall, not a flat pattern to run on past it.
     const auto has_height = [&](int start, int p, int length) {
-        return p == 1 || ((y == 0 || repeats(above, start, p, length)) &&
-                          (y + 1 == FRAME_HEIGHT || repeats(below, start, p, length)));
+        return (y == 0 || repeats(above, start, p, length)) &&
+               (y + 1 == FRAME_HEIGHT || repeats(below, start, p, length));
     };
     return read_pattern(s, ROW_STRIP, PIXEL_ROW, has_height);
 }
