@@ -39,6 +39,7 @@ struct GeneratedScene {
     uint32_t seed;
     uint8_t index[FRAME_HEIGHT][FRAME_WIDTH]; // the background's colour indices
     std::vector<Walker> walkers;
+    bool status_bar; // the scene has one
 };
 
 // The scene of `family` made from `seed`. With `walkers` false it has none.
