@@ -2,6 +2,8 @@
 // on the command line. Every picture is made here: pixel art given as rows of
 // characters ('.' = 0, '1'..'3' = colour values) and a few patterns computed
 // from coordinates.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -364,6 +366,69 @@ void cloud_bank_tiles() {
         for (int x = 0; x < 8; x++) set_pixel(tile_offset(b, 0x64), x, y, 2);
 }
 
+// ---- Edge rooms --------------------------------------------------------------
+
+// 34-3B: bricks 32 wide and 8 high, each course offset by half a brick, as two
+// metatiles side by side: mortar 3, brick 2, light top and left edges 1.
+// 3C-47: the left half of a tree 32 wide, three metatiles down: crown top,
+// crown, trunk; light 1, leaves 2, outline and bark 3. 48-53: a fluted stone
+// pillar 16 wide: capital, shaft (which repeats downwards), base; light 1,
+// stone 2, shadow 3. 54-5B: the top of a cloud sea, puffy bumps of two sizes
+// every 32 pixels, as two metatiles: sky 0, outline 3, shade 1, white 2.
+void edge_room_tiles() {
+    const int b = BANK_LEVEL_BG;
+    draw_metatiles(b, 0x34, 2, [](int x, int y) {
+        const int course = y / 8, along = (x + (course % 2) * 16) % 32, up = y % 8;
+        if (up == 7 || along == 31) return 3;
+        if (up == 0 || along == 0) return 1;
+        return hash(uint32_t(along), uint32_t(up)) % 9 == 0 ? 3 : 2;
+    });
+    auto tree = [](int x, int y) {
+        auto crown = [](float px, float py) {
+            const float a = (px - 16) * (px - 16) / 196 + (py - 14) * (py - 14) / 169;
+            const float c = (px - 8) * (px - 8) / 64 + (py - 22) * (py - 22) / 81;
+            return a < 1 || c < 1;
+        };
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        if (crown(px, py)) {
+            const bool edge = !crown(px - 1, py) || !crown(px, py - 1) || !crown(px, py + 1);
+            return edge ? 3 : (hash(uint32_t(x), uint32_t(y) + 40) % 6 == 0 ? 1 : 2);
+        }
+        if (y >= 28 && x >= 12) return x == 14 && y % 3 ? 2 : 3;
+        return 0;
+    };
+    for (int m = 0; m < 3; m++)
+        draw_metatiles(b, 0x3C + 4 * m, 1, [&](int x, int y) { return tree(x, y + 16 * m); });
+    auto shaft = [](int x) { return x < 3 || x > 12 ? 0 : (x == 3 ? 1 : (x == 12 || x % 3 == 0 ? 3 : 2)); };
+    draw_metatiles(b, 0x48, 1, [&](int x, int y) {
+        if (y < 4) return y == 0 ? 1 : (y == 3 ? 3 : 2);
+        const int inset = (y - 4) / 3;
+        if (y < 10) return x < inset || x > 15 - inset ? 0 : (x == inset || y == 4 ? 1 : (x == 15 - inset ? 3 : 2));
+        return shaft(x);
+    });
+    draw_metatiles(b, 0x4C, 1, [&](int x, int) { return shaft(x); });
+    draw_metatiles(b, 0x50, 1, [&](int x, int y) {
+        if (y < 8) return shaft(x);
+        const int inset = y < 11 ? 2 : (y < 13 ? 1 : 0);
+        if (x < inset || x > 15 - inset) return 0;
+        return y == 8 || y == 11 || y == 13 ? 1 : (y == 15 || x == 15 - inset ? 3 : 2);
+    });
+    draw_metatiles(b, 0x54, 2, [](int x, int y) {
+        auto top = [](float px) {
+            float t = 16;
+            for (auto [centre, radius] : {std::pair{9.0f, 9.0f}, {24.0f, 7.0f}, {-8.0f, 7.0f}, {41.0f, 9.0f}}) {
+                const float d = px - centre;
+                if (d * d < radius * radius) t = std::min(t, 13.0f - std::sqrt(radius * radius - d * d));
+            }
+            return t;
+        };
+        const float py = float(y) + 0.5f, edge = top(float(x) + 0.5f);
+        if (py < edge) return 0;
+        if (py < edge + 1.2f || py < top(float(x) - 0.5f) || py < top(float(x) + 1.5f)) return 3;
+        return py < edge + 2.5f ? 1 : 2;
+    });
+}
+
 // ---- World-map tiles --------------------------------------------------------
 
 void world_tiles() {
@@ -709,6 +774,7 @@ int main(int argc, char** argv) {
     draw_logo();
     level_tiles();
     cloud_bank_tiles();
+    edge_room_tiles();
     world_tiles();
     common_tiles();
     sprites();

@@ -1083,13 +1083,14 @@ world_update:
 
 ; ---- Level play ---------------------------------------------------------------
 
-; A = level number. Levels 1 and 3 are the world map and the room; every
-; other number plays the scrolling level.
+; A = level number: the world map, a picture (scenery.s), an edge room
+; (edge_rooms.s) or a level with a scene of its own; every other number plays
+; the scrolling level.
 start_level:
         cmp #LEVEL_WORLD
         bne :+
         jmp start_world
-:       jsr start_picture
+:       jsr start_scene
         bcc :+
         rts
 :       sta LEVEL
@@ -1119,7 +1120,8 @@ start_level:
         ldx #SCENE_ENTRIES
 :       jsr scenery_scene
         jsr load_scene
-        ; the player
+; The player, the camera and the screen of the scene just loaded.
+start_level_cast:
         ldx #1
         lda #TYPE_PLAYER
         sta OBJ_LAYOUT,x
@@ -2507,3 +2509,4 @@ enter_from_left:
 .include "layouts.s"
 .include "levels.s"
 .include "scenery.s"
+.include "edge_rooms.s"

@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const EnvSwitches switches = read_env_switches();
     unsetenv(name);
+    // An empty value counts as unset.
+    if (!switches.poke && !switches.pixel_dump && !switches.menu)
+        return 0;
     switch (data[0] % 3) {
     case 0:
         // The frames around the range's ends, where an off-by-one would show.

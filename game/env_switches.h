@@ -23,6 +23,7 @@ struct EnvSwitches {
     bool path_debug = false;      // PMB_PATHDBG: how each frame outside a level was composed
     bool room_debug = false;      // PMB_ROOMDBG: room mode's matches for views shifted around the camera's
     bool sound_debug = false;     // PMB_SNDDBG: the audio queue's level; headless, the sound writes counted
+    bool pace_debug = false;      // PMB_PACEDBG: at the end, the frames the window ran and how many it never showed
 
     std::optional<std::string> sprite_free_dump; // PMB_BGPICDUMP: the sprite-free picture, as a BMP file
     bool touch = false;                          // PMB_TOUCH: the touch overlay shown without a finger

@@ -20,10 +20,23 @@ void update_level_timer(LevelTimer& t, uint8_t world_map_flag, uint8_t level)
         t.running = true;
         t.level = level;
         t.frames = 0;
+        t.assisted = false;
     } else if (t.since_end < UINT32_MAX) {
         ++t.since_end;
     }
     t.previous_flag = flag;
+}
+
+void mark_assisted(LevelTimer& t)
+{
+    if (t.running)
+        t.assisted = true;
+}
+
+void note_state_jump(LevelTimer& t)
+{
+    mark_assisted(t);
+    t.previous_flag = -1;
 }
 
 void format_level_time(uint32_t frames, char* text, size_t size)

@@ -21,10 +21,26 @@ struct LevelTimer {
     int level = 0;          // the level being timed, or the last one timed
     uint32_t frames = 0;    // frames of the level being timed, or the last split
     uint32_t since_end = 0; // frames since the last split, saturating
+    // The run being timed, or the last split, had help no best may come
+    // from: cheats, level select, rewind, a slot load, slow motion, fast
+    // forward or run-ahead. Cleared when a level is entered.
+    bool assisted = false;
 };
 
 // One frame's step, from the world-map flag and the level number after it.
 void update_level_timer(LevelTimer& timer, uint8_t world_map_flag, uint8_t level);
+
+// Whether the frame just stepped is the one a level was entered in: a retry
+// goes back to the machine as it was then.
+inline bool level_just_entered(const LevelTimer& timer) { return timer.running && timer.frames == 0; }
+
+// Marks the run being timed as assisted; a finished split stays as it was.
+void mark_assisted(LevelTimer& timer);
+
+// The game state was put back or replaced (a rewind step, a slot load): the
+// run being timed is assisted, and the state's own world-map flag is no
+// entry, since the game never went from its map into that level.
+void note_state_jump(LevelTimer& timer);
 
 // A count of frames as m:ss.cc (minutes without a limit, hundredths rounded down).
 void format_level_time(uint32_t frames, char* text, size_t size);

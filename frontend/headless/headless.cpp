@@ -24,6 +24,7 @@
 #include "frontend/shell/file_faults.h"
 #include "frontend/shell/output_check.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/clip_encoder.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
@@ -39,7 +40,6 @@
 #include "game/memory_map.h"
 #include "present/bmp_file.h"
 #include "present/palette.h"
-#include "present/video_file.h"
 #include "present/png_file.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
@@ -56,8 +56,9 @@ struct RunOutputs {
     const StartOptions& options;
     WavWriter wav{};
     bool shot_failed = false; // one of those pictures was refused or not written
-    VideoFile* video = nullptr;  // opened at the first frame, when its size is known
+    ClipEncoder* video = nullptr; // encoding on its own thread; the file is opened at the first frame
     bool video_failed = false;
+    int64_t video_frames = 0;    // handed to the encoder
     int64_t video_total = 0;     // frames the run will have, 0 when not known
     std::chrono::steady_clock::time_point video_start{};
 };
@@ -119,18 +120,14 @@ void add_shown_frame(bool rewind, RunOutputs& out)
     int width = 0, height = 0;
     const uint32_t* picture = build_shown_picture(width, height, 0);
     if (!out.video) {
-        std::string error;
-        out.video = open_video(out.options.video_path, width, height, error);
+        out.video = start_clip_encoder(out.options.video_path);
         out.video_start = std::chrono::steady_clock::now();
-        if (!out.video) {
-            fprintf(stderr, "%s\n", error.c_str());
-            out.video_failed = true;
-            return;
-        }
     }
     const ApuState& apu = machine.audio.apu;
-    out.video_failed = !add_video_frame(out.video, picture, apu.sample_buffer, apu.sample_count);
-    const int64_t done = video_frames(out.video);
+    // Every frame is kept: the run waits for the encoder rather than lose one.
+    offer_clip_picture(out.video, picture, width, height, 1, apu.sample_buffer, apu.sample_count, WhenFull::wait);
+    out.video_failed = clip_failed(out.video);
+    const int64_t done = ++out.video_frames;
     if (done % 30 == 0 && isatty(STDERR_FILENO))
         report_video_progress(stderr, true, false, done, out.video_total, seconds_since(out.video_start), nullptr);
 }
@@ -141,19 +138,16 @@ bool finish_video(RunOutputs& out)
     if (!out.options.video_path)
         return true;
     if (!out.video) {
-        if (!out.video_failed)
-            fprintf(stderr, "Couldn't make the video %s: the run has no frames.\n", out.options.video_path);
+        fprintf(stderr, "Couldn't make the video %s: the run has no frames.\n", out.options.video_path);
         return false;
     }
-    const int64_t done = video_frames(out.video);
-    const bool kept = close_video(out.video) && !out.video_failed;
+    const ClipResult result = end_clip(out.video);
     out.video = nullptr;
-    report_video_progress(stderr, isatty(STDERR_FILENO), true, done, out.video_total, seconds_since(out.video_start),
-                          out.options.video_path);
-    if (!kept)
-        fprintf(stderr, "Couldn't write the video %s: check the free space and that the folder can be written.\n",
-                out.options.video_path);
-    return kept;
+    report_video_progress(stderr, isatty(STDERR_FILENO), true, result.frames, out.video_total,
+                          seconds_since(out.video_start), out.options.video_path);
+    if (!result.saved)
+        fprintf(stderr, "%s\n", result.error.c_str());
+    return result.saved;
 }
 
 void run_script_frame(bool rewind, const EnvSwitches& switches, RunOutputs& out)

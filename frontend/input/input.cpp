@@ -8,6 +8,8 @@
 #include "frontend/input/touch_layout.h"
 #include "frontend/shell/open_file.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/clip_recording.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
@@ -89,7 +91,11 @@ const Hotkey HOTKEYS[] = {
     {SDLK_F9, [](SDL_Keycode, EffectFlags&) { load_current_slot(end_movie_before_load()); }},
     {SDLK_F7, [](SDL_Keycode, EffectFlags&) { toggle_recording(); }},
     {SDLK_F8, [](SDL_Keycode, EffectFlags& e) { e.input_display_toggled = !e.input_display_toggled; }},
+    {SDLK_F10, [](SDL_Keycode, EffectFlags&) { toggle_clip_recording(); }},
     {SDLK_F12, [](SDL_Keycode, EffectFlags& e) { e.screenshot_requested = true; }},
+    // The entry's past is in no movie either.
+    {SDLK_HOME, [](SDL_Keycode, EffectFlags&) { retry_current_level(end_movie_before_load()); }},
+    {SDLK_END, [](SDL_Keycode, EffectFlags& e) { step_and_tell(&Settings::slow_motion, +1, e); }},
     {SDLK_p, [](SDL_Keycode, EffectFlags& e) { e.pause_toggled = !e.pause_toggled; }},
     {SDLK_PERIOD, [](SDL_Keycode, EffectFlags& e) { ++e.frame_advances; }},
     {SDLK_MINUS, volume_down},

@@ -40,10 +40,10 @@ void open_audio_device()
     print_queue_level = env_switches.sound_debug;
 }
 
-void queue_frame_audio(int16_t* samples, int32_t& count, bool fast_forward)
+void queue_frame_audio(int16_t* samples, int32_t& count, bool unheard)
 {
-    if (audio_device != 0 && fast_forward) {
-        // Sped-up frames are not heard; the cushion is built afresh after them.
+    if (audio_device != 0 && unheard) {
+        // The cushion is built afresh after unheard frames.
         clear_queued_audio();
     } else if (audio_device != 0) {
         if (queue_has_room(SDL_GetQueuedAudioSize(audio_device))) {

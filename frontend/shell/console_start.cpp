@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/ppu.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/settings.h"
 #include "game/machine.h"
@@ -27,6 +28,9 @@ bool start_console()
     destroy(console);
     install_console(machine, fresh);
     apply_audio_settings(settings);
+    // Power-on is no entry into a level, and a run it cut short is no best.
+    forget_level_entry();
+    note_state_jump(machine.knowledge.level_timer);
     return true;
 }
 

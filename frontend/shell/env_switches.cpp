@@ -41,6 +41,7 @@ EnvSwitches read_env_switches()
     s.path_debug = is_set("PMB_PATHDBG");
     s.room_debug = is_set("PMB_ROOMDBG");
     s.sound_debug = is_set("PMB_SNDDBG");
+    s.pace_debug = is_set("PMB_PACEDBG");
     s.sprite_free_dump = text("PMB_BGPICDUMP");
     s.touch = is_set("PMB_TOUCH");
 

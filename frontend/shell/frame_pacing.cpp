@@ -19,6 +19,8 @@ PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode m
     return {lag, mode == LoopMode::fast_forward ? periods * fast_frames : periods};
 }
 
+int periods_per_frame(int32_t speed) { return speed == SPEED_HALF ? 2 : speed == SPEED_QUARTER ? 4 : 1; }
+
 int fast_forward_frames(int32_t speed) { return speed == FAST_X2 ? 2 : speed == FAST_MAX ? 1 : FAST_FORWARD_FRAMES; }
 
 uint64_t fastest_budget(uint64_t elapsed, uint64_t period) { return std::min(elapsed, period) * FASTEST_QUARTERS / 4; }

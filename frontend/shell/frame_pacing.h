@@ -32,6 +32,11 @@ uint64_t frame_period(uint64_t counter_frequency);
 PaceStep pace_frames(uint64_t lag, uint64_t elapsed, uint64_t period, LoopMode mode, int advances,
                      int fast_frames = FAST_FORWARD_FRAMES);
 
+// Frame periods each game frame takes at a slow-motion speed (SPEED_FULL
+// ...): 1, 2 or 4. Slowed play is paced as if the period were that many
+// times as long.
+int periods_per_frame(int32_t speed);
+
 // Frames per period in fast forward at a speed setting (FAST_X2 ...): at the
 // fastest, one, and then as many more as `fastest_budget` leaves time for.
 int fast_forward_frames(int32_t speed);

@@ -1,5 +1,7 @@
 #include "frontend/shell/main_loop.h"
 
+#include <cstdio>
+
 #include "audio/apu.h"
 #include "core/console.h"
 #include "core/process_state.h"
@@ -9,12 +11,14 @@
 #include "frontend/shell/game_pause.h"
 #include "frontend/shell/startup.h"
 #include "frontend/shell/window.h"
+#include "frontend/state/clip_recording.h"
 #include "frontend/state/counted_frames.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
 #include "frontend/state/screenshot.h"
 #include "frontend/state/settings.h"
+#include "frontend/ui/clip_dot.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/hold_marker.h"
 #include "frontend/ui/input_display.h"
@@ -23,6 +27,7 @@
 #include "frontend/ui/state_marks.h"
 #include "frontend/ui/toast.h"
 #include "frontend/ui/touch_overlay.h"
+#include "game/env_switches.h"
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
@@ -49,6 +54,21 @@ struct StillPicture {
     }
 };
 
+// For PMB_PACEDBG: the frames run at normal speed, and those among them that
+// were never shown because a slow pass made the next one run two or more.
+struct PaceCount {
+    long long frames = 0, unshown = 0;
+};
+
+void count_pace(PaceCount& count, LoopMode mode, int steps)
+{
+    if (mode != LoopMode::running)
+        return;
+    count.frames += steps;
+    if (steps > 1)
+        count.unshown += steps - 1;
+}
+
 // A toast or a blink is seen within this many milliseconds of its change.
 constexpr uint32_t STILL_WAIT_MS = 10;
 
@@ -74,11 +94,16 @@ void apply_effects(EffectFlags& effects)
     SDL_ShowCursor(settings.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
+// Slowed frames are not heard either: a frame's sound played once per two
+// or four periods would leave a gap after each, a click.
 void run_frames(int frames, bool fast_forward)
 {
+    const bool unheard = fast_forward || settings.slow_motion != SPEED_FULL;
     for (int i = 0; i < frames; ++i) {
-        run_counted_frame();
-        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, fast_forward);
+        run_counted_frame(fast_forward);
+        if (clip_recording())
+            keep_clip_frame(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count);
+        queue_frame_audio(machine.audio.apu.sample_buffer, machine.audio.apu.sample_count, unheard);
     }
 }
 
@@ -99,8 +124,10 @@ void rewind(int steps)
 }
 
 // The picture of the game runs ahead as `view` says; the marks of the
-// states that last go over it, then the menu and the toast. A screenshot is
-// the picture before the marks go on it: F12 acts only with the menu closed.
+// states that last go over it, then the menu and the toast. Screenshots and
+// clips take the picture before the marks go on it: F12 acts only with the
+// menu closed, and a clip gets pictures only of frames that ran. When no mark
+// goes on, the picture they took is the one shown.
 void present(Texture& t, LoopMode mode, const AheadView& view, bool input_display, bool screenshot)
 {
     run_ahead(view.frames, view.buttons);
@@ -112,19 +139,27 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
+    const uint32_t now = SDL_GetTicks();
+    const bool movie_mark = movie_mode() == MovieMode::recording;
+    const bool marked = movie_mark || mode == LoopMode::stepping || menu_is_open() || toast_shown(now);
     int width = 0, height = 0;
-    if (screenshot) {
-        const uint32_t* shot = build_shown_picture(width, height, SDL_GetTicks());
-        save_screenshot(shot, width, height);
+    const uint32_t* taken = nullptr;
+    if (screenshot || clip_wants_picture()) {
+        taken = build_shown_picture(width, height, now);
+        if (screenshot)
+            save_screenshot(taken, width, height);
+        offer_shown_picture(taken, width, height);
     }
-    if (movie_mode() == MovieMode::recording)
+    if (movie_mark)
         draw_recording_mark(recorded_frames());
     if (mode == LoopMode::stepping)
         draw_paused_label();
     if (menu_is_open())
         draw_menu();
-    draw_toast(SDL_GetTicks(), menu_toast_top());
-    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    draw_toast(now, menu_toast_top());
+    // A screenshot's toast is new since `marked` was known.
+    const uint32_t* picture =
+        taken && !marked && !screenshot ? taken : build_shown_picture(width, height, now);
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
         if (t.texture)
@@ -143,6 +178,8 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
+    if (clip_recording())
+        draw_clip_dot(renderer, out_h);
     draw_touch_overlay(renderer, touch_layout(out_w, out_h, place, settings.picture_width));
     SDL_RenderPresent(renderer);
 }
@@ -161,6 +198,7 @@ void main_loop()
 
     StillPicture shown;
     AheadView ahead;
+    PaceCount pace;
 
     for (bool running = true; running;) {
         SDL_Event event;
@@ -175,6 +213,7 @@ void main_loop()
         // pass's picture is shown.
         running = !effects.quit_requested;
         apply_effects(effects);
+        tend_clip_recording();
         take_pause_requests(pause, effects, settings.focus_pause != 0);
         input_display ^= effects.input_display_toggled;
         const int advances = effects.frame_advances;
@@ -199,8 +238,13 @@ void main_loop()
                    : held.fast_forward                              ? LoopMode::fast_forward
                                                                     : LoopMode::running;
         }
-        PaceStep step = pace_frames(lag, elapsed, period, mode, advances, fast_forward_frames(settings.fast_forward));
+        // Slow motion stretches the period of normal play only: fast forward and
+        // rewind keep their own speeds.
+        const uint64_t game_period = mode == LoopMode::running ? period * periods_per_frame(settings.slow_motion) : period;
+        PaceStep step =
+            pace_frames(lag, elapsed, game_period, mode, advances, fast_forward_frames(settings.fast_forward));
         lag = step.lag;
+        count_pace(pace, mode, step.steps);
         if (mode == LoopMode::rewinding)
             rewind(step.steps);
         else
@@ -220,6 +264,9 @@ void main_loop()
         present(texture, mode, ahead, input_display, screenshot);
         shown = still;
     }
+    end_clip_recording();
+    if (env_switches.pace_debug)
+        fprintf(stderr, "pace: %lld frames run, %lld never shown\n", pace.frames, pace.unshown);
     if (texture.texture)
         SDL_DestroyTexture(texture.texture);
 }

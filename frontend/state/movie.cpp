@@ -428,6 +428,7 @@ bool play_movie(const char* path, std::string& error, int* refused_at)
         copy_in(console, &image);
         apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
         apply_audio_settings(settings);
+        note_state_jump(machine.knowledge.level_timer);
     }
     result = MovieResult::none;
     mode = MovieMode::playing;

@@ -19,8 +19,8 @@ void note_opened(Settings& s, const char* path)
             last = i;
     for (int i = last; i > 0; --i)
         std::memcpy(s.recent[i], s.recent[i - 1], PATH_TEXT_SIZE);
-    std::strcpy(s.recent[0], text.c_str());
-    std::strcpy(s.last_folder, folder.c_str());
+    store_path(s.recent[0], text.c_str());
+    store_path(s.last_folder, folder.c_str());
 }
 
 int recent_count(const Settings& s)

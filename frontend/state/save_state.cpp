@@ -54,10 +54,8 @@ uint8_t* ring_entry(int i) { return ring.storage + size_t(i) * CONSOLE_SIZE; }
 void toast_slot(const char* format, const char* note = nullptr)
 {
     char text[64];
-    int length = snprintf(text, sizeof text, format, int(settings.slot));
-    if (note && length > 0 && size_t(length) < sizeof text)
-        snprintf(text + length, sizeof text - size_t(length), " - %s", note);
-    show_toast(text, SDL_GetTicks());
+    snprintf(text, sizeof text, format, int(settings.slot));
+    show_noted_toast(text, note, SDL_GetTicks());
 }
 
 void take_snapshot()
@@ -156,6 +154,7 @@ SlotLoad load_slot(int n)
         apu_resync(machine.audio, console->cycles);
     }
     apply_audio_settings(settings);
+    note_state_jump(machine.knowledge.level_timer);
     return SlotLoad::loaded;
 }
 
@@ -201,6 +200,7 @@ void rewind_step()
     }
     apu_resync(machine.audio, console->cycles);
     ring.toggle = 0;
+    note_state_jump(machine.knowledge.level_timer);
 }
 
 int rewind_count() { return ring.count; }

@@ -37,6 +37,9 @@ constexpr ValueName WINDOW_SCALE_NAMES[WINDOW_SCALE_MAX] = {{nullptr, "1x"}, {nu
                                                             {nullptr, "4x"}, {nullptr, "5x"}, {nullptr, "6x"}};
 constexpr ValueName FAST_SPEED_NAMES[FAST_SPEED_COUNT] = {{"x2", "x2"}, {"x4", "x4"}, {"max", "max"}};
 
+// The game's font has no percent sign.
+constexpr ValueName SPEED_NAMES[SPEED_COUNT] = {{nullptr, "off"}, {nullptr, "1/2 speed"}, {nullptr, "1/4 speed"}};
+
 constexpr int32_t ANY_LOW = INT32_MIN, ANY_HIGH = INT32_MAX;
 
 // In the order of the file's lines.
@@ -93,6 +96,12 @@ constexpr SettingRow ROWS[] = {
     {"focuspause", &Settings::focus_pause, 0, 1, OutOfRange::flag, ON_OFF},
 };
 
+// Choices the menu steps like the settings above that last for the run only:
+// never read from the file nor written to it.
+constexpr SettingRow RUN_ROWS[] = {
+    {nullptr, &Settings::slow_motion, 0, SPEED_COUNT - 1, OutOfRange::defaulted, SPEED_NAMES},
+};
+
 bool in_range(const SettingRow& row, int32_t value) { return value >= row.low && value <= row.high; }
 
 bool named_in_file(const SettingRow& row) { return row.names && row.names[0].in_file; }
@@ -114,7 +123,10 @@ const SettingRow& setting_row(int32_t Settings::*field)
     for (const SettingRow& row : ROWS)
         if (row.field == field)
             return row;
-    std::abort(); // a field that is never saved has no row to ask for
+    for (const SettingRow& row : RUN_ROWS)
+        if (row.field == field)
+            return row;
+    std::abort(); // a field neither saved nor stepped in the menu has no row to ask for
 }
 
 const char* shown_value(const SettingRow& row, int32_t value)
@@ -222,14 +234,14 @@ void take_path_line(const char* key, const std::string& path)
     if (!storable_path(path.c_str()))
         return;
     if (std::strcmp(key, FOLDER_KEY) == 0) {
-        std::strcpy(settings.last_folder, path.c_str());
+        store_path(settings.last_folder, path.c_str());
         return;
     }
-    for (char* entry : settings.recent) {
+    for (auto& entry : settings.recent) {
         if (std::strcmp(entry, path.c_str()) == 0)
             return;
         if (!entry[0]) {
-            std::strcpy(entry, path.c_str());
+            store_path(entry, path.c_str());
             return;
         }
     }
@@ -247,6 +259,8 @@ bool storable_path(const char* path)
             return false;
     return true;
 }
+
+void store_path(char (&place)[PATH_TEXT_SIZE], const char* path) { std::strncpy(place, path, PATH_TEXT_SIZE); }
 
 bool runs_headless(int argc, const char* const* argv)
 {

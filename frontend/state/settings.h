@@ -23,6 +23,10 @@ enum : int32_t { ASPECT_4_3, ASPECT_16_9, ASPECT_16_10, ASPECT_21_9, ASPECT_COUN
 // as the machine can run. Then how many there are.
 enum : int32_t { FAST_X2, FAST_X4, FAST_MAX, FAST_SPEED_COUNT };
 
+// Game speeds for slow motion: the full 60 frames a second, a half and a
+// quarter of that. Then how many there are.
+enum : int32_t { SPEED_FULL, SPEED_HALF, SPEED_QUARTER, SPEED_COUNT };
+
 // The largest window size the menu offers: the window is 1 to 6 times the
 // picture's own size.
 constexpr int32_t WINDOW_SCALE_MAX = 6;
@@ -83,6 +87,9 @@ struct Settings {
     int32_t picture_width = 432;
     int32_t debug_overlay = 0;
     int32_t muted = 0; // the sound is silent whatever the volume
+    // Slow motion, a help for practising a passage: it lasts for this run
+    // only, so that no run starts slowed and assisted without a word.
+    int32_t slow_motion = SPEED_FULL;
     char base_path[1024] = "";    // the folder of the saves folder, ending in a separator
     char config_path[1024] = "";  // the folder of pimbly.cfg, ending in a separator
 };
@@ -105,7 +112,7 @@ enum class OutOfRange : uint8_t {
 
 // A setting's default is its field's in a fresh Settings record.
 struct SettingRow {
-    const char* key; // the file's line is key=value
+    const char* key; // the file's line is key=value; null for a setting kept for the run only
     int32_t Settings::*field;
     int32_t low, high; // the values it takes
     OutOfRange out_of_range;
@@ -114,7 +121,8 @@ struct SettingRow {
     const ValueName* names;
 };
 
-// The row of the setting kept in `field`. Every field written to the file has one.
+// The row of the setting kept in `field`. Every field written to the file
+// has one, and so has each choice the menu steps that lasts for the run only.
 const SettingRow& setting_row(int32_t Settings::*field);
 
 // The player's word for a setting's value, or null when it is shown as its
@@ -159,6 +167,11 @@ bool runs_headless(int argc, const char* const* argv);
 // Whether the settings file can keep `path` on a line of its own: absolute,
 // shorter than PATH_TEXT_SIZE and without control characters.
 bool storable_path(const char* path);
+
+// Copies a storable path into one of the record's path places with the rest
+// of the place zeroed, so that a shorter path written over a longer one leaves
+// nothing of it behind and records holding the same paths are the same bytes.
+void store_path(char (&place)[PATH_TEXT_SIZE], const char* path);
 
 // Reads config_path + "pimbly.cfg" over the current settings, unless some
 // argument is "--screenshot" or "--video": headless runs start from the

@@ -16,6 +16,7 @@
 #include "frontend/input/pad_actions.h"
 #include "frontend/shell/console_start.h"
 #include "frontend/shell/regular_file.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -90,10 +91,10 @@ const ControlsLine CONTROLS_LINES[] = {
     {"Rewind        ", KEY_REWIND, true},
     {"Volume  - =   Mute  M"},
     {"Fullscreen F11 Screenshot F12"},
-    {"Screen        F1"},
-    {"Upscale       F2"},
-    {"TV effect     F3"},
+    {"Screen F1     Upscale F2"},
+    {"TV effect F3  Video clip F10"},
     {"Debug overlay F4  Timer F6"},
+    {"Retry level Home  Slow End"},
     {"Pause  P     One frame  ."},
     {"Movie  F7    Show input F8"},
     {"Controllers   Controller setup"},
@@ -261,6 +262,13 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Retry level",
+     .act =
+         [](EffectFlags&) {
+             close_menu();
+             retry_current_level(end_movie_before_load());
+         }},
+    {.label = "Slow motion ", .setting = &Settings::slow_motion, .tells = true},
     {.label = "Focus pause ", .setting = &Settings::focus_pause},
     {.label = "Open cartridge", .act = start_files},
     {.label = "Recent", .act = start_recent},
@@ -326,7 +334,7 @@ bool step_item(const MainItem& item, int step, bool enter, EffectFlags& effects)
         item.changed(effects);
     if (item.tells)
         tell(item);
-    return save_settings();
+    return !setting_row(item.setting).key || save_settings();
 }
 
 void main_key(SDL_Keycode key, EffectFlags& effects)

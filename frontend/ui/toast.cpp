@@ -42,6 +42,13 @@ void show_toast(const char* text, uint32_t now_ms)
     toast_expiry = now_ms + TOAST_DURATION_MS;
 }
 
+void show_noted_toast(const char* text, const char* note, uint32_t now_ms)
+{
+    char noted[sizeof toast_text];
+    std::snprintf(noted, sizeof noted, "%s%s%s", text, note ? " - " : "", note ? note : "");
+    show_toast(noted, now_ms);
+}
+
 const char* current_toast() { return toast_text; }
 
 bool toast_shown(uint32_t now_ms)

@@ -19,6 +19,10 @@ int toast_rows(int width);
 // `now_ms` + 2000. Times are SDL tick counts in milliseconds.
 void show_toast(const char* text, uint32_t now_ms);
 
+// The same with `note`, when given, after the text: "Loaded slot 2 - Movie
+// ended".
+void show_noted_toast(const char* text, const char* note, uint32_t now_ms);
+
 // The text of the last toast, shown or expired; empty before the first.
 const char* current_toast();
 

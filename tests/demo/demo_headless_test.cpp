@@ -3,6 +3,7 @@
 // the cartridge does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "game/levels.h"
 #include "tests/demo/demo_play.h"
+#include "tests/demo/demo_scenes.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/test_game.h"
 
@@ -343,6 +345,106 @@ TEST(DemoScenery, NightSceneShowsItsScenerySideBandsPermitting)
         EXPECT_GT(count_colour(flying, left_band, FIRE_ORANGE), 0) << "campfire";
         EXPECT_GT(count_colour(flying, right_band, EYE) + count_colour(flying, right_band, SHUT_EYE), 0) << "creature";
     }
+}
+
+// ---- The edge rooms: what their console picture holds at its edges ----
+
+// The colours of the console picture inside `area` that the sky column at
+// `sky_x` (rows y0..y1 of the area) does not hold.
+std::vector<uint32_t> colours_besides_sky(const Picture& nes, const Box& area, int sky_x)
+{
+    std::vector<uint32_t> found;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x) {
+            const uint32_t c = nes.at(x, y);
+            bool known = std::find(found.begin(), found.end(), c) != found.end();
+            for (int sy = area.y0; sy <= area.y1 && !known; ++sy)
+                known = nes.at(sky_x, sy) == c;
+            if (!known)
+                found.push_back(c);
+        }
+    return found;
+}
+
+long count_colours(const Picture& s, const Box& area, const std::vector<uint32_t>& colours)
+{
+    long n = 0;
+    for (uint32_t c : colours)
+        n += count_colour(s, area, c);
+    return n;
+}
+
+// Pixels of rows y0..y1 and columns x0..x1 that differ from the one `dx`
+// further right and `dy` further down.
+long unlike_shifted(const Picture& s, const Box& area, int dx, int dy)
+{
+    long n = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            n += s.at(x, y) != s.at(x + dx, y + dy);
+    return n;
+}
+
+// Each edge room is reached from power-on by a script, as a room, and shows
+// at the console picture's edges what it is built to show there.
+TEST(DemoHeadless, EdgeRoomsShowTheirPatternsAndSingleObjectsAtTheEdges)
+{
+    using demo_scenes::LEVEL_CLOUD_SEA, demo_scenes::LEVEL_PATTERN_ROOM, demo_scenes::LEVEL_TREE_ROOM;
+    fs::path dir = make_temp_dir("demo_edge_rooms");
+    // The player walks to the middle, clear of both edges.
+    const std::string script = TO_LEVEL + std::string("60 R\n");
+    const auto summary = [](int level) { return "level=" + std::to_string(level) + " scrolling=0"; };
+
+    ProgramRun run = play(dir, script, {"--warp", std::to_string(LEVEL_PATTERN_ROOM)});
+    ASSERT_TRUE(has(run.out, summary(LEVEL_PATTERN_ROOM))) << run.out << run.err;
+    Picture nes = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(nes.width, 256);
+    // Beside the panel (columns 64..191 of rows 32..111), at both edges: bricks
+    // 32 wide, not 16, every 8-row course offset by half a brick; below them a
+    // checker of 16-pixel squares, 32 wide in all.
+    for (const Box& bricks : {Box{8, 0, 31, 151}, Box{192, 0, 223, 151}}) {
+        EXPECT_EQ(unlike_shifted(nes, bricks, 32, 0), 0) << bricks.x0;
+        EXPECT_GT(unlike_shifted(nes, bricks, 16, 0), 152) << bricks.x0;
+        EXPECT_EQ(unlike_shifted(nes, {bricks.x0, 0, bricks.x1, 143}, 16, 8), 0) << bricks.x0;
+    }
+    for (const Box& floor : {Box{8, 160, 31, 207}, Box{192, 160, 223, 207}}) {
+        EXPECT_EQ(unlike_shifted(nes, floor, 32, 0), 0) << floor.x0;
+        EXPECT_EQ(unlike_shifted(nes, floor, 16, 0), (floor.x1 - floor.x0 + 1) * 48) << floor.x0;
+        EXPECT_EQ(unlike_shifted(nes, floor, 16, 16), 0) << floor.x0;
+    }
+
+    run = play(dir, script, {"--warp", std::to_string(LEVEL_TREE_ROOM)});
+    ASSERT_TRUE(has(run.out, summary(LEVEL_TREE_ROOM))) << run.out << run.err;
+    nes = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(nes.width, 256);
+    // One tree, in the last 16 columns, and one pillar, in the first 16: their
+    // colours are nowhere else above the ground.
+    const std::vector<uint32_t> tree = colours_besides_sky(nes, {240, 144, 255, 191}, 128);
+    const std::vector<uint32_t> pillar = colours_besides_sky(nes, {0, 64, 15, 191}, 128);
+    EXPECT_GE(tree.size(), 2u);
+    EXPECT_GE(pillar.size(), 2u);
+    EXPECT_EQ(count_colours(nes, {0, 0, 239, 191}, tree), 0);
+    EXPECT_EQ(count_colours(nes, {16, 0, 255, 191}, pillar), 0);
+
+    run = play(dir, TO_LEVEL + std::string("250\n"), {"--warp", std::to_string(LEVEL_CLOUD_SEA)});
+    ASSERT_TRUE(has(run.out, summary(LEVEL_CLOUD_SEA))) << run.out << run.err;
+    nes = read_bmp(dir / "shot.bmp.nes.bmp");
+    ASSERT_EQ(nes.width, 256);
+    // The walkers stay within the last 64 columns, beyond the stone; the
+    // player stands in columns 32..47.
+    const std::vector<uint32_t> walkers = colours_besides_sky(nes, {192, 176, 255, 191}, 128);
+    EXPECT_GT(count_colours(nes, {192, 176, 255, 191}, walkers), 0);
+    EXPECT_EQ(count_colours(nes, {56, 176, 159, 191}, walkers), 0);
+    // The cloud sea's top is scalloped: its outline starts at several heights.
+    std::vector<int> tops;
+    for (int x = 8; x < 256; ++x) {
+        int y = 192;
+        while (y < 224 && nes.at(x, y) == nes.at(128, 100))
+            ++y;
+        if (std::find(tops.begin(), tops.end(), y) == tops.end())
+            tops.push_back(y);
+    }
+    EXPECT_GE(tops.size(), 5u);
 }
 
 TEST(DemoHeadless, SideBandsContinueThePictureInsteadOfBlack)

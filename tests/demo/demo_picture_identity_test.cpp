@@ -45,6 +45,9 @@ const Scene SCENES[] = {
     {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x39dd0c7550a2bce5, 0x977dddaddd798989, 0x286071dc06ea22f4}}, // night_scene
     {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x501e5f6d6d4b7d1d, 0x1d4056060f339b31, 0x79d2f2d8ed5eb5d4}}, // one_colour_screens
     {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x8b36096f0fe8479, 0xe7557394ea57a0d5, 0xfcf95fb73c888be8}}, // slider
+    {DEMO_SCENES[13], {0x591a1404224332dd, 0xbe5f4008ca2e51b5, 0xc4be01d5efc4d901, 0x4aa146b07e9ff93c}}, // pattern_room
+    {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x6183c4f01365dd88, 0x2481c7a726a477cc, 0x25257d80ca231c21}}, // tree_and_pillar_room
+    {DEMO_SCENES[15], {0xf21823e640b29935, 0xeb20cb8edfe6d9ad, 0xb5a081ed40c58ac9, 0x349f50622e2ab1cc}}, // cloud_sea_room
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }

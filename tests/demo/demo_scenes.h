@@ -35,6 +35,11 @@ inline std::vector<Step> to_level_then(std::vector<Step> more)
     return steps;
 }
 
+// The demo's rooms whose picture edges hold what the side bands continue:
+// a brick wall over a checker floor, a single tree and pillar cut by the
+// edges, a cloud sea with walkers by the right edge.
+constexpr int LEVEL_PATTERN_ROOM = 0x30, LEVEL_TREE_ROOM = 0x31, LEVEL_CLOUD_SEA = 0x32;
+
 // From the map into the level (frames 95..101) and on in it.
 constexpr int FROM_THE_MAP = 90;
 
@@ -64,6 +69,10 @@ inline const DemoScene DEMO_SCENES[] = {
     {"night_scene", 0x54, FROM_THE_MAP, to_level_then({{80, 0}}), 0x54},
     {"one_colour_screens", 0x55, FROM_THE_MAP, through_one_colour_screens(), 0x53},
     {"slider", 0x5C, FROM_THE_MAP, to_level_then({{120, 0}}), 0x5C},
+    {"pattern_room", LEVEL_PATTERN_ROOM, FROM_THE_MAP, to_level_then({{60, BUTTON_RIGHT}}), LEVEL_PATTERN_ROOM},
+    {"tree_and_pillar_room", LEVEL_TREE_ROOM, FROM_THE_MAP, to_level_then({{60, BUTTON_RIGHT}}), LEVEL_TREE_ROOM},
+    // The walkers pace to and fro by the right edge.
+    {"cloud_sea_room", LEVEL_CLOUD_SEA, FROM_THE_MAP, to_level_then({{250, 0}}), LEVEL_CLOUD_SEA},
 };
 
 } // namespace demo_scenes

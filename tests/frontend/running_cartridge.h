@@ -1,4 +1,4 @@
-// The small test game's cartridge, first.nes in a fresh temporary folder,
+// The small test game's cartridge (or the one a test names), first.nes in a fresh temporary folder,
 // started as the running one as a dropped cartridge is; the settings file
 // and the saves live in that folder. What it replaces comes back afterwards.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "core/console.h"
 #include "core/process_state.h"
@@ -35,12 +36,15 @@ protected:
         dir = make_temp_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         set_folder(settings.base_path, (dir.string() + "/").c_str());
         set_folder(settings.config_path, (dir.string() + "/").c_str());
-        write_file(dir / "first.nes", counting_game_rom());
+        write_file(dir / "first.nes", cartridge());
         RomImage first;
         ASSERT_EQ(read_rom_file((dir / "first.nes").c_str(), first), RomCheck::ok);
         ASSERT_EQ(check_rom(first), RomCheck::ok);
         ASSERT_TRUE(start_cartridge(first, -1));
     }
+
+    // The cartridge's file: the small test game unless a test says otherwise.
+    virtual std::vector<uint8_t> cartridge() const { return counting_game_rom(); }
 
     void TearDown() override
     {

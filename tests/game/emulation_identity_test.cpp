@@ -146,7 +146,7 @@ TEST_F(IdentityRun, DemoCartridge)
     };
     Digest d = play(PMB_DEMO_ROM, script, 70, true);
     EXPECT_EQ(console->ram[RAM_LEVEL], 2) << "the run ends in the scrolling level";
-    expect_digest(d, {0xeef9f21abecdbe81, 0x82a76b12a5ef3998, 0x0ccb2a1214e01d8d, 0xef877835b88b7414, 0xd73cc6d08e4168e5, 683546});
+    expect_digest(d, {0xe389bb75b9f1a378, 0x82a76b12a5ef3998, 0x0ccb2a1214e01d8d, 0xef877835b88b7414, 0xd73cc6d08e4168e5, 683546});
 }
 #endif
 

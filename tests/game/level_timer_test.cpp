@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,51 @@ TEST(LevelTimer, CountsFromTheFirstFrameOffTheMapToTheFirstFrameBackOnIt)
         update_level_timer(title, f, 0);
     EXPECT_FALSE(title.running) << "power-on RAM and the title are no level";
     EXPECT_FALSE(title.has_split);
+}
+
+// The assisted mark belongs to one run: set while it runs, kept by its split,
+// cleared by the next entry. A state put back in a level is no entry.
+TEST(LevelTimer, AssistanceMarksTheRunningRunOnlyAndAStateJumpIsNoEntry)
+{
+    auto frames = [](LevelTimer& t, std::initializer_list<uint8_t> flags) {
+        for (uint8_t f : flags)
+            update_level_timer(t, f, 3);
+    };
+    LevelTimer t;
+    frames(t, {1, 1});
+    mark_assisted(t);
+    frames(t, {0, 0});
+    EXPECT_TRUE(t.running);
+    EXPECT_FALSE(t.assisted) << "help on the map before the entry is not the run's";
+    mark_assisted(t);
+    frames(t, {0, 1});
+    EXPECT_TRUE(t.ended);
+    EXPECT_TRUE(t.assisted) << "the split keeps its mark";
+    mark_assisted(t);
+    frames(t, {1, 0});
+    EXPECT_TRUE(t.running);
+    EXPECT_FALSE(t.assisted) << "a new entry is a new run";
+
+    // A rewind or load inside the run marks it and it runs on.
+    note_state_jump(t);
+    frames(t, {0});
+    EXPECT_TRUE(t.running);
+    EXPECT_TRUE(t.assisted);
+    EXPECT_EQ(t.frames, 1u);
+
+    // On the map, a state put back inside a level starts no run; the next
+    // real entry does, unassisted.
+    LevelTimer map;
+    frames(map, {1, 1});
+    note_state_jump(map);
+    frames(map, {0, 0});
+    EXPECT_FALSE(map.running);
+    frames(map, {1, 0});
+    EXPECT_TRUE(map.running);
+    EXPECT_FALSE(map.assisted);
+    EXPECT_TRUE(level_just_entered(map));
+    frames(map, {0});
+    EXPECT_FALSE(level_just_entered(map));
 }
 
 TEST(LevelTimer, FormatsFramesAsMinutesSecondsAndHundredths)

@@ -10,7 +10,7 @@ const char* const NAMES[] = {
     "PMB_POKE",     "PMB_MAPDBG",   "PMB_MAPDBG2", "PMB_CLOUDDBG",  "PMB_PATHDBG",   "PMB_ROOMDBG",
     "PMB_SNDDBG",   "PMB_BGPICDUMP", "PMB_TOUCH",  "PMB_RENDERALL", "PMB_SHOTEVERY", "PMB_SHOTDIR",
     "PMB_STATEDIR", "PMB_LOAD",     "PMB_SAVE",    "PMB_OBJDBG",    "PMB_PIXDBG",    "PMB_OAMDBG",
-    "PMB_RAMDUMP",  "PMB_STATETEST", "PMB_MENU",   "PMB_TOUCHSHOT",
+    "PMB_RAMDUMP",  "PMB_STATETEST", "PMB_MENU",   "PMB_TOUCHSHOT", "PMB_PACEDBG",
 };
 
 struct EnvSwitchesTest : ::testing::Test {
@@ -50,6 +50,7 @@ TEST_F(EnvSwitchesTest, EachVariableSetsItsOwnSwitch)
         {"PMB_PATHDBG", "1", [](EnvSwitches& s) { s.path_debug = true; }},
         {"PMB_ROOMDBG", "1", [](EnvSwitches& s) { s.room_debug = true; }},
         {"PMB_SNDDBG", "1", [](EnvSwitches& s) { s.sound_debug = true; }},
+        {"PMB_PACEDBG", "1", [](EnvSwitches& s) { s.pace_debug = true; }},
         {"PMB_BGPICDUMP", "picture.bmp", [](EnvSwitches& s) { s.sprite_free_dump = "picture.bmp"; }},
         {"PMB_TOUCH", "1", [](EnvSwitches& s) { s.touch = true; }},
         {"PMB_RENDERALL", "1", [](EnvSwitches& s) { s.render_all = true; }},

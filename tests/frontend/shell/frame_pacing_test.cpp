@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frontend/shell/audio_device.h"
 #include "frontend/shell/frame_pacing.h"
 #include "frontend/state/settings.h"
@@ -72,6 +74,33 @@ TEST(FramePacing, RemaindersCarrySoTheRateFollowsRealTime)
         }
         EXPECT_NEAR(frames, 601, 1) << refresh;
         EXPECT_LE(most, refresh == 60 ? 2 : 1) << refresh;
+    }
+}
+
+// Slow motion paces normal play with a period two or four times as long: on
+// passes one display period apart, a frame on every second or fourth pass
+// and none between, with a stall still made up for at most five frames.
+TEST(FramePacing, SlowMotionRunsOneFramePerTwoOrFourDisplayPeriods)
+{
+    const struct {
+        int32_t speed;
+        const char* frames; // frames run on each of twelve passes
+    } cases[] = {
+        {SPEED_FULL, "111111111111"},
+        {SPEED_HALF, "010101010101"},
+        {SPEED_QUARTER, "000100010001"},
+    };
+    for (const auto& c : cases) {
+        const uint64_t period = PERIOD * uint64_t(periods_per_frame(c.speed));
+        uint64_t lag = 0;
+        std::string frames;
+        for (int pass = 0; pass < 12; ++pass) {
+            const PaceStep step = pace_frames(lag, PERIOD, period, LoopMode::running, 0);
+            lag = step.lag;
+            frames += char('0' + step.steps);
+        }
+        EXPECT_EQ(frames, c.frames) << c.speed;
+        EXPECT_EQ(pace_frames(0, 10000 * MS, period, LoopMode::running, 0).steps, 5) << c.speed;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/ppu.h"
 #include "frontend/input/input.h"
+#include "frontend/state/level_retry.h"
 #include "frontend/ui/builtin_glyphs.h"
 #include "frontend/ui/controller_setup.h"
 #include "frontend/ui/key_setup.h"
@@ -29,6 +30,8 @@
 namespace {
 
 // The main page's last items, counted from the end: new settings go in above them.
+const int RETRY_ITEM = MAIN_ITEMS - 11;
+const int SLOW_MOTION_ITEM = MAIN_ITEMS - 10;
 const int FOCUS_PAUSE_ITEM = MAIN_ITEMS - 9;
 const int OPEN_CARTRIDGE_ITEM = MAIN_ITEMS - 8;
 const int RECENT_ITEM = MAIN_ITEMS - 7;
@@ -205,10 +208,46 @@ TEST_F(MenuTest, SettingChangesReachThePaletteTheAudioUnitAndThePpu)
     EXPECT_STREQ(current_toast(), "Run-ahead 1");
 }
 
+// Slow motion lasts for the run: stepped and told like a setting, never
+// written to the settings file.
+TEST_F(MenuTest, SlowMotionStepsThroughItsSpeedsForThisRunOnly)
+{
+    const struct {
+        SDL_Keycode key;
+        int32_t speed;
+        const char* toast;
+    } presses[] = {
+        {SDLK_RIGHT, SPEED_HALF, "Slow motion 1/2 speed"},
+        {SDLK_RETURN, SPEED_QUARTER, "Slow motion 1/4 speed"},
+        {SDLK_RIGHT, SPEED_FULL, "Slow motion off"},
+        {SDLK_LEFT, SPEED_QUARTER, "Slow motion 1/4 speed"},
+    };
+    menu_state.main_cursor = SLOW_MOTION_ITEM;
+    for (const auto& p : presses) {
+        press(p.key);
+        EXPECT_EQ(settings.slow_motion, p.speed) << p.toast;
+        EXPECT_STREQ(current_toast(), p.toast);
+        EXPECT_TRUE(menu_is_open() && menu_on_main_page()) << p.toast;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "pimbly.cfg"));
+    settings.slow_motion = SPEED_FULL;
+}
+
+TEST_F(MenuTest, RetryLevelClosesTheMenuAndSaysWhenNoLevelWasEntered)
+{
+    forget_level_entry();
+    menu_state.main_cursor = RETRY_ITEM;
+    const std::vector<uint8_t> before = record();
+    press(SDLK_RETURN);
+    EXPECT_FALSE(menu_is_open());
+    EXPECT_STREQ(current_toast(), "No level to retry yet");
+    EXPECT_EQ(record(), before);
+}
+
 TEST_F(MenuTest, ItemsWithoutAValueIgnoreLeftAndRight)
 {
     const std::filesystem::path file = dir / "pimbly.cfg";
-    for (int item : {0, 1, 2, OPEN_CARTRIDGE_ITEM, RECENT_ITEM, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
+    for (int item : {0, 1, 2, RETRY_ITEM, OPEN_CARTRIDGE_ITEM, RECENT_ITEM, CONTROLLER_SETUP_ITEM, KEYBOARD_CONTROLS_ITEM, CHEATS_ITEM, RESET_ITEM, QUIT_ITEM}) {
         for (SDL_Keycode key : {SDLK_LEFT, SDLK_RIGHT}) {
             menu_open();
             menu_state.main_cursor = item;
@@ -1037,7 +1076,7 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         menu_state.page = PAGE_KEYBOARD;
         draw_menu();
         std::vector<std::string> lines;
-        for (int k = 0; k < 23; ++k)
+        for (int k = 0; k < 24; ++k)
             lines.push_back(line_at(20 + 9 * k, (432 - 240) / 2, 30));
         return lines;
     };
@@ -1056,10 +1095,10 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         "Rewind        R (hold)",
         "Volume  - =   Mute  M",
         "Fullscreen F11 Screenshot F12",
-        "Screen        F1",
-        "Upscale       F2",
-        "TV effect     F3",
+        "Screen F1     Upscale F2",
+        "TV effect F3  Video clip F10",
         "Debug overlay F4  Timer F6",
+        "Retry level Home  Slow End",
         "Pause  P     One frame  .",
         "Movie  F7    Show input F8",
         "Controllers   Controller setup",
@@ -1101,7 +1140,7 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
         "Run-ahead   0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
-        "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Retry level", "Slow motion off", "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
