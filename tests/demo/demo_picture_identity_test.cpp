@@ -32,7 +32,7 @@ struct Scene {
 };
 
 const Scene SCENES[] = {
-    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf4901a053627860, 0xbea8056efeaac69, 0x415996122adcc832}}, // title_and_map
+    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0x60edef615ee1f1b0, 0xa9c34910189616b1, 0xa2e00e30144df2}}, // title_and_map
     {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x310bff3f5664cf3c, 0xdc0405ead0a45ccf, 0x8f66b203742b943c}}, // scrolling_level
     {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x8d743f0e0aceb44a, 0xb106628b656be97a, 0x74636472143cc40b}}, // room
     {DEMO_SCENES[3], {0xd500d7b735230274, 0x5a5ef088c201262c, 0x5bd7a03cd7fceb50, 0x65f6ff3222877b6d}}, // room_with_a_flag
@@ -42,12 +42,12 @@ const Scene SCENES[] = {
     {DEMO_SCENES[7], {0x147059ac06797099, 0xd07c65963d06f42, 0x27bb8c22e03e0df1, 0xe36935464c76c930}}, // star_sky
     {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xdf0c3020176e251d, 0x8c00d3edb4512db1, 0xeb3f69166529c834}}, // arena
     {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbcf9b2ee6e441575, 0x33964bfdef821db1, 0x961ee29e554e06ec}}, // bright_room
-    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x39dd0c7550a2bce5, 0x977dddaddd798989, 0x286071dc06ea22f4}}, // night_scene
+    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0xedc8bde1366aeb2d, 0x80b36d58b6940821, 0x7c661bf0513b9fe0}}, // night_scene
     {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x501e5f6d6d4b7d1d, 0x1d4056060f339b31, 0x79d2f2d8ed5eb5d4}}, // one_colour_screens
     {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x8b36096f0fe8479, 0xe7557394ea57a0d5, 0xfcf95fb73c888be8}}, // slider
-    {DEMO_SCENES[13], {0x591a1404224332dd, 0xbe5f4008ca2e51b5, 0xc4be01d5efc4d901, 0x4aa146b07e9ff93c}}, // pattern_room
+    {DEMO_SCENES[13], {0x591a1404224332dd, 0xb70fbbfd999c85b5, 0x17a9fcc554dc10c1, 0x7992faafffbf05bc}}, // pattern_room
     {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x6183c4f01365dd88, 0x2481c7a726a477cc, 0x25257d80ca231c21}}, // tree_and_pillar_room
-    {DEMO_SCENES[15], {0xf21823e640b29935, 0xeb20cb8edfe6d9ad, 0xb5a081ed40c58ac9, 0x349f50622e2ab1cc}}, // cloud_sea_room
+    {DEMO_SCENES[15], {0xf21823e640b29935, 0x92c87644cf9a21ad, 0x5b528cabf4b556c9, 0xba27aae143b2cfcc}}, // cloud_sea_room
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }
@@ -98,10 +98,10 @@ constexpr uint16_t SCENE_BYTES[4] = {RAM_WORLD_MAP_FLAG, RAM_LEVEL, RAM_MAP_WIDT
 
 const Cartridge CARTRIDGES[] = {
     {"nestest", std::string(PMB_TESTROM_DIR) + "/nestest.nes", 90,
-     {0x6082adaee255e18d, 0xdd58d089b3d56685, 0xf4486e71fb8bad9d, 0x2d3f0916dbfc34d5}},
+     {0x6082adaee255e18d, 0x581ce784469bb721, 0x7462e7c2b9a35575, 0xeb69e3c79a887bdd}},
 #ifdef PMB_BUSY_ROM
     {"busy", PMB_BUSY_ROM, 150,
-     {0x5a44e3fc6af2a332, 0xe50a1d6024c35001, 0x816214f99200af65, 0xf74d3c67d7dc6dbd}},
+     {0x5a44e3fc6af2a332, 0x9b0647cd845493c, 0xe9d31c7f89eb8904, 0xf7221e56b7291e7c}},
 #endif
 };
 

@@ -1,8 +1,6 @@
 #include "tests/support/band_measures.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_set>
 
 #include "render/render_mode.h"
@@ -209,10 +207,8 @@ int cloned_blocks(const ComposedFrame& frame)
                     !checked.insert(hashes[x]).second)
                     continue;
                 const auto range = std::equal_range(console_blocks.begin(), console_blocks.end(), hashes[x]);
-                if (range.second - range.first <= 1 && has_colours(frame.wide.data(), w, x, y, MIN_BLOCK_COLOURS)) {
-                    if (getenv("ZZ_CLONES") && clones.size() < 5) printf("clone at %d,%d spacing %d in console %d\n", x, y, spacing, int(range.second - range.first));
+                if (range.second - range.first <= 1 && has_colours(frame.wide.data(), w, x, y, MIN_BLOCK_COLOURS))
                     clones.insert(hashes[x]);
-                }
             }
         }
     }
