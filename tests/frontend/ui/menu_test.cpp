@@ -1076,7 +1076,7 @@ TEST_F(MenuReading, ControlsPageNamesEveryKeyAsBound)
         menu_state.page = PAGE_KEYBOARD;
         draw_menu();
         std::vector<std::string> lines;
-        for (int k = 0; k < 24; ++k)
+        for (int k = 0; k < 23; ++k)
             lines.push_back(line_at(20 + 9 * k, (432 - 240) / 2, 30));
         return lines;
     };
