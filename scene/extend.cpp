@@ -256,12 +256,19 @@ void fill_bands(const PictureColours& pic, int c)
     find_flat_fill_colours(pic);
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
-        const bool mirrors[2] = {strip_mirrors(pic, top, bands[0]), strip_mirrors(pic, top, bands[1])};
+        // The band's own period carries on a row that shows no pattern of
+        // its own height (the first or last row of a pattern).
+        const int periods[2] = {band_period(pic, top, Side::left), band_period(pic, top, Side::right)};
+        bool mirrors[2];
+        for (int s = 0; s < 2; ++s)
+            mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
         for (int y = top; y < top + BAND_ROWS; ++y)
             for (int s = 0; s < 2; ++s) {
                 const PatternContinuation row = read_row_edge(pic, y, bands[s].side);
                 if (row.period)
                     continue_row(pic, y, bands[s], row);
+                else if (periods[s])
+                    continue_row(pic, y, bands[s], PatternContinuation{periods[s], 0, 0, true});
                 else
                     fill_band_row(pic, y, bands[s], mirrors[s]);
             }
