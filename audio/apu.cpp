@@ -313,6 +313,9 @@ StereoLevel current_mix(AudioUnit& unit)
     return mix_channels(apu, unit.mix, level);
 }
 
+// `heard` false: a unit whose sound nobody listens to runs every channel,
+// counter and sequencer the same but mixes nothing.
+template <bool heard>
 void step_cycle(AudioUnit& unit)
 {
     ApuState& apu = unit.apu;
@@ -336,7 +339,8 @@ void step_cycle(AudioUnit& unit)
     clock_dmc(unit);
     apu.odd_cycle = !apu.odd_cycle;
     clock_frame_sequencer(apu);
-    resample_push(apu, unit.mix, current_mix(unit));
+    if constexpr (heard)
+        resample_push(apu, unit.mix, current_mix(unit));
 }
 
 // How many cycles from now on change no channel output and clock no
@@ -364,6 +368,7 @@ int64_t quiet_cycles(const ApuState& apu)
 
 // `cycles` quiet cycles at once: the same counts, steps and shifts as that
 // many single cycles, and the unchanged mix summed once per cycle.
+template <bool heard>
 void run_quietly(AudioUnit& unit, int64_t cycles)
 {
     ApuState& apu = unit.apu;
@@ -378,7 +383,24 @@ void run_quietly(AudioUnit& unit, int64_t cycles)
     apu.dmc_timer -= int32_t(cycles);
     apu.odd_cycle = odd != bool(cycles & 1);
     apu.frame_step += int32_t(cycles);
-    resample_push(apu, unit.mix, current_mix(unit), uint64_t(cycles));
+    if constexpr (heard)
+        resample_push(apu, unit.mix, current_mix(unit), uint64_t(cycles));
+}
+
+template <bool heard>
+void run_up_to(AudioUnit& unit, uint64_t cycle)
+{
+    ApuState& apu = unit.apu;
+    while (apu.cycle < cycle) {
+        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles(apu)), cycle - apu.cycle);
+        if (quiet > 0) {
+            run_quietly<heard>(unit, quiet);
+            apu.cycle += uint64_t(quiet);
+        } else {
+            step_cycle<heard>(unit);
+            ++apu.cycle;
+        }
+    }
 }
 
 void attribute_write(AudioUnit& unit, uint16_t address, uint16_t pc, uint8_t x)
@@ -561,17 +583,10 @@ void apu_install(AudioUnit& unit, Console* console, const SoundCode& sound_code)
 
 void apu_run(AudioUnit& unit, uint64_t cycle)
 {
-    ApuState& apu = unit.apu;
-    while (apu.cycle < cycle) {
-        int64_t quiet = std::min<uint64_t>(uint64_t(quiet_cycles(apu)), cycle - apu.cycle);
-        if (quiet > 0) {
-            run_quietly(unit, quiet);
-            apu.cycle += uint64_t(quiet);
-        } else {
-            step_cycle(unit);
-            ++apu.cycle;
-        }
-    }
+    if (unit.heard)
+        run_up_to<true>(unit, cycle);
+    else
+        run_up_to<false>(unit, cycle);
 }
 
 void apu_write(AudioUnit& unit, uint64_t cycle, uint16_t address, uint8_t value, uint16_t pc, uint8_t x)

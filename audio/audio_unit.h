@@ -17,6 +17,10 @@ struct AudioUnit {
     MixMemory mix;
     SoundCode sound_code = {};
     Console* console = nullptr; // the DMC reads its samples through this Console's bus
+    // False for a unit whose sound nobody hears, such as a replay's beside
+    // the game: every channel, counter and interrupt runs the same, so the
+    // game reads the same, but nothing is mixed and no sample is made.
+    bool heard = true;
     // The record's `sample_buffer` points here once the unit is reset or
     // restored, so a copy of a unit is only ever put back into the unit it
     // was taken from.

@@ -6,9 +6,13 @@
 // per picture, as helper_ms and cpu_ms (both threads together). At 16:9 and
 // 21:9 each is also measured on the calling thread alone (one_thread), and
 // beside them the time to fill a picture of each size with one colour, the
-// most that writing the picture can cost less.
+// most that writing the picture can cost less. The TV effects are laid for the
+// size the picture is shown at: the default window (three times the frame),
+// and with _1080p a 1920 x 1080 display.
+#include "bench/both_threads_cpu.h"
 #include "frontend/state/settings.h"
 #include "present/final_picture.h"
+#include "present/placement.h"
 #include "present/row_split.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +20,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,30 +37,22 @@ std::vector<uint32_t> test_frame(int width)
     return frame;
 }
 
-int64_t own_cpu_nanoseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-}
-
-void final_picture(benchmark::State& state, int aspect, int32_t filter, int32_t tv, bool helper)
+void final_picture(benchmark::State& state, int aspect, int32_t filter, int32_t tv, bool helper, bool full_hd)
 {
     allow_helper_thread(helper);
     const int w = picture_width_for(aspect);
+    const SDL_Rect place = full_hd ? picture_placement(1920, 1080, w) : SDL_Rect{0, 0, 3 * w, 720};
+    const ShownSize shown{place.w, place.h};
     std::vector<uint32_t> frame = test_frame(w);
     int width = 0, height = 0;
-    build_final_picture(frame.data(), w, filter, tv, &width, &height); // builds the CRT tables once
-    const int64_t own_before = own_cpu_nanoseconds(), helper_before = helper_cpu_nanoseconds();
+    build_final_picture(frame.data(), w, filter, tv, shown, &width, &height); // builds the CRT tables once
+    const BothThreadsCpu before = both_threads_cpu_now();
     for (auto _ : state) {
-        const uint32_t* p = build_final_picture(frame.data(), w, filter, tv, &width, &height);
+        const uint32_t* p = build_final_picture(frame.data(), w, filter, tv, shown, &width, &height);
         benchmark::DoNotOptimize(p);
         benchmark::ClobberMemory();
     }
-    const double own_ms = double(own_cpu_nanoseconds() - own_before) / 1e6;
-    const double helper_ms = double(helper_cpu_nanoseconds() - helper_before) / 1e6;
-    state.counters["helper_ms"] = benchmark::Counter(helper_ms, benchmark::Counter::kAvgIterations);
-    state.counters["cpu_ms"] = benchmark::Counter(own_ms + helper_ms, benchmark::Counter::kAvgIterations);
+    report_both_threads_cpu(state, before);
     state.counters["pixels"] = static_cast<double>(width) * height;
     allow_helper_thread(true);
 }
@@ -78,7 +73,8 @@ const char* const ASPECT_NAMES[ASPECT_COUNT] = {"4_3", "16_9", "16_10", "21_9"};
 const char* const FILTER_NAMES[FILTER_COUNT] = {"none", "scale2x", "scale3x", "scale4x", "scale6x"};
 const char* const TV_NAMES[TV_EFFECT_COUNT] = {"", "_scanlines", "_crt"};
 
-// final_picture[_one_thread]/<filter><effect>/<aspect> and
+// final_picture[_one_thread]/<filter><effect>/<aspect>,
+// final_picture_1080p/<filter><effect>/<aspect> for the TV effects, and
 // picture_fill/<pixels>, each the median of five runs.
 const bool registered = [] {
     const auto median_of_five = [](benchmark::internal::Benchmark* b) {
@@ -90,14 +86,20 @@ const bool registered = [] {
                 continue;
             for (int32_t filter = 0; filter < FILTER_COUNT; filter++)
                 for (int32_t tv = 0; tv < TV_EFFECT_COUNT; tv++) {
-                    if (filter == FILTER_NONE && tv == TV_SCANLINES)
-                        continue; // the same picture as no effect
                     const std::string name = std::string(helper ? "final_picture/" : "final_picture_one_thread/") +
                                              FILTER_NAMES[filter] + TV_NAMES[tv] + "/" + ASPECT_NAMES[aspect];
-                    median_of_five(
-                        benchmark::RegisterBenchmark(name.c_str(), final_picture, aspect, filter, tv, helper));
+                    median_of_five(benchmark::RegisterBenchmark(name.c_str(), final_picture, aspect, filter, tv,
+                                                                helper, false));
                 }
         }
+    for (int aspect : {ASPECT_16_9, ASPECT_21_9})
+        for (int32_t filter = 0; filter < FILTER_COUNT; filter++)
+            for (int32_t tv : {TV_SCANLINES, TV_CRT}) {
+                const std::string name = std::string("final_picture_1080p/") + FILTER_NAMES[filter] + TV_NAMES[tv] +
+                                         "/" + ASPECT_NAMES[aspect];
+                median_of_five(
+                    benchmark::RegisterBenchmark(name.c_str(), final_picture, aspect, filter, tv, true, true));
+            }
     for (int aspect : {ASPECT_16_9, ASPECT_21_9}) {
         const long w = picture_width_for(aspect);
         for (long pixels : {4 * w * 240, 9 * w * 240, 16 * w * 240, 36 * w * 240})

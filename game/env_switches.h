@@ -42,6 +42,7 @@ struct EnvSwitches {
     bool state_test = false;              // PMB_STATETEST: a save, two seconds of play and a load, checked
     std::optional<MenuShown> menu;        // PMB_MENU, "page,cursor": the pause menu drawn over the picture
     std::optional<std::string> touch_shot; // PMB_TOUCHSHOT: the picture with every touch control, as a BMP
+    std::optional<std::string> ghost;      // PMB_GHOST: a movie replayed as the ghost at each level's entry
 
     friend bool operator==(const EnvSwitches&, const EnvSwitches&) = default;
 };

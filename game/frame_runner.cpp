@@ -102,5 +102,5 @@ void run_game_frame(Machine& m, const Cheats& cheats)
     apu_run(m.audio, c->cycles);
     update_slider_tracker(k.slider_tracker, c->ram[RAM_SLIDER_SOURCE]);
     update_sprite_ages(k.sprite_ages, c->oam);
-    update_level_timer(k.level_timer, c->ram[RAM_WORLD_MAP_FLAG], c->ram[RAM_LEVEL]);
+    update_level_timer(k.level_timer, c->ram[RAM_WORLD_MAP_FLAG], c->ram[RAM_LEVEL], c->ram[RAM_LIVES]);
 }

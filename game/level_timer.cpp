@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-void update_level_timer(LevelTimer& t, uint8_t world_map_flag, uint8_t level)
+void update_level_timer(LevelTimer& t, uint8_t world_map_flag, uint8_t level, uint8_t lives)
 {
     // The game writes 1 on the map and 0 in a level; power-on RAM holds
     // other values for the first frame, which count as neither.
@@ -10,6 +10,9 @@ void update_level_timer(LevelTimer& t, uint8_t world_map_flag, uint8_t level)
     t.ended = false;
     if (t.running) {
         ++t.frames;
+        // Compared frame to frame, so that a life won before one is lost hides nothing.
+        if (lives < t.lives)
+            t.life_lost = true;
         if (flag) {
             t.running = false;
             t.ended = t.has_split = true;
@@ -21,10 +24,12 @@ void update_level_timer(LevelTimer& t, uint8_t world_map_flag, uint8_t level)
         t.level = level;
         t.frames = 0;
         t.assisted = false;
+        t.life_lost = false;
     } else if (t.since_end < UINT32_MAX) {
         ++t.since_end;
     }
     t.previous_flag = flag;
+    t.lives = lives;
 }
 
 void mark_assisted(LevelTimer& t)
@@ -39,9 +44,11 @@ void note_state_jump(LevelTimer& t)
     t.previous_flag = -1;
 }
 
+uint64_t level_time_hundredths(uint32_t frames) { return uint64_t(double(frames) * 100.0 / NES_FRAMES_PER_SECOND); }
+
 void format_level_time(uint32_t frames, char* text, size_t size)
 {
-    const uint64_t hundredths = uint64_t(double(frames) * 100.0 / NES_FRAMES_PER_SECOND);
+    const uint64_t hundredths = level_time_hundredths(frames);
     std::snprintf(text, size, "%u:%02u.%02u", unsigned(hundredths / 6000), unsigned(hundredths / 100 % 60),
                   unsigned(hundredths % 100));
 }

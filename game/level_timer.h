@@ -25,10 +25,15 @@ struct LevelTimer {
     // from: cheats, level select, rewind, a slot load, slow motion, fast
     // forward or run-ahead. Cleared when a level is entered.
     bool assisted = false;
+    // The run being timed, or the last split, lost a life: a run the game
+    // ends by sending the player back to the map is short, and no best.
+    bool life_lost = false;
+    uint8_t lives = 0; // the lives counter after the previous frame
 };
 
-// One frame's step, from the world-map flag and the level number after it.
-void update_level_timer(LevelTimer& timer, uint8_t world_map_flag, uint8_t level);
+// One frame's step, from the world-map flag, the level number and the lives
+// counter after it.
+void update_level_timer(LevelTimer& timer, uint8_t world_map_flag, uint8_t level, uint8_t lives);
 
 // Whether the frame just stepped is the one a level was entered in: a retry
 // goes back to the machine as it was then.
@@ -41,6 +46,9 @@ void mark_assisted(LevelTimer& timer);
 // run being timed is assisted, and the state's own world-map flag is no
 // entry, since the game never went from its map into that level.
 void note_state_jump(LevelTimer& timer);
+
+// A count of frames in hundredths of a second, rounded down: what the time shows.
+uint64_t level_time_hundredths(uint32_t frames);
 
 // A count of frames as m:ss.cc (minutes without a limit, hundredths rounded down).
 void format_level_time(uint32_t frames, char* text, size_t size);

@@ -15,6 +15,8 @@
 
 // Tables marked "+ slot" hold one byte for each of the 16 object slots; slot 0 is the camera object.
 constexpr int OBJECT_SLOTS = 16;
+// The slot the game keeps the player's own character in.
+constexpr int OBJ_SLOT_HERO = 1;
 
 constexpr uint16_t RAM_SLIDER_SOURCE = 0x0070;
 constexpr uint16_t RAM_WORLD_MAP_FLAG = 0x0090;

@@ -1,16 +1,15 @@
 // CRT look: barrel warp, vignette, scanline shading and an aperture mask,
-// resampled to 4W x 960 for a picture width W.
+// laid per pixel of the picture as the window shows it, so that every game
+// line gets the same shading and every window column its own mask stripe.
 #pragma once
 
 #include <cstdint>
 
-constexpr int CRT_HEIGHT = 960;
-
-// Makes the lookup ready for a CRT picture 4 * picture_width wide showing a
-// source_width x source_height picture (any upscale of a W x 240 one), and
-// returns the CRT picture. The lookup is kept and rebuilt only when one of
-// the three sizes changes; nothing is allocated.
-uint32_t* prepare_crt(int picture_width, int source_width, int source_height);
+// Makes the lookup ready for a CRT picture out_width x out_height (out_width
+// a multiple of 8) showing a source_width x source_height picture (an upscale
+// of a W x 240 one by a whole factor), and returns the CRT picture. The
+// lookup is kept and rebuilt only when one of the four sizes changes.
+uint32_t* prepare_crt(int out_width, int out_height, int source_width, int source_height);
 
 // Source rows first..last-1 with each pixel mixed with its right neighbour,
 // from `from` into `to` (which may be `from`), both `width` wide: what the

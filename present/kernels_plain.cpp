@@ -31,10 +31,10 @@ void scale3x_span(const uint32_t* above, const uint32_t* row, const uint32_t* be
                       out[2] + 3 * x);
 }
 
-void halve_row(uint32_t* pixels, int count)
+void halve_row(const uint32_t* from, uint32_t* to, int count)
 {
     for (int x = 0; x < count; x++)
-        pixels[x] = (pixels[x] >> 1) & 0x7F7F7F;
+        to[x] = (from[x] >> 1) & 0x7F7F7F;
 }
 
 void crt_blend_row(const uint32_t* from, uint32_t* to, int count)

@@ -94,13 +94,13 @@ void lane_scale3x_span(const uint32_t* above, const uint32_t* row, const uint32_
 }
 
 template <class L>
-void lane_halve_row(uint32_t* pixels, int count)
+void lane_halve_row(const uint32_t* from, uint32_t* to, int count)
 {
     int x = 0;
     for (; x + L::N <= count; x += L::N)
-        L::store(pixels + x, L::halve(L::load(pixels + x)));
+        L::store(to + x, L::halve(L::load(from + x)));
     for (; x < count; x++)
-        pixels[x] = (pixels[x] >> 1) & 0x7F7F7F;
+        to[x] = (from[x] >> 1) & 0x7F7F7F;
 }
 
 // (3 o + t) >> 2 is the floor of the average of o and the floor of the

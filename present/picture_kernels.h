@@ -55,8 +55,9 @@ struct PictureKernels {
     void (*scale3x_span)(const uint32_t* above, const uint32_t* row, const uint32_t* below, uint32_t* const out[3],
                          int x0, int x1);
     int min_span;
-    // Scanline darkening: every pixel halved, (p >> 1) & 0x7F7F7F.
-    void (*halve_row)(uint32_t* pixels, int count);
+    // Scanline darkening: every pixel of `from` halved, (p >> 1) & 0x7F7F7F,
+    // into `to`, which may be `from`.
+    void (*halve_row)(const uint32_t* from, uint32_t* to, int count);
     // Each pixel mixed with its right neighbour, per channel (3 o + t) >> 2;
     // the last keeps its colour. to may be from.
     void (*crt_blend_row)(const uint32_t* from, uint32_t* to, int count);

@@ -13,12 +13,12 @@
 
 namespace {
 
-uint8_t palette_entry(int entry)
+uint8_t palette_entry(const Console* c, int entry)
 {
     entry &= 0x1F;
     if (wide_view.palette_from_ppu)
-        return console->palette[entry] & 0x3F;
-    return console->ram[RAM_PALETTE_BUFFER + entry] & 0x3F;
+        return c->palette[entry] & 0x3F;
+    return c->ram[RAM_PALETTE_BUFFER + entry] & 0x3F;
 }
 
 // The 1 KiB CHR bank that an MMC3 maps at a pattern address: R0/R1 as 2 KiB
@@ -34,13 +34,13 @@ uint32_t chr_bank(const Mmc3State& m, int address)
 
 // The 16 CHR bytes from an offset that wraps around the cartridge's CHR.
 // Without CHR ROM the cartridge's graphics are its CHR RAM.
-void copy_chr(uint32_t offset, uint8_t bytes[16])
+void copy_chr(const Console* c, uint32_t offset, uint8_t bytes[16])
 {
-    const uint8_t* chr = console->map.mmc3.chr_ram;
+    const uint8_t* chr = c->map.mmc3.chr_ram;
     uint32_t size = CHR_RAM_SIZE;
-    if (console->chr_banks > 0) {
-        chr = console->rom + console->chr_offset;
-        size = uint32_t(console->chr_banks) * 8192;
+    if (c->chr_banks > 0) {
+        chr = c->rom + c->chr_offset;
+        size = uint32_t(c->chr_banks) * 8192;
     }
     offset %= size;
     if (offset + 16 <= size) {
@@ -61,21 +61,31 @@ constexpr std::array<uint8_t, 256> REVERSED_BITS = [] {
     return table;
 }();
 
-} // namespace
-
-uint32_t palette_entry_colour(int entry) { return current_palette[palette_entry(entry)]; }
-
-void load_pattern(int pattern_address, uint8_t bytes[16])
+void load_pattern_of(const Console* c, int pattern_address, uint8_t bytes[16])
 {
     const int address = pattern_address & 0x1FFF;
-    const uint32_t offset = chr_bank(console->map.mmc3, address) * 1024 + (address & 0x3FF);
-    copy_chr(offset, bytes);
+    const uint32_t offset = chr_bank(c->map.mmc3, address) * 1024 + (address & 0x3FF);
+    copy_chr(c, offset, bytes);
 }
+
+// Halfway between two colours, channel by channel, rounding down.
+uint32_t half_way(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) & 0xFEFEFE) >> 1); }
+
+} // namespace
+
+uint32_t palette_entry_colour(int entry) { return current_palette[palette_entry(console, entry)]; }
+
+void load_pattern(int pattern_address, uint8_t bytes[16]) { load_pattern_of(console, pattern_address, bytes); }
 
 void draw_tile(int pattern_address, int palette, int x, int y, TileFlags flags)
 {
+    draw_tile_of(console, pattern_address, palette, x, y, flags);
+}
+
+void draw_tile_of(const Console* c, int pattern_address, int palette, int x, int y, TileFlags flags)
+{
     const bool sprite_style = flags & TILE_SPRITE, behind_background = flags & TILE_BEHIND;
-    const bool flip_h = flags & TILE_FLIP_H, flip_v = flags & TILE_FLIP_V;
+    const bool flip_h = flags & TILE_FLIP_H, flip_v = flags & TILE_FLIP_V, translucent = flags & TILE_HALF;
     const int width = wide_frame.width;
     // Columns outside the frame are masked off; a tile wholly inside, the
     // common case, draws its eight pixels without a test each.
@@ -87,14 +97,14 @@ void draw_tile(int pattern_address, int palette, int x, int y, TileFlags flags)
     if (!shown || y <= -8 || y >= WIDE_HEIGHT)
         return;
     uint8_t pattern[16];
-    load_pattern(pattern_address, pattern);
+    load_pattern_of(c, pattern_address, pattern);
     const int base = (sprite_style ? 16 : 0) + (palette & 3) * 4;
 
     uint32_t colours[4];
     for (int v = 0; v < 4; ++v)
-        colours[v] = palette_entry_colour(v == 0 ? 0 : base + v);
-    if (sprite_style && palette_entry(base + 3) == SKIN_SHADE) {
-        const uint8_t light = palette_entry(base + 2);
+        colours[v] = current_palette[palette_entry(c, v == 0 ? 0 : base + v)];
+    if (sprite_style && palette_entry(c, base + 3) == SKIN_SHADE) {
+        const uint8_t light = palette_entry(c, base + 2);
         if (light == SKIN_LIGHT)
             colours[2] = SKIN_LIGHT_COLOUR;
         else if (light == SKIN_DARK)
@@ -136,7 +146,7 @@ void draw_tile(int pattern_address, int palette, int x, int y, TileFlags flags)
                 coverage[at + c] = v != 0;
             else if (behind_background && coverage[at + c])
                 continue;
-            pixels[at + c] = colours[v];
+            pixels[at + c] = translucent ? half_way(pixels[at + c], colours[v]) : colours[v];
         }
     }
 }

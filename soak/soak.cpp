@@ -86,7 +86,8 @@ int main(int argc, char** argv)
         machine.audio.apu.sample_count = 0;
         render_wide_frame(picture_choices(settings));
         int width = 0, height = 0;
-        build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, &width, &height);
+        build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines,
+                            shown_in_chosen_window(settings), &width, &height);
 
         if (full_at < 0 && rewind_count() == REWIND_ENTRIES) {
             full_at = frame;

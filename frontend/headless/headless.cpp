@@ -26,6 +26,7 @@
 #include "frontend/shell/regular_file.h"
 #include "frontend/state/clip_encoder.h"
 #include "frontend/state/counted_frames.h"
+#include "frontend/state/ghost.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -102,6 +103,7 @@ void compose_shown_frame(bool rewinding, bool nes_frame)
         for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
             nes_frame_pixels[i] = current_palette[console->index_frame[i] & 63];
     end_run_ahead();
+    draw_ghost();
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -118,7 +120,7 @@ void add_shown_frame(bool rewind, RunOutputs& out)
     if (rewind)
         draw_hold_marker(true);
     int width = 0, height = 0;
-    const uint32_t* picture = build_shown_picture(width, height, 0);
+    const uint32_t* picture = build_shown_picture(shown_in_chosen_window(settings), width, height, 0);
     if (!out.video) {
         out.video = start_clip_encoder(out.options.video_path);
         out.video_start = std::chrono::steady_clock::now();
@@ -267,6 +269,15 @@ std::string reasons_not_to_start(const StartOptions& options, const EnvSwitches&
         if (fault != ReadFault::none)
             lines += "Couldn't read the script " + std::string(options.script_path) + ": " + read_fault_text(fault) +
                      ".\n";
+    }
+    if (switches.ghost) {
+        Movie movie;
+        std::string error;
+        if (!read_movie(switches.ghost->c_str(), movie, error))
+            lines += "PMB_GHOST: " + error + ".\n";
+        else if (movie.state.empty())
+            lines += "PMB_GHOST: " + *switches.ghost +
+                     " starts at power-on; a ghost replays a movie that starts in a level, such as a best's.\n";
     }
     return lines;
 }
@@ -433,7 +444,7 @@ int run_headless(const StartOptions& options)
     if (!options.screenshot_path)
         return run_kept() ? 0 : 1;
     int width = 0, height = 0;
-    const uint32_t* picture = build_shown_picture(width, height, SDL_GetTicks());
+    const uint32_t* picture = build_shown_picture(shown_in_chosen_window(settings), width, height, SDL_GetTicks());
     // Checks read both pictures, so the run only counts when both were written.
     const std::string companion = companion_path(options.screenshot_path);
     bool saved = said_if_unwritten(names_png(options.screenshot_path)

@@ -67,5 +67,6 @@ EnvSwitches read_env_switches()
             s.menu = menu;
     }
     s.touch_shot = text("PMB_TOUCHSHOT");
+    s.ghost = text("PMB_GHOST");
     return s;
 }

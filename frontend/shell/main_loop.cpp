@@ -13,6 +13,8 @@
 #include "frontend/shell/window.h"
 #include "frontend/state/clip_recording.h"
 #include "frontend/state/counted_frames.h"
+#include "frontend/state/ghost.h"
+#include "frontend/state/level_attempt.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/run_ahead.h"
 #include "frontend/state/save_state.h"
@@ -31,6 +33,7 @@
 #include "game/frame_runner.h"
 #include "game/machine.h"
 #include "game/rom_patches.h"
+#include "present/scanlines.h"
 #include "render/wide_frame.h"
 #include "scene/compose.h"
 
@@ -123,6 +126,17 @@ void rewind(int steps)
         show_toast("Rewind: as far back as it goes", SDL_GetTicks());
 }
 
+// Scanlines in a window too small for them are said, not silently left out:
+// once each time they stop fitting, after the toast that names the effect.
+void tell_if_scanlines_do_not_fit(ShownSize shown)
+{
+    static bool told = false;
+    const bool unfit = settings.scanlines == TV_SCANLINES && !scanlines_fit(shown.height);
+    if (unfit && !told)
+        show_toast("Window too small for scanlines", SDL_GetTicks());
+    told = unfit;
+}
+
 // The picture of the game runs ahead as `view` says; the marks of the
 // states that last go over it, then the menu and the toast. Screenshots and
 // clips take the picture before the marks go on it: F12 acts only with the
@@ -133,19 +147,26 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     run_ahead(view.frames, view.buttons);
     render_wide_frame(picture_choices(settings));
     end_run_ahead();
+    draw_ghost();
     if (mode == LoopMode::rewinding || mode == LoopMode::fast_forward)
         draw_hold_marker(mode == LoopMode::rewinding);
     if (input_display)
         draw_input_display(console->pad1_buttons);
     if (settings.timer)
         draw_level_timer(machine.knowledge.level_timer);
+    // The TV effects are laid for the size the picture is shown at.
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    const SDL_Rect place = picture_in_window(out_w, out_h);
+    const ShownSize shown{place.w, place.h};
+    tell_if_scanlines_do_not_fit(shown);
     const uint32_t now = SDL_GetTicks();
     const bool movie_mark = movie_mode() == MovieMode::recording;
     const bool marked = movie_mark || mode == LoopMode::stepping || menu_is_open() || toast_shown(now);
     int width = 0, height = 0;
     const uint32_t* taken = nullptr;
     if (screenshot || clip_wants_picture()) {
-        taken = build_shown_picture(width, height, now);
+        taken = build_shown_picture(shown, width, height, now);
         if (screenshot)
             save_screenshot(taken, width, height);
         offer_shown_picture(taken, width, height);
@@ -159,7 +180,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     draw_toast(now, menu_toast_top());
     // A screenshot's toast is new since `marked` was known.
     const uint32_t* picture =
-        taken && !marked && !screenshot ? taken : build_shown_picture(width, height, now);
+        taken && !marked && !screenshot ? taken : build_shown_picture(shown, width, height, now);
 
     if (!t.texture || width != t.width || height != t.height || settings.sharp != t.sharp) {
         if (t.texture)
@@ -172,9 +193,6 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
     }
     SDL_UpdateTexture(t.texture, nullptr, picture, width * 4);
 
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-    const SDL_Rect place = picture_in_window(out_w, out_h);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, t.texture, nullptr, &place);
@@ -188,6 +206,7 @@ void present(Texture& t, LoopMode mode, const AheadView& view, bool input_displa
 
 void main_loop()
 {
+    keep_personal_bests(true);
     const uint64_t period = frame_period(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     uint64_t lag = 0;

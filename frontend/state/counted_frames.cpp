@@ -2,6 +2,8 @@
 
 #include "frontend/shell/console_start.h"
 #include "frontend/state/assistance.h"
+#include "frontend/state/ghost.h"
+#include "frontend/state/level_attempt.h"
 #include "frontend/state/level_retry.h"
 #include "frontend/state/movie.h"
 #include "frontend/state/save_state.h"
@@ -12,13 +14,18 @@
 
 void run_counted_frame(bool fast_forward)
 {
+    const LevelTimer& timer = machine.knowledge.level_timer;
+    ghost_before_frame(timer);
     movie_before_frame();
+    attempt_before_frame(timer);
     run_game_frame(machine, cheats);
     if (assisted_play(cheats, warp_patch_level(rom_image.prg, rom_image.prg_size), settings, fast_forward))
         mark_assisted(machine.knowledge.level_timer);
     keep_level_entry();
     note_frame();
     movie_after_frame();
+    attempt_after_frame(timer);
+    ghost_after_frame(timer);
 }
 
 void rewind_counted(int steps)

@@ -6,7 +6,8 @@
 // One emulated frame: a playing movie's buttons and rules put in place, the
 // frame run, the run being timed marked when the frame had help (with
 // `fast_forward` when it was sped up), the machine kept when a level was
-// entered, the rewind ring fed, and a recording told of it.
+// entered, the rewind ring fed, a recording told of it, the level's run
+// judged against its best and the ghost stepped beside it.
 void run_counted_frame(bool fast_forward = false);
 
 // `steps` snapshots back in the rewind ring; a recording loses the frames

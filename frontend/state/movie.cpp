@@ -63,39 +63,12 @@ Console image; // a copy-out image in the making, or a stored one on its way in
 
 void toast(const char* text) { show_toast(text, SDL_GetTicks()); }
 
-GameRules current_rules()
-{
-    GameRules r;
-    r.infinite_lives = cheats.infinite_lives;
-    r.infinite_health = cheats.infinite_health;
-    r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
-    r.no_flicker = ppu_no_flicker(console);
-    r.picture_width = settings.picture_width;
-    return r;
-}
-
 void apply_rules(const GameRules& r)
 {
     cheats.infinite_lives = r.infinite_lives;
     cheats.infinite_health = r.infinite_health;
-    if (r.warp < 0)
-        remove_warp_patch(rom_image.prg, rom_image.prg_size);
-    else
-        apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
+    apply_rom_rules(r);
     ppu_set_no_flicker(console, r.no_flicker);
-    apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
-}
-
-void take_state(std::vector<uint8_t>& state)
-{
-    state.resize(MOVIE_STATE_SIZE);
-    copy_out(console, &image);
-    std::memcpy(state.data(), &image, CONSOLE_SIZE);
-    // The process addresses in the audio record mean nothing in another run.
-    ApuState audio = machine.audio.apu;
-    audio.sample_buffer = nullptr;
-    audio.dmc_reader = nullptr;
-    std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
 }
 
 // The recording starts over here: from power-on, or from a copy of the
@@ -106,7 +79,7 @@ void restart_recording_here(bool power_on)
     m.rules = recorder.rules = current_rules();
     m.state.clear();
     if (!power_on)
-        take_state(m.state);
+        take_movie_state(m.state);
     m.buttons.clear();
     m.events.clear();
     recorder.end_cycles.clear();
@@ -239,8 +212,70 @@ Saved end_recording()
     return save_recording();
 }
 
-// Reads the movie at `path` line by line. False with `error` set when it
-// cannot be read or is no movie, and the line at fault in `refused_at`.
+
+// A movie that cannot grow further is ended rather than cut short.
+void end_recording_if_full()
+{
+    if (mode == MovieMode::recording && movie_is_full(recorder.movie))
+        toast(saved_toast(end_recording()));
+}
+
+} // namespace
+
+MovieMode movie_mode() { return mode; }
+
+MovieResult movie_result() { return result; }
+
+uint32_t recorded_frames() { return mode == MovieMode::recording ? uint32_t(recorder.movie.buttons.size()) : 0; }
+
+GameRules current_rules()
+{
+    GameRules r;
+    r.infinite_lives = cheats.infinite_lives;
+    r.infinite_health = cheats.infinite_health;
+    r.warp = warp_patch_level(rom_image.prg, rom_image.prg_size);
+    r.no_flicker = ppu_no_flicker(console);
+    r.picture_width = settings.picture_width;
+    return r;
+}
+
+void apply_rom_rules(const GameRules& r)
+{
+    if (r.warp < 0)
+        remove_warp_patch(rom_image.prg, rom_image.prg_size);
+    else
+        apply_warp_patch(rom_image.prg, rom_image.prg_size, r.warp);
+    apply_spawn_patch(rom_image.prg, rom_image.prg_size, r.picture_width);
+}
+
+void take_movie_state(std::vector<uint8_t>& state)
+{
+    state.resize(MOVIE_STATE_SIZE);
+    copy_out(console, &image);
+    std::memcpy(state.data(), &image, CONSOLE_SIZE);
+    // The process addresses in the audio record mean nothing in another run.
+    ApuState audio = machine.audio.apu;
+    audio.sample_buffer = nullptr;
+    audio.dmc_reader = nullptr;
+    std::memcpy(state.data() + CONSOLE_SIZE, &audio, APU_STATE_SIZE);
+}
+
+void put_movie_state(Machine& m, const std::vector<uint8_t>& state)
+{
+    std::memcpy(&image, state.data(), CONSOLE_SIZE);
+    copy_in(m.console, &image);
+    apu_restore(m.audio, state.data() + CONSOLE_SIZE, m.console->cycles);
+}
+
+void add_movie_frame(Movie& m, GameRules& rules, const GameRules& now, uint8_t buttons)
+{
+    if (!(now == rules)) {
+        m.events.push_back({uint32_t(m.buttons.size()), MovieEventKind::rules, now});
+        rules = now;
+    }
+    m.buttons.push_back(buttons);
+}
+
 bool read_movie(const char* path, Movie& movie, std::string& error, int* refused_at)
 {
     FILE* f = open_regular_file(path);
@@ -264,21 +299,6 @@ bool read_movie(const char* path, Movie& movie, std::string& error, int* refused
         error = std::string(path) + ", " + error;
     return read && parsed;
 }
-
-// A movie that cannot grow further is ended rather than cut short.
-void end_recording_if_full()
-{
-    if (mode == MovieMode::recording && movie_is_full(recorder.movie))
-        toast(saved_toast(end_recording()));
-}
-
-} // namespace
-
-MovieMode movie_mode() { return mode; }
-
-MovieResult movie_result() { return result; }
-
-uint32_t recorded_frames() { return mode == MovieMode::recording ? uint32_t(recorder.movie.buttons.size()) : 0; }
 
 uint64_t console_checksum(const Console* c)
 {
@@ -357,13 +377,7 @@ void note_movie_action(MovieEventKind kind)
 void movie_before_frame()
 {
     if (mode == MovieMode::recording) {
-        Movie& m = recorder.movie;
-        const GameRules now = current_rules();
-        if (!(now == recorder.rules)) {
-            m.events.push_back({uint32_t(m.buttons.size()), MovieEventKind::rules, now});
-            recorder.rules = now;
-        }
-        m.buttons.push_back(console->pad1_buttons);
+        add_movie_frame(recorder.movie, recorder.rules, current_rules(), console->pad1_buttons);
     } else if (mode == MovieMode::playing) {
         play_events_up_to(player.frame);
         console->pad1_buttons = player.movie.buttons[player.frame];
@@ -424,9 +438,7 @@ bool play_movie(const char* path, std::string& error, int* refused_at)
     if (player.movie.state.empty()) {
         start_console();
     } else {
-        std::memcpy(&image, player.movie.state.data(), CONSOLE_SIZE);
-        copy_in(console, &image);
-        apu_restore(machine.audio, player.movie.state.data() + CONSOLE_SIZE, console->cycles);
+        put_movie_state(machine, player.movie.state);
         apply_audio_settings(settings);
         note_state_jump(machine.knowledge.level_timer);
     }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/state/movie_file.h"
+#include "game/machine.h"
 
 enum class MovieMode { off, recording, playing };
 
@@ -77,3 +79,22 @@ uint32_t movie_length();
 
 // The Console's copy-out image, hashed: equal for machines in equal states.
 uint64_t console_checksum(const Console* console);
+
+// Reads the movie at `path` line by line, one larger than 64 MB not at all.
+// False with `error` set when it cannot be read or is no movie, and the
+// line at fault in `refused_at` when given.
+bool read_movie(const char* path, Movie& movie, std::string& error, int* refused_at = nullptr);
+
+// The rules the running game is played by now, and the ROM image's part of
+// some rules (the warp and spawn patches) put in place.
+GameRules current_rules();
+void apply_rom_rules(const GameRules& rules);
+
+// A movie's start: the running machine's state as it is now; and such a
+// start (MOVIE_STATE_SIZE bytes) put into a machine, its sound unit too.
+void take_movie_state(std::vector<uint8_t>& state);
+void put_movie_state(Machine& machine, const std::vector<uint8_t>& state);
+
+// One more frame of a recording, held with `buttons`: a rules line first
+// when the rules `now` differ from `rules`, the ones in force, which follow.
+void add_movie_frame(Movie& movie, GameRules& rules, const GameRules& now, uint8_t buttons);

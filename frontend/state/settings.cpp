@@ -66,6 +66,7 @@ constexpr SettingRow ROWS[] = {
     {"extras", &Settings::extras, 0, 1, OutOfRange::flag, ON_OFF},
     {"runahead", &Settings::runahead, 0, RUNAHEAD_MAX, OutOfRange::defaulted, nullptr},
     {"timer", &Settings::timer, 0, 1, OutOfRange::flag, ON_OFF},
+    {"ghost", &Settings::ghost, 0, 1, OutOfRange::flag, ON_OFF},
     {"pixelshape", &Settings::pixel_shape, 0, PIXEL_SHAPE_COUNT - 1, OutOfRange::defaulted, PIXEL_SHAPE_NAMES},
     {"integerscale", &Settings::integer_scale, 0, 1, OutOfRange::flag, ON_OFF},
     {"windowsize", &Settings::window_scale, 1, WINDOW_SCALE_MAX, OutOfRange::clamped, WINDOW_SCALE_NAMES},
@@ -158,6 +159,13 @@ Fit picture_fit(const Settings& s) { return {s.pixel_shape, s.integer_scale != 0
 WindowSize chosen_window_size(const Settings& s)
 {
     return window_size_for(s.picture_width, s.window_scale < 1 ? 1 : s.window_scale, s.pixel_shape);
+}
+
+ShownSize shown_in_chosen_window(const Settings& s)
+{
+    const WindowSize window = chosen_window_size(s);
+    const SDL_Rect place = picture_placement(int(window.width), int(window.height), s.picture_width, picture_fit(s));
+    return {place.w, place.h};
 }
 
 int32_t heard_volume(const Settings& s) { return s.muted ? 0 : s.volume; }

@@ -58,6 +58,7 @@ struct Settings {
     int32_t extras = 1;
     int32_t runahead = 0; // hidden frames run before each picture is shown
     int32_t timer = 0;    // the level timer in the picture's corner
+    int32_t ghost = 0;    // the best run on a level replayed beside the player's
     int32_t pixel_shape = PIXELS_SQUARE;
     int32_t integer_scale = 0;
     // The window is this many times the picture's size; the command line may
@@ -151,6 +152,10 @@ PictureChoices picture_choices(const Settings& s);
 // the chosen window size.
 Fit picture_fit(const Settings& s);
 WindowSize chosen_window_size(const Settings& s);
+
+// The size the picture is shown at in a window of the chosen size: what the
+// TV effects are laid for where there is no window (headless runs).
+ShownSize shown_in_chosen_window(const Settings& s);
 
 // The master volume the sound is played at: nothing while muted.
 int32_t heard_volume(const Settings& s);

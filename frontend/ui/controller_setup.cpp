@@ -153,8 +153,10 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
     const int w = wide_frame.width;
     Canvas canvas{image, width, height, 1.0f, 0.0f, 0.0f};
     // Below four output pixels per picture pixel the drawings would be too
-    // coarse to read, so the picture is enlarged for them.
-    const bool enlarged = width / w <= 3;
+    // coarse to read, so the picture is enlarged for them; so is one that a
+    // TV effect made to the window's size, not a whole multiple of the frame.
+    const int u_whole = width / w;
+    const bool enlarged = u_whole <= 3 || width != u_whole * w || height != u_whole * 240;
     static std::vector<uint32_t> canvas_buffer;
     if (enlarged) {
         canvas.width = 4 * w;
@@ -201,10 +203,10 @@ uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t
     return canvas.pixels;
 }
 
-uint32_t* build_shown_picture(int& width, int& height, uint32_t now_ms)
+uint32_t* build_shown_picture(ShownSize shown, int& width, int& height, uint32_t now_ms)
 {
-    uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines, &width,
-                                            &height);
+    uint32_t* picture = build_final_picture(wide_frame.pixels, wide_frame.width, settings.filter, settings.scanlines,
+                                            shown, &width, &height);
     if (menu_state.open && menu_state.page == PAGE_SETUP)
         picture = draw_setup_pictures(picture, width, height, now_ms);
     return picture;

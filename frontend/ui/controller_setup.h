@@ -8,6 +8,7 @@
 
 #include "frontend/input/pad_actions.h"
 #include "frontend/ui/menu.h"
+#include "present/shown_size.h"
 
 // Where the page goes for a picture `width` wide: m scales the drawings'
 // design units to wide-frame pixels, ox is their left edge, list_top the
@@ -40,6 +41,6 @@ void draw_setup_text();
 // tick count `now_ms`.
 uint32_t* draw_setup_pictures(uint32_t* image, int& width, int& height, uint32_t now_ms);
 
-// The final picture of this frame, with the controller drawings while the menu
-// is open on the set-up page.
-uint32_t* build_shown_picture(int& width, int& height, uint32_t now_ms);
+// The final picture of this frame shown `shown` large in the window, with the
+// controller drawings while the menu is open on the set-up page.
+uint32_t* build_shown_picture(ShownSize shown, int& width, int& height, uint32_t now_ms);

@@ -262,6 +262,7 @@ const MainItem MAIN_PAGE[] = {
     {.label = "Window size ", .setting = &Settings::window_scale, .changed = resize},
     {.label = "Fast forward ", .setting = &Settings::fast_forward},
     {.label = "Timer       ", .setting = &Settings::timer, .tells = true},
+    {.label = "Ghost       ", .setting = &Settings::ghost},
     {.label = "Retry level",
      .act =
          [](EffectFlags&) {

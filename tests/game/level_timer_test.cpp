@@ -19,7 +19,7 @@ TEST(LevelTimer, CountsFromTheFirstFrameOffTheMapToTheFirstFrameBackOnIt)
     LevelTimer t;
     const uint8_t flags[] = {0, 0, 1, 1, 0, 0, 0, 1, 1};
     for (uint8_t f : flags)
-        update_level_timer(t, f, 7);
+        update_level_timer(t, f, 7, 3);
     EXPECT_FALSE(t.running);
     EXPECT_TRUE(t.has_split);
     EXPECT_EQ(t.frames, 3u) << "entered on the 5th frame, back on the map on the 8th";
@@ -29,7 +29,7 @@ TEST(LevelTimer, CountsFromTheFirstFrameOffTheMapToTheFirstFrameBackOnIt)
 
     LevelTimer title;
     for (uint8_t f : {0xFF, 0, 0, 0, 1})
-        update_level_timer(title, f, 0);
+        update_level_timer(title, f, 0, 3);
     EXPECT_FALSE(title.running) << "power-on RAM and the title are no level";
     EXPECT_FALSE(title.has_split);
 }
@@ -40,7 +40,7 @@ TEST(LevelTimer, AssistanceMarksTheRunningRunOnlyAndAStateJumpIsNoEntry)
 {
     auto frames = [](LevelTimer& t, std::initializer_list<uint8_t> flags) {
         for (uint8_t f : flags)
-            update_level_timer(t, f, 3);
+            update_level_timer(t, f, 3, 3);
     };
     LevelTimer t;
     frames(t, {1, 1});
@@ -77,6 +77,34 @@ TEST(LevelTimer, AssistanceMarksTheRunningRunOnlyAndAStateJumpIsNoEntry)
     EXPECT_TRUE(level_just_entered(map));
     frames(map, {0});
     EXPECT_FALSE(level_just_entered(map));
+}
+
+// A life lost anywhere in the run marks it, even after one was won; the
+// next entry starts unmarked, and lives lost on the map are not the run's.
+TEST(LevelTimer, ALifeLostInTheRunMarksItsSplit)
+{
+    struct Frame {
+        uint8_t flag, lives;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        bool life_lost;
+    };
+    const Case cases[] = {
+        {"no life lost", {{1, 3}, {0, 3}, {0, 3}, {1, 3}}, false},
+        {"lost in the level", {{1, 3}, {0, 3}, {0, 2}, {1, 2}}, true},
+        {"won, then lost", {{1, 3}, {0, 3}, {0, 4}, {0, 3}, {1, 3}}, true},
+        {"lost on the map before the entry", {{1, 3}, {1, 2}, {0, 2}, {1, 2}}, false},
+        {"lost in an earlier run", {{1, 3}, {0, 3}, {0, 2}, {1, 2}, {0, 2}, {0, 2}, {1, 2}}, false},
+    };
+    for (const Case& c : cases) {
+        LevelTimer t;
+        for (const Frame& f : c.frames)
+            update_level_timer(t, f.flag, 4, f.lives);
+        EXPECT_TRUE(t.has_split) << c.what;
+        EXPECT_EQ(t.life_lost, c.life_lost) << c.what;
+    }
 }
 
 TEST(LevelTimer, FormatsFramesAsMinutesSecondsAndHundredths)

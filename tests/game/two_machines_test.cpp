@@ -198,6 +198,29 @@ TEST(TwoMachines, SideBySideEachGetsThePicturesSoundAndStateOfRunningAlone)
     EXPECT_EQ(difference(replay.outputs, replay_alone), "") << "the replay's machine";
 }
 
+// A sound unit nobody hears (a replay's) makes no sound, but the game it
+// serves runs exactly as with one that is heard: every register, counter and
+// interrupt is the same, so is everything the game reads.
+TEST(TwoMachines, AMachineWhoseSoundIsNotHeardRunsTheSameGame)
+{
+    unsetenv("PMB_POKE");
+    DemoMachine heard(PLAYER), unheard(PLAYER);
+    unheard.machine->audio.heard = false;
+    std::vector<uint8_t> a(CONSOLE_SIZE), b(CONSOLE_SIZE);
+    int differing = 0, samples = 0;
+    for (int n = 0; n < FRAMES; ++n) {
+        heard.frame(n);
+        unheard.frame(n);
+        copy_out(heard.machine->console, a.data());
+        copy_out(unheard.machine->console, b.data());
+        differing += a != b;
+        samples += unheard.machine->audio.apu.sample_count;
+        heard.machine->audio.apu.sample_count = 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(samples, 0);
+}
+
 #endif
 
 } // namespace

@@ -35,12 +35,12 @@ inline std::string look_name(const PinnedLook& look)
     return std::string(colour_mode_name(look.colours)) + "_" + filters[look.filter] + effects[look.tv_effect];
 }
 
-// The final picture of `frame` (width x 240) with its size, folded into one
-// 64-bit checksum.
+// The final picture of `frame` (width x 240) with its size, shown in the
+// default window (three times the frame), folded into one 64-bit checksum.
 inline uint64_t final_picture_checksum(uint32_t* frame, int width, int32_t filter, int32_t tv_effect)
 {
     int w = 0, h = 0;
-    const uint32_t* p = build_final_picture(frame, width, filter, tv_effect, &w, &h);
+    const uint32_t* p = build_final_picture(frame, width, filter, tv_effect, {3 * width, 720}, &w, &h);
     uint64_t hash = 0xcbf29ce484222325ull;
     hash = (hash ^ static_cast<uint64_t>(w)) * 0x100000001b3ull;
     hash = (hash ^ static_cast<uint64_t>(h)) * 0x100000001b3ull;

@@ -22,7 +22,7 @@ TEST(PngFile, DecodesToExactlyTheFinalPicture)
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
     int width = 0, height = 0;
-    const uint32_t* picture = build_final_picture(frame.data(), w, FILTER_SCALE3X, TV_CRT, &width, &height);
+    const uint32_t* picture = build_final_picture(frame.data(), w, FILTER_SCALE3X, TV_CRT, {3 * w, 720}, &width, &height);
     const std::vector<uint32_t> expected(picture, picture + size_t(width) * size_t(height));
 
     const auto dir = make_temp_dir("png");

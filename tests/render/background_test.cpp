@@ -115,6 +115,31 @@ TEST_F(BackgroundTest, SpriteStyleIsTransparentHonoursPriorityAndWarmsSkinTones)
     EXPECT_EQ(at(10, 30), colour_of(32 + 4 + 3));
 }
 
+// A ghost's tile: each opaque pixel halfway between the sprite's colour and
+// the one below, channel by channel; value 0 leaves the picture alone.
+TEST_F(BackgroundTest, HalfStrengthSpritesMixHalfwayWithThePictureBelow)
+{
+    clear_chr();
+    put_tile(0x200, {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}, {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+    const struct {
+        uint32_t below;
+    } cases[] = {{0x000000}, {0xFFFFFF}, {0x01FE80}, {0x123457}};
+    for (const auto& k : cases) {
+        std::fill(std::begin(wide_frame.pixels), std::end(wide_frame.pixels), k.below);
+        draw_tile(0x200, 0, 10, 10, TILE_SPRITE | TILE_HALF);
+        const auto half = [&](uint32_t sprite) {
+            uint32_t mixed = 0;
+            for (int shift : {0, 8, 16})
+                mixed |= ((((k.below >> shift) & 0xFF) + ((sprite >> shift) & 0xFF)) / 2) << shift;
+            return mixed;
+        };
+        EXPECT_EQ(at(10, 10), half(colour_of(16 + 3))) << std::hex << k.below;
+        EXPECT_EQ(at(12, 17), half(colour_of(16 + 1))) << std::hex << k.below;
+        EXPECT_EQ(at(14, 10), half(colour_of(16 + 2))) << std::hex << k.below;
+        EXPECT_EQ(at(16, 10), k.below) << "value 0 stays transparent";
+    }
+}
+
 TEST_F(BackgroundTest, BackgroundSwitchedOffLeavesOnlyTheBackdrop)
 {
     define_metatile(2);

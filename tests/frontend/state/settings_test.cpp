@@ -199,7 +199,7 @@ TEST_F(SettingsFile, SaveWritesEveryLineInOrder)
     EXPECT_EQ(read_file(),
               "aspect=21:9\nfilter=scale4x\nsharp=0\nscanlines=1\nfullscreen=0\nvolume=7\nmusic=100\nsfx=100\nslot=3\n"
               "pad_jump=0\npad_pickup=2\npad_start=6\npad_select=4\npad_menu=99\npad_rewind=9\nstereo=1\n"
-              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\ntimer=0\npixelshape=square\nintegerscale=0\nwindowsize=3\n"
+              "colours=2\nnoflicker=0\nextras=0\nrunahead=2\ntimer=0\nghost=0\npixelshape=square\nintegerscale=0\nwindowsize=3\n"
               "fastforward=x4\n"
               "key_up=82\nkey_up2=0\nkey_down=81\nkey_down2=0\nkey_left=80\nkey_left2=0\nkey_right=79\nkey_right2=0\n"
               "key_jump=27\nkey_jump2=44\nkey_pickup=29\nkey_pickup2=224\nkey_start=40\nkey_start2=0\n"

@@ -61,11 +61,13 @@ struct SetupPage : ::testing::Test {
 struct Pictures : SetupPage {
     uint32_t* picture = nullptr;
     int width = 0, height = 0;
+    // A window four times the 16:9 frame: a TV effect makes the picture this large.
+    const ShownSize shown{4 * 432, 960};
 
     void show(uint32_t now_ms)
     {
         std::fill(wide_frame.pixels, wide_frame.pixels + wide_frame.width * WIDE_HEIGHT, 0x000000);
-        picture = build_shown_picture(width, height, now_ms);
+        picture = build_shown_picture(shown, width, height, now_ms);
     }
     uint32_t design_pixel(bool modern, float x, float y) const
     {
@@ -192,7 +194,7 @@ TEST_F(Pictures, PictureSizeAndWhereThePadsAreDrawn)
         settings.scanlines = c.tv;
         int fw = 0, fh = 0;
         menu_state.open = false;
-        const uint32_t* plain = build_shown_picture(fw, fh, 0);
+        const uint32_t* plain = build_shown_picture(shown, fw, fh, 0);
         menu_state.open = true;
         show(0);
         EXPECT_EQ(width, c.width) << c.filter << "," << c.tv;
@@ -268,7 +270,7 @@ TEST_F(Pictures, AKeptDrawingIsOnlyReusedOverTheSamePicture)
         const int x = l.ox, y = int(24 * l.m + 30) - 2;
         std::fill(wide_frame.pixels, wide_frame.pixels + 432 * WIDE_HEIGHT, 0x000000);
         wide_frame.pixels[y * 432 + x] = 0xFF00FF;
-        picture = build_shown_picture(width, height, 0);
+        picture = build_shown_picture(shown, width, height, 0);
         const int u = width / 432;
         EXPECT_EQ(picture[(y * u + 1) * width + x * u + 1], 0xFF00FFu) << filter;
     }

@@ -1140,7 +1140,7 @@ TEST_F(MenuReading, MainPageLinesSayEachValueAsTheMenuAlwaysHas)
         "Sharp pixels on", "Colours     Bright", "TV effect   off", "Flicker     original", "Extras      on",
         "Fullscreen  off", "Volume      80", "Music       100", "Effects     100", "Sound       Stereo",
         "Run-ahead   0", "Pixel shape square", "Integer scale off", "Window size 3x", "Fast forward x4", "Timer       off",
-        "Retry level", "Slow motion off", "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
+        "Ghost       off", "Retry level", "Slow motion off", "Focus pause on", "Open cartridge", "Recent", "Keyboard setup", "Controller setup", "Keyboard controls", "Cheats", "Reset game", "Quit",
     };
     settings.music = settings.sfx = 100;
     settings.stereo = 1;
