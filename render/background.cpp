@@ -7,6 +7,7 @@
 #include "game/game_memory.h"
 #include "game/memory_map.h"
 #include "render/hash_mix.h"
+#include "render/pattern_continuation.h"
 #include "render/tile.h"
 #include "render/wide_frame.h"
 #include "render/wide_view.h"
@@ -70,6 +71,29 @@ int synthesised_metatile(const EdgeSynthesis& edges, int row, int column, int ma
     return edges.fill_metatile;
 }
 
+// A map row read as a pattern of metatiles (16 pixels each): repeats of up
+// to four metatiles (64 pixels), shown twice and over four at least. No objects: a metatile
+// group at the edge that the pattern does not explain may as well be the
+// room's own frame (a wall of two different brick metatiles), which
+// carries on as the edge column.
+constexpr PatternLimits MAP_ROW = {4, 2, 4, 0, 0};
+constexpr int MAP_ROW_READ = 16; // metatiles read from the edge inward: one screen
+
+// The map column that a cell beyond the map's edge shows: the row's own
+// pattern continued in its phase, or else the edge column.
+int continued_map_column(int row, int column, int map_width)
+{
+    const bool left = column < 0;
+    const int n = std::min(MAP_ROW_READ, map_width);
+    uint8_t s[MAP_ROW_READ];
+    for (int m = 0; m < n; ++m)
+        s[m] = map_byte(row, left ? m : map_width - 1 - m);
+    const PatternContinuation c = read_pattern(s, n, MAP_ROW, [](int, int, int) { return true; });
+    const int k = left ? -column - 1 : column - map_width; // steps beyond the edge
+    const int m = c.period ? continued_index(c, k) : 0;
+    return left ? m : map_width - 1 - m;
+}
+
 // The metatile drawn in map cell (row, column), or -1 for none.
 int cell_metatile(const EdgeSynthesis& edges, int row, int column, int map_width, int map_height)
 {
@@ -79,8 +103,8 @@ int cell_metatile(const EdgeSynthesis& edges, int row, int column, int map_width
         if (k >= 0)
             return k;
     }
-    if (edges.on && map_width > 0)
-        column = std::clamp(column, 0, map_width - 1);
+    if (edges.on && map_width > 0 && beyond && row >= 0 && row < map_height)
+        column = continued_map_column(row, column, map_width);
     if (row < 0 || row >= map_height || column < 0 || column >= map_width)
         return -1;
     return map_byte(row, column);

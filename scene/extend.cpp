@@ -17,6 +17,7 @@
 #include "scene/colour_histogram.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"
+#include "scene/row_continuation.h"
 #include "scene/side_band.h"
 #include "scene/sprite_free.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int BANDS = 30;
 constexpr int BAND_ROWS = 8;
+// Columns of the mirror that completes a row with no pattern at the seam:
+// the strip's 32 columns from the edge inward and back.
+constexpr int MIRROR_ONCE = 64;
 
 uint32_t* frame_row(int y) { return wide_frame.pixels + y * wide_frame.width; }
 
@@ -236,34 +240,15 @@ int band_period(const PictureColours& pic, int top, Side side)
     return 0;
 }
 
-// The band's part of frame row y: the n colours of `tile` over and over,
-// from the picture's edge outward, the tile's last colour next to the edge
-// on the left and its first on the right.
-void repeat_tile(int y, const SideBand& band, const uint32_t* tile, int n)
+// A row with no pattern of its own: a mirror of the strip next to the seam,
+// once (what the seam cuts is completed, never repeated), then the flat
+// fill; or only the flat fill.
+void fill_band_row(const PictureColours& pic, int y, const SideBand& band, bool mirror)
 {
-    uint32_t* out = frame_row(y) + band.first_column();
-    if (!band.left())
-        for (int k = 0; k < band.width; k += n)
-            std::copy_n(tile, std::min(n, band.width - k), out + k);
-    else
-        for (int end = band.width; end > 0; end -= n) {
-            const int length = std::min(n, end);
-            std::copy_n(tile + n - length, length, out + end - length);
-        }
-}
-
-void fill_band_row(const PictureColours& pic, int y, const SideBand& band, int period, bool mirror)
-{
-    if (period) {
-        repeat_tile(y, band, pic.row(y) + edge_strip(band.side, period), period);
-    } else if (mirror) {
-        uint32_t tile[64]; // the strip's 32 columns from the edge inward and back
-        for (int i = 0; i < 64; ++i)
-            tile[i] = pic(band.inward(mirror_fold(i, 32)), y);
-        repeat_tile(y, band, tile, 64);
-    } else {
-        std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[int(band.side)][y]);
-    }
+    std::fill_n(frame_row(y) + band.first_column(), band.width, edge_strips.dominant[int(band.side)][y]);
+    if (mirror)
+        for (int k = 0; k < std::min(band.width, MIRROR_ONCE); ++k)
+            frame_row(y)[band.column(k)] = pic(band.inward(mirror_fold(k, MIRROR_ONCE / 2)), y);
 }
 
 void fill_bands(const PictureColours& pic, int c)
@@ -271,13 +256,22 @@ void fill_bands(const PictureColours& pic, int c)
     find_flat_fill_colours(pic);
     const SideBand bands[2] = {side_band(c, Side::left), side_band(c, Side::right)};
     for (int top = 0; top < WIDE_HEIGHT; top += BAND_ROWS) {
+        // The band's own period carries on a row that shows no pattern of
+        // its own height (the first or last row of a pattern).
         const int periods[2] = {band_period(pic, top, Side::left), band_period(pic, top, Side::right)};
         bool mirrors[2];
         for (int s = 0; s < 2; ++s)
             mirrors[s] = !periods[s] && strip_mirrors(pic, top, bands[s]);
         for (int y = top; y < top + BAND_ROWS; ++y)
-            for (int s = 0; s < 2; ++s)
-                fill_band_row(pic, y, bands[s], periods[s], mirrors[s]);
+            for (int s = 0; s < 2; ++s) {
+                const PatternContinuation row = read_row_edge(pic, y, bands[s].side);
+                if (row.period)
+                    continue_row(pic, y, bands[s], row);
+                else if (periods[s])
+                    continue_row(pic, y, bands[s], PatternContinuation{periods[s], 0, 0, true});
+                else
+                    fill_band_row(pic, y, bands[s], mirrors[s]);
+            }
     }
 }
 
@@ -287,6 +281,26 @@ void copy_band_row(const SideBand& band, int from, int to)
 {
     const int first = band.first_column();
     std::copy_n(frame_row(from) + first, band.width, frame_row(to) + first);
+}
+
+// Columns at the far end of the strip a row is read over that tell a
+// platform, which ends before them, from scenery that runs on past them (a
+// status bar, the layers of a cloud sea or a rock face).
+constexpr int FAR_COLUMNS = 16;
+
+// Whether each of the bands first .. last - 1 shows its edge colour at the
+// far end of the strip too: it reaches across, it does not just touch the edge.
+bool reaches_across(const PictureColours& pic, const SideBand& band, int first, int last, const uint32_t* edge)
+{
+    const int x0 = band.left() ? 8 + ROW_STRIP - FAR_COLUMNS : 256 - ROW_STRIP;
+    for (int b = first; b < last; ++b) {
+        bool seen = false;
+        for (int y = b * BAND_ROWS; y < (b + 1) * BAND_ROWS && !seen; ++y)
+            seen = std::find(pic.row(y) + x0, pic.row(y) + x0 + FAR_COLUMNS, edge[b]) != pic.row(y) + x0 + FAR_COLUMNS;
+        if (!seen)
+            return false;
+    }
+    return true;
 }
 
 // Something that reaches the picture's edge for a few bands only (a
@@ -310,7 +324,7 @@ void repair_intrusions(const PictureColours& pic, const SideBand& band)
         int j = 1;
         while (j <= 10 && b + j < BANDS && edge[b + j] != edge[b - 1])
             ++j;
-        if (j > 10 || b + j >= BANDS) {
+        if (j > 10 || b + j >= BANDS || reaches_across(pic, band, b, b + j, edge)) {
             ++b;
             continue;
         }
@@ -506,7 +520,11 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
     const int step = band.outward();
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = frame_row(y);
-        if (y < detail) {
+        // A mirror would break a pattern's period where it folds back.
+        const PatternContinuation pattern = read_row_edge(pic, y, band.side);
+        if (pattern.texture) {
+            continue_row(pic, y, band, pattern);
+        } else if (y < detail) {
             const uint32_t* edge = pic.row(y) + band.edge();
             uint32_t* out = row + band.column(0);
             bool have_light = false;
@@ -521,6 +539,10 @@ void mirror_fill(const PictureColours& pic, const SideBand& band)
                 }
                 out[k * step] = p;
             }
+        } else if (pattern.period) {
+            // Below the first detail: an object at the seam, completed once,
+            // with the scenery behind it carried on instead of its colours.
+            continue_row(pic, y, band, pattern);
         } else {
             ColourHistogram<16> h;
             const int outer = edge_strip(band.side, 4);
@@ -598,9 +620,15 @@ void put_back_band(const SideBand& band)
 constexpr int MAX_STAR_PATCHES = 6;
 constexpr int PATCH = 5;
 
+constexpr int STAR_FIRST_ROW = 6, STAR_END_ROW = 150; // the sky searched for stars
+constexpr int STAR_CELL = 14;   // side of a band cell that gets one star or none
+constexpr uint32_t STAR_ONE_IN = 4; // the densest field: a star in one cell of four
+constexpr int STAR_CHANCES = 256;   // steps in which a sparser field thins that out
+
 struct StarPatches {
     int count = 0;
     uint32_t pixels[MAX_STAR_PATCHES][PATCH * PATCH];
+    int star_pixels = 0, sky_pixels = 0; // in the picture's searched sky
 };
 
 StarPatches star_patches;
@@ -625,13 +653,17 @@ bool ring_is_sky(const PictureColours& pic, int x, int y, uint32_t sky)
     return true;
 }
 
-// Small bright details standing alone on the dark sky: the stars to sprinkle.
+// Small bright details standing alone on the dark sky: the stars to
+// sprinkle, and how much of the sky they cover, so that the bands keep the
+// picture's density of stars.
 void collect_star_patches(const PictureColours& pic, uint32_t sky)
 {
     star_patches.count = 0;
+    star_patches.star_pixels = star_patches.sky_pixels = 0;
     const int threshold = luma(sky) + 300;
-    for (int y = 6; y < 150; ++y) {
+    for (int y = STAR_FIRST_ROW; y < STAR_END_ROW; ++y) {
         const uint32_t* row = pic.row(y);
+        star_patches.sky_pixels += int(std::count(row + 10, row + 248, sky));
         const auto bright = [&](uint32_t p) { return p != sky && luma(p) >= threshold; };
         for (int x = 10; x < 248; ++x) {
             x = int(std::find_if(row + x, row + 248, bright) - row);
@@ -643,17 +675,31 @@ void collect_star_patches(const PictureColours& pic, uint32_t sky)
             for (int r = 0; r < PATCH; ++r)
                 for (int col = 0; col < PATCH; ++col)
                     patch[r * PATCH + col] = pic(x - 2 + col, y + r);
+            star_patches.star_pixels += PATCH * PATCH - int(std::count(patch, patch + PATCH * PATCH, sky));
             bool known = false;
             for (int i = 0; i < star_patches.count && !known; ++i)
                 known = std::equal(patch, patch + PATCH * PATCH, star_patches.pixels[i]);
-            if (!known) {
-                std::copy_n(patch, PATCH * PATCH, star_patches.pixels[star_patches.count]);
-                if (++star_patches.count == MAX_STAR_PATCHES)
-                    return;
-            }
+            if (!known && star_patches.count < MAX_STAR_PATCHES)
+                std::copy_n(patch, PATCH * PATCH, star_patches.pixels[star_patches.count++]);
             x += 5; // the loop's step makes it six
         }
     }
+}
+
+// Of every STAR_CHANCES cells with a star at the most, how many get one so
+// that the band's stars cover as much of its sky as the picture's cover of
+// theirs: the kept patches' mean size over the cell gives the share.
+int star_cells(uint32_t sky)
+{
+    int patch_pixels = 0;
+    for (int i = 0; i < star_patches.count; ++i)
+        patch_pixels += PATCH * PATCH - int(std::count(star_patches.pixels[i], star_patches.pixels[i] + PATCH * PATCH, sky));
+    if (patch_pixels == 0 || star_patches.sky_pixels == 0)
+        return STAR_CHANCES;
+    // cells = density x cell area / mean patch size, out of one cell in STAR_ONE_IN
+    const double density = double(star_patches.star_pixels) / star_patches.sky_pixels;
+    const double share = density * STAR_CELL * STAR_CELL * star_patches.count / patch_pixels * STAR_ONE_IN;
+    return std::min(STAR_CHANCES, int(share * STAR_CHANCES + 0.5));
 }
 
 bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
@@ -669,13 +715,13 @@ bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
 
 // Each 14 x 14 cell of a band gets a star or not from a hash of its place, so
 // the field stays the same from frame to frame while the patches do.
-void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
+void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky, int cells)
 {
     const int first = band.first_column(), end = first + band.width;
-    for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
-        for (int x0 = first; x0 < end; x0 += 14) {
+    for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += STAR_CELL)
+        for (int x0 = first; x0 < end; x0 += STAR_CELL) {
             const uint32_t h = hash_mix((uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u), MIX_SKY, salt);
-            if (h % 4 != 0)
+            if (h % STAR_ONE_IN != 0 || int((h >> 24) % STAR_CHANCES) >= cells)
                 continue;
             const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);
             if (x + 5 >= end || !area_is_sky(x - 1, y - 1, x + 5, y + 5, sky))
@@ -696,8 +742,9 @@ void sky_and_stars(const PictureColours& pic, int c)
         night_scene_before_stars(pic, c, sky);
     if (star_patches.count == 0)
         return;
-    sprinkle_stars(side_band(c, Side::left), 0, sky);
-    sprinkle_stars(side_band(c, Side::right), 977, sky);
+    const int cells = star_cells(sky);
+    sprinkle_stars(side_band(c, Side::left), 0, sky, cells);
+    sprinkle_stars(side_band(c, Side::right), 977, sky, cells);
 }
 
 } // namespace

@@ -35,9 +35,28 @@ std::vector<DemoScene> band_scenes()
 
 struct DemoBands : DemoFrames, ::testing::WithParamInterface<DemoScene> {};
 
+// Rooms whose texture and object figures wait for faults of issue 37 that
+// are mended apart from the picture's band synthesis: the rows beside the
+// status bar (fault 7), and a room's map edge whose frame or a single
+// object beside it repeats its edge column (room mode continues a map row's
+// own repeat, but has no way yet to tell a one-metatile object from the
+// room's frame). Their figures are printed; flicker is asserted.
+bool awaits_other_faults(const DemoScene& scene)
+{
+    static const char* const AWAITING[] = {
+        "room",           "room_with_a_flag", "exits_room",   "entries_room",         "dying_in_a_room",
+        "leaving_a_room", "slider",           "pattern_room", "tree_and_pillar_room", "cloud_sea_room",
+    };
+    for (const char* name : AWAITING)
+        if (std::string(scene.name) == name)
+            return true;
+    return false;
+}
+
 // No frame in which the bands change much while the console's picture
-// hardly does; the texture and object figures are printed beside it.
-TEST_P(DemoBands, DoNotFlicker)
+// hardly does, no row that loses the texture beside it and no band that
+// repeats an object the picture shows once; the figures are printed too.
+TEST_P(DemoBands, HoldTexturesAndSingleObjects)
 {
     const DemoScene& scene = GetParam();
     for (const int width : WIDTHS) {
@@ -59,6 +78,10 @@ TEST_P(DemoBands, DoNotFlicker)
         std::printf("%-22s %d: flicker frames %3d, lost texture rows (most) %3d, cloned blocks (most) %3d\n",
                     scene.name, width, watch.figures.flicker_frames, watch.figures.lost_texture_rows,
                     watch.figures.cloned_blocks);
+        if (!awaits_other_faults(scene)) {
+            EXPECT_LE(watch.figures.lost_texture_rows, LOST_TEXTURE_ROWS_ALLOWED) << "width " << width;
+            EXPECT_EQ(watch.figures.cloned_blocks, 0) << "width " << width;
+        }
         EXPECT_EQ(level(), scene.last_level) << "the run ends in its scene";
     }
 }

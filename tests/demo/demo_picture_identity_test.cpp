@@ -32,7 +32,7 @@ struct Scene {
 };
 
 const Scene SCENES[] = {
-    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xf9fead2885f02673, 0xb829f12cba6ec2c5, 0x10f06badbe2e39c1}}, // title_and_map
+    {DEMO_SCENES[0], {0x678d70ffbfc172e, 0xcad896d8526fa553, 0xd058c44c1001faf5, 0x7334ca6c81060c01}}, // title_and_map
     {DEMO_SCENES[1], {0xe2cb55715e39f58c, 0x889323bc76154d94, 0x7b39022d9c33c57, 0x41ea2c573d84f27c}}, // scrolling_level
     {DEMO_SCENES[2], {0xbda3b506203ee7d6, 0x4d37de5b0bacb98b, 0x8fa122e54fde0ff7, 0xbd597521c2882db7}}, // room
     {DEMO_SCENES[3], {0xd500d7b735230274, 0xc321bbb7c65a854d, 0x9e9bb580c4c2aa0d, 0xda1d70c82a2a73f9}}, // room_with_a_flag
@@ -42,12 +42,12 @@ const Scene SCENES[] = {
     {DEMO_SCENES[7], {0x147059ac06797099, 0xb5d268ded5ef96b, 0xcf3f13b5f6a802ec, 0xecd06eb6a8122fd4}}, // star_sky
     {DEMO_SCENES[8], {0x2d4d5fa05f4cc0bd, 0xb6ec34c6ea888368, 0x33402e30353d213c, 0xe381ba504358460c}}, // arena
     {DEMO_SCENES[9], {0x32e330245ffb8889, 0xbc3b92721e77a3c4, 0x91516876e61b782c, 0xed603d8ae5bfa418}}, // bright_room
-    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x3dc38751d088f92c, 0x675cdffb7867a210, 0xb6f73173389268f0}}, // night_scene
+    {DEMO_SCENES[10], {0x306fcb76519d23e1, 0x9234c1034a13a704, 0x9617994b5601fd4, 0xad7970d0e6fec6fc}}, // night_scene
     {DEMO_SCENES[11], {0xc3d133005ee20a61, 0x31f4174533b4b664, 0x23c09a627b7b3b34, 0x549e8c647d9b0340}}, // one_colour_screens
     {DEMO_SCENES[12], {0xb286e87bc3e0c209, 0x981051ec79294d68, 0x6bf94cb4dc0e2e50, 0x73f2f2d94cc30ff4}}, // slider
-    {DEMO_SCENES[13], {0x591a1404224332dd, 0x745ee7b711cefc9c, 0x2175143adc7d8a34, 0x4e57934b429e3520}}, // pattern_room
+    {DEMO_SCENES[13], {0x591a1404224332dd, 0x6d24c6ea8db5349c, 0xb0b79ec8a4c7e874, 0xf84bed9621f57a20}}, // pattern_room
     {DEMO_SCENES[14], {0xdf71922f83b2fae0, 0x5b7a7f7f42e06831, 0xd59b498065b722e1, 0x15ca9774b42471ad}}, // tree_and_pillar_room
-    {DEMO_SCENES[15], {0xf21823e640b29935, 0x116ef57f9f11466c, 0x887d72631d771324, 0x4714bbada5797700}}, // cloud_sea_room
+    {DEMO_SCENES[15], {0xf21823e640b29935, 0x729065e525a8746c, 0x42a678b33ff79924, 0xef19ba7d0eccd100}}, // cloud_sea_room
 };
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.scene.name; }
@@ -98,10 +98,10 @@ constexpr uint16_t SCENE_BYTES[4] = {RAM_WORLD_MAP_FLAG, RAM_LEVEL, RAM_MAP_WIDT
 
 const Cartridge CARTRIDGES[] = {
     {"nestest", std::string(PMB_TESTROM_DIR) + "/nestest.nes", 90,
-     {0x6082adaee255e18d, 0x32961779147c3535, 0x43c1637410f3d59d, 0x2d3f0916dbfc34d5}},
+     {0x6082adaee255e18d, 0x581ce784469bb721, 0x7462e7c2b9a35575, 0xeb69e3c79a887bdd}},
 #ifdef PMB_BUSY_ROM
     {"busy", PMB_BUSY_ROM, 150,
-     {0x5a44e3fc6af2a332, 0xffe443d46ad1e1bd, 0x5a6e411c5c9f951d, 0xb0f216ad98eeb085}},
+     {0x5a44e3fc6af2a332, 0x24cd2d520325a1dc, 0xb2ea628c1d5ef684, 0xf6fb4687a1a9781c}},
 #endif
 };
 

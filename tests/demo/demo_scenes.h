@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "game/frame_runner.h"
@@ -21,6 +22,9 @@ struct DemoScene {
     std::vector<Step> script;
     int last_level;
 };
+
+// Failures name the scene instead of printing its raw bytes.
+inline void PrintTo(const DemoScene& scene, std::ostream* out) { *out << scene.name; }
 
 inline const std::vector<Step> TO_LEVEL = {{60, 0}, {4, BUTTON_START}, {30, 0}, {4, BUTTON_A}, {40, 0}};
 

@@ -297,4 +297,33 @@ TEST_F(BackgroundTest, EdgeSynthesisFillsBeyondOpenEdgesAndRepeatsClosedOnes)
     EXPECT_EQ(cell_colour(5, 18), colour_of(0));
 }
 
+
+// A map row that repeats a group of metatiles next to the edge continues
+// the group in its own phase, not as copies of the edge metatile (which
+// would show a pattern the room never has); a row the pattern does not
+// explain at the edge repeats its edge column as before.
+TEST_F(BackgroundTest, EdgeCellsContinueTheRowsOwnPattern)
+{
+    for (int k = 1; k <= 6; ++k)
+        define_metatile(k);
+    constexpr int FILL = 1, A = 2, B = 3, C = 4, WALL = 5, DARK = 6;
+    set_map(16, 15, FILL);
+    for (int j = 0; j < 16; ++j) {
+        set_cell(12, j, j % 2 ? B : A);                  // period 2
+        set_cell(13, j, j % 3 == 0 ? A : j % 3 == 1 ? B : C); // period 3, 16 not a multiple
+        set_cell(5, j, j == 0 ? WALL : j == 1 ? A : DARK); // a frame of two metatiles, then the room
+    }
+    wide_view.view_x = -88;
+    EdgeSynthesis edges;
+    edges.on = true;
+    render_background(picture_choices(settings), edges);
+    const int period3[3] = {A, B, C};
+    for (int j : {-5, -4, -3, -2, -1, 16, 17, 18, 19, 20}) {
+        const int wrapped = (j % 3 + 3) % 3;
+        EXPECT_EQ(cell_colour(12, j), metatile_colour((j % 2 + 2) % 2 ? B : A)) << "column " << j;
+        EXPECT_EQ(cell_colour(13, j), metatile_colour(period3[wrapped])) << "column " << j;
+        EXPECT_EQ(cell_colour(5, j), metatile_colour(j < 0 ? WALL : DARK)) << "column " << j;
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "scene/extend.h"
 #include "scene/level_scenery.h"
 #include "scene/objects_beyond.h"
+#include "scene/row_continuation.h"
 #include "scene/side_band.h"
 #include "scene/sprite_free.h"
 #include "tests/scene/scene_fixture.h"
@@ -88,13 +89,10 @@ void fill_band_row(int y, const SideBand& band, int period, bool mirror)
             const int x = band.left() ? period + 7 - k % period : 256 - period + k % period;
             row[band.column(k)] = pic(x, y);
         }
-    } else if (mirror) {
-        for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = pic(band.inward(mirror_fold(k, 32)), y);
     } else {
         const uint32_t fallback = dominant_edge_colour(y, band.left() ? 8 : 232, 24);
         for (int k = 0; k < band.width; ++k)
-            row[band.column(k)] = fallback;
+            row[band.column(k)] = mirror && k < 64 ? pic(band.inward(mirror_fold(k, 32)), y) : fallback;
     }
 }
 
@@ -111,9 +109,16 @@ void fill_bands(int c)
             reached.mirrored += mirrors[s];
             reached.flat += !periods[s] && !mirrors[s];
         }
+        // A row that shows a pattern of its own continues it (the row
+        // reading is the composer's own, shown by the generated scenes).
         for (int y = top; y < top + BAND_ROWS; ++y)
-            for (int s = 0; s < 2; ++s)
-                fill_band_row(y, bands[s], periods[s], mirrors[s]);
+            for (int s = 0; s < 2; ++s) {
+                const PatternContinuation row = read_row_edge(PictureColours{sprite_free.pixels}, y, bands[s].side);
+                if (row.period)
+                    continue_row(PictureColours{sprite_free.pixels}, y, bands[s], row);
+                else
+                    fill_band_row(y, bands[s], periods[s], mirrors[s]);
+            }
     }
 }
 
@@ -147,7 +152,17 @@ void repair_intrusions(const SideBand& band)
         int j = 1;
         while (j <= 10 && b + j < BANDS && edge[b + j] != edge[b - 1])
             ++j;
-        if (j > 10 || b + j >= BANDS) {
+        // Bands that show their edge colour at the far end of the 192-column
+        // strip too reach across it: scenery, not a platform.
+        bool across = true;
+        for (int i = b; i < b + j && across && j <= 10 && b + j < BANDS; ++i) {
+            bool seen = false;
+            for (int y = i * BAND_ROWS; y < (i + 1) * BAND_ROWS; ++y)
+                for (int m = 176; m < 192; ++m)
+                    seen |= pic(band.inward(m), y) == edge[i];
+            across = seen;
+        }
+        if (j > 10 || b + j >= BANDS || across) {
             ++b;
             continue;
         }
@@ -328,7 +343,10 @@ void mirror_fill(const SideBand& band)
     reached.detail_rows += detail < WIDE_HEIGHT;
     for (int y = 0; y < WIDE_HEIGHT; ++y) {
         uint32_t* row = frame_row(y);
-        if (y < detail) {
+        const PatternContinuation pattern = read_row_edge(PictureColours{sprite_free.pixels}, y, band.side);
+        if (pattern.texture || (y >= detail && pattern.period)) {
+            continue_row(PictureColours{sprite_free.pixels}, y, band, pattern);
+        } else if (y < detail) {
             bool have_light = false;
             uint32_t light = 0;
             for (int k = 0; k < band.width; ++k) {
@@ -386,10 +404,18 @@ bool ring_is_sky(int x, int y, uint32_t sky)
 }
 
 // Small bright details standing alone on the dark sky: the stars to sprinkle.
+// How many star pixels and sky pixels the searched sky holds, for the
+// band's density of stars.
+int star_pixels = 0, sky_pixels = 0;
+
 void collect_star_patches(uint32_t sky)
 {
     star_patches.count = 0;
+    star_pixels = sky_pixels = 0;
     const int threshold = luma(sky) + 300;
+    for (int y = 6; y < 150; ++y)
+        for (int x = 10; x < 248; ++x)
+            sky_pixels += pic(x, y) == sky;
     for (int y = 6; y < 150; ++y)
         for (int x = 10; x < 248; ++x) {
             const uint32_t p = pic(x, y);
@@ -399,16 +425,30 @@ void collect_star_patches(uint32_t sky)
             for (int r = 0; r < PATCH; ++r)
                 for (int col = 0; col < PATCH; ++col)
                     patch[r * PATCH + col] = pic(x - 2 + col, y + r);
+            for (uint32_t q : patch)
+                star_pixels += q != sky;
             bool known = false;
             for (int i = 0; i < star_patches.count && !known; ++i)
                 known = std::equal(patch, patch + PATCH * PATCH, star_patches.pixels[i]);
-            if (!known) {
-                std::copy_n(patch, PATCH * PATCH, star_patches.pixels[star_patches.count]);
-                if (++star_patches.count == MAX_STAR_PATCHES)
-                    return;
-            }
+            if (!known && star_patches.count < MAX_STAR_PATCHES)
+                std::copy_n(patch, PATCH * PATCH, star_patches.pixels[star_patches.count++]);
             x += 5; // the loop's step makes it six
         }
+}
+
+// Of 256 chances, those that give a cell a star: the share that makes the
+// band's stars cover its sky as the picture's cover theirs, one cell in
+// four at the most.
+int star_cells(uint32_t sky)
+{
+    int patch_pixels = 0;
+    for (int i = 0; i < star_patches.count; ++i)
+        for (uint32_t q : star_patches.pixels[i])
+            patch_pixels += q != sky;
+    if (patch_pixels == 0 || sky_pixels == 0)
+        return 256;
+    const double share = double(star_pixels) / sky_pixels * 196 * star_patches.count / patch_pixels * 4;
+    return std::min(256, int(share * 256 + 0.5));
 }
 
 bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
@@ -424,7 +464,7 @@ bool area_is_sky(int x0, int y0, int x1, int y1, uint32_t sky)
 
 // Each 14 x 14 cell of a band gets a star or not from a hash of its place, so
 // the field stays the same from frame to frame while the patches do.
-void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
+void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky, int cells)
 {
     const int first = band.first_column(), end = first + band.width;
     for (int y0 = 0; y0 < WIDE_HEIGHT - 2; y0 += 14)
@@ -432,7 +472,7 @@ void sprinkle_stars(const SideBand& band, uint32_t salt, uint32_t sky)
             uint32_t h = (uint32_t(y0) * 40503u) ^ (uint32_t(x0) * 0x9E3779B1u);
             h = ((h >> 15) ^ h ^ salt) * 0x2C1B3C6Du;
             h ^= h >> 12;
-            if (h % 4 != 0)
+            if (h % 4 != 0 || int((h >> 24) % 256) >= cells)
                 continue;
             const int x = x0 + int((h >> 4) % 9), y = y0 + int((h >> 8) % 9);
             if (x + 5 >= end || !area_is_sky(x - 1, y - 1, x + 5, y + 5, sky))
@@ -454,8 +494,9 @@ void sky_and_stars(int c)
         night_scene_before_stars(PictureColours{sprite_free.pixels}, c, sky);
     if (star_patches.count == 0)
         return;
-    sprinkle_stars(side_band(c, Side::left), 0, sky);
-    sprinkle_stars(side_band(c, Side::right), 977, sky);
+    const int cells = star_cells(sky);
+    sprinkle_stars(side_band(c, Side::left), 0, sky, cells);
+    sprinkle_stars(side_band(c, Side::right), 977, sky, cells);
 }
 
 

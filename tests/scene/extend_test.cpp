@@ -17,6 +17,14 @@ using ExtendTest = SceneTest;
 // mirror would match.
 uint8_t striped(int x, int y) { return x % 16 >= 8 ? 33 : uint8_t(35 + (x % 16 + y) % 20); }
 
+// Scattered values with no period along a row.
+uint32_t scatter(int x, int y)
+{
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h ^= h >> 13;
+    return h * 0x9E3779B1u >> 16;
+}
+
 // A left-to-right ramp in steps of four columns: no period, no symmetry, no dark sky.
 uint8_t ramp(int x) { return uint8_t(30 + (x / 4) % 30); }
 
@@ -88,14 +96,13 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
         bool mirrored;
     };
     const Case cases[] = {
-        {"dark nearly uniform", [](int x, int y) -> uint8_t { return (x * 7 + y * 13) % 29 ? DARK : 40; }, true},
-        {"few colours with details at the edge",
-         [](int x, int y) -> uint8_t { return (x + 3 * y) % 11 ? 45 : 46; }, true},
+        {"dark nearly uniform", [](int x, int y) -> uint8_t { return scatter(x, y) % 7 ? DARK : 40; }, true},
+        {"few colours with details at the edge", [](int x, int y) -> uint8_t { return scatter(x, y) % 5 ? 45 : 46; }, true},
         {"few colours running plainly into the edge",
-         [](int x, int y) -> uint8_t { return (x + 3 * y) % 11 || x < 16 || x > 239 ? 45 : 46; }, false},
-        {"many colours", [](int x, int y) -> uint8_t { return uint8_t(30 + (x * x + y) % 17); }, false},
-        {"more colours than a histogram holds",
-         [](int x, int y) -> uint8_t { return uint8_t(8 + (x * 7 + y * 3) % 50); }, false},
+         [](int x, int y) -> uint8_t { return scatter(x, y) % 5 || x < 16 || x > 239 ? 45 : 46; }, false},
+        {"many colours", [](int x, int y) -> uint8_t { return uint8_t(30 + scatter(x, y) % 17); }, false},
+        {"more colours than a histogram holds", [](int x, int y) -> uint8_t { return uint8_t(8 + scatter(x, y) % 50); },
+         false},
     };
     for (const Case& k : cases) {
         for (int y = 0; y < 240; ++y)
@@ -109,7 +116,8 @@ TEST_F(ExtendTest, BandWithoutPeriodIsMirroredOrFilledFlat)
                 const SideBand band = side_band(c, BOTH_SIDES[side]);
                 const uint32_t flat = dominant_edge_colour(pic, y, side == 0 ? 8 : 232, 24);
                 for (int s = 0; s < band.width; ++s) {
-                    const uint32_t expected = k.mirrored ? picture(band.inward(mirror_fold(s, 32)), y) : flat;
+                    // The mirror completes what the seam cuts once, then the flat fill.
+                    const uint32_t expected = k.mirrored && s < 64 ? picture(band.inward(mirror_fold(s, 32)), y) : flat;
                     ASSERT_EQ(at(band.column(s), y), expected) << k.name << " side " << side << " step " << s;
                 }
             }
@@ -208,6 +216,20 @@ TEST_F(ExtendTest, StarFieldStaysPutWhileThePatchesStayTheSame)
     index(120, 60) = 45;                      // a single pixel
     fill(200, 100, 202, 102, 46);             // a 2 x 2 block
     fill(0, 200, 256, 240, 50);               // ground
+    // More pluses, scattered with no period, so that the sky is as starry
+    // as the bands at their densest.
+    for (int i = 0, placed = 0; i < 4000 && placed < 60; ++i) {
+        const int x = 56 + int(scatter(i, 1) % 144), y = 10 + int(scatter(i, 2) % 128);
+        bool clear = true;
+        for (int r = y - 3; r <= y + 6; ++r)
+            for (int col = x - 5; col <= x + 5; ++col)
+                clear &= index(col, r) == NAVY;
+        if (!clear)
+            continue;
+        index(x, y) = index(x, y + 2) = WHITE;
+        index(x - 1, y + 1) = index(x, y + 1) = index(x + 1, y + 1) = WHITE;
+        ++placed;
+    }
     auto bands = [&] {
         std::vector<uint32_t> pixels;
         for (int y = 0; y < 240; ++y)
@@ -261,8 +283,10 @@ TEST_F(ExtendTest, SymmetricPictureIsMirroredWideAndFilledBelowItsDetails)
     for (int k = 0; k < left.width; ++k)
         for (int y = 0; y < 150; ++y)
             ASSERT_EQ(at(left.column(k), y), picture(8 + mirror_fold(k, 80), y)) << "step " << k << " row " << y;
-    for (int x = 0; x < c + 8; ++x)
-        EXPECT_EQ(at(x, 170), colour(41)) << "below the detail the band takes the edge colour";
+    // Below the detail the border is completed once by its mirror half and
+    // the field behind it carries on.
+    for (int k = 0; k < left.width; ++k)
+        EXPECT_EQ(at(left.column(k), 170), colour(k < 10 ? 41 : 43)) << "step " << k;
 }
 
 } // namespace

@@ -173,6 +173,7 @@ struct Painter {
     void status_bar(int top, int height)
     {
         const uint8_t back = colour(DARKS), rule = colour(GREYS);
+        scene.status_bar = true;
         fill(0, top, FRAME_WIDTH, top + height, back);
         fill(0, top + height - 1, FRAME_WIDTH, top + height, rule);
         for (int x = between(8, 24); x + 8 < FRAME_WIDTH; x += between(8, 40))

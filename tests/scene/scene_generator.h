@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ constexpr SceneFamily ALL_SCENE_FAMILIES[] = {
 };
 
 std::string family_name(SceneFamily family);
+// Failures name the family instead of printing its raw bytes.
+inline void PrintTo(SceneFamily family, std::ostream* out) { *out << family_name(family); }
 
 // A figure 16 pixels wide and 16 tall, drawn with two 8 x 16 sprites, that
 // walks along a row, turning back at the ends of its stretch.
@@ -36,6 +39,7 @@ struct GeneratedScene {
     uint32_t seed;
     uint8_t index[FRAME_HEIGHT][FRAME_WIDTH]; // the background's colour indices
     std::vector<Walker> walkers;
+    bool status_bar; // the scene has one
 };
 
 // The scene of `family` made from `seed`. With `walkers` false it has none.
