@@ -12,8 +12,9 @@ namespace {
 
 // libpng reports errors by long jump; everything the jump skips past is
 // plain memory owned outside the jumping function.
-bool encode(FILE* file, const uint32_t* pixels, int width, int height, std::vector<uint8_t>& row)
+bool encode(FILE* file, const uint32_t* pixels, int width, int height, bool alpha, std::vector<uint8_t>& row)
 {
+    const size_t channels = alpha ? 4 : 3;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -23,15 +24,18 @@ bool encode(FILE* file, const uint32_t* pixels, int width, int height, std::vect
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const uint32_t* in = pixels + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            row[size_t(x) * 3 + 0] = uint8_t(in[x] >> 16);
-            row[size_t(x) * 3 + 1] = uint8_t(in[x] >> 8);
-            row[size_t(x) * 3 + 2] = uint8_t(in[x]);
+            uint8_t* out = row.data() + size_t(x) * channels;
+            out[0] = uint8_t(in[x] >> 16);
+            out[1] = uint8_t(in[x] >> 8);
+            out[2] = uint8_t(in[x]);
+            if (alpha)
+                out[3] = uint8_t(in[x] >> 24);
         }
         png_write_row(png, row.data());
     }
@@ -40,21 +44,31 @@ bool encode(FILE* file, const uint32_t* pixels, int width, int height, std::vect
     return true;
 }
 
-} // namespace
-
-bool write_png(const char* path, const uint32_t* pixels, int width, int height)
+bool write_picture(const char* path, const uint32_t* pixels, int width, int height, bool alpha)
 {
     if (width <= 0 || height <= 0)
         return false;
     ReplacingFile out;
     if (!open_replacing(out, path))
         return false;
-    std::vector<uint8_t> row(size_t(width) * 3);
-    if (!encode(out.file, pixels, width, height, row)) {
+    std::vector<uint8_t> row(size_t(width) * (alpha ? 4 : 3));
+    if (!encode(out.file, pixels, width, height, alpha, row)) {
         discard_replacing(out);
         return false;
     }
     return commit_replacing(out);
+}
+
+} // namespace
+
+bool write_png(const char* path, const uint32_t* pixels, int width, int height)
+{
+    return write_picture(path, pixels, width, height, false);
+}
+
+bool write_png_with_alpha(const char* path, const uint32_t* pixels, int width, int height)
+{
+    return write_picture(path, pixels, width, height, true);
 }
 
 bool names_png(const char* path)
